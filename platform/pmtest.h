@@ -1,0 +1,48 @@
+// Test hooks: answering modal parts without timers, injecting input as a person gives it,
+// and running the queue. Never used by the program itself.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/pmwin.h"
+
+namespace pmtest {
+
+struct ModalEvent {
+    enum class Kind { MessageBox, Dialog, FileDialog, FontDialog };
+    Kind kind;
+    HWND hwnd = NULLHANDLE;   // the dialog (Dialog), else none
+    HWND owner = NULLHANDLE;
+    std::string title;
+    std::string text;         // message box text
+    ULONG style = 0;          // message box style
+    void* record = nullptr;   // FILEDLG* or FONTDLG* for the standard dialogs
+};
+
+// Called when a modal part comes up. A message box takes the answer (MBID_*); a standard
+// dialog takes DID_OK or DID_CANCEL after the responder filled the record; a dialog run by
+// WinDlgBox is answered by the responder's own messages (it must dismiss the dialog).
+using Responder = std::function<ULONG(ModalEvent&)>;
+void setResponder(Responder responder);
+void clearResponder();
+bool hasResponder();
+ULONG respond(ModalEvent& event);
+
+// Dispatch the posted messages (not WM_QUIT) and Qt's pending events until both are idle.
+void processEvents();
+
+// Keys: key is a character (AF_CHAR) or a VK_* code (AF_VIRTUALKEY); fs adds AF_SHIFT,
+// AF_CONTROL, AF_ALT. Delivered to the window with the input focus, as the keyboard would.
+void pressKey(USHORT fs, USHORT key);
+void typeText(const char* utf8);
+
+// Mouse: a click at (x, y) in hwnd's coordinates (lower-left origin), button 1 or 2.
+enum : ULONG { KC_NONE = 0, KC_SHIFT = 1, KC_CTRL = 2, KC_ALT = 4 };
+void click(HWND hwnd, LONG x, LONG y, int button = 1, ULONG keys = KC_NONE, bool doubleClick = false);
+
+// Alarms sounded since the last reset.
+int alarmCount();
+void resetAlarms();
+
+}  // namespace pmtest

@@ -1,0 +1,98 @@
+// Inside of the window system, for the platform's own controls and dialogs only. The
+// application never includes this: it sees handles and messages.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/pmwin.h"
+
+class QMdiArea;
+class QMenuBar;
+
+namespace pm {
+
+// Creates the Qt widget of a built-in class's window, as a child of parentArea (the area of
+// the parent that holds children; null for a window on the desktop). Runs before WM_CREATE.
+using WidgetFactory = QWidget* (*)(HWND hwnd, QWidget* parentArea, const CREATESTRUCT& cs);
+
+struct Window {
+    HWND hwnd = NULLHANDLE;
+    std::string className;
+    PFNWP proc = nullptr;
+    HWND parent = NULLHANDLE;
+    HWND owner = NULLHANDLE;
+    ULONG id = 0;
+    ULONG style = 0;
+    std::string text;
+    std::vector<uintptr_t> words;  // QWL_USER and other words, one pointer-sized slot per 4 bytes
+    USHORT restore[4] = {0, 0, 0, 0};  // x, y, cx, cy of the restore rectangle
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent, lower-left origin
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool destroying = false;
+    std::vector<HWND> children;  // top of the z-order first
+    QPointer<QWidget> widget;     // the window's own widget
+    QPointer<QWidget> outer;      // what is placed in the parent (sub-window or the widget)
+    QPointer<QWidget> childArea;  // where children's widgets go (null: the widget)
+    QPointer<QMdiArea> mdi;       // for child frames, created on first use
+    // Frames
+    bool isFrame = false;
+    ULONG frameFlags = 0;
+    HWND client = NULLHANDLE;
+    HWND menu = NULLHANDLE;
+    HACCEL accel = NULLHANDLE;
+    bool closeDisabled = false;
+    std::string fontNameSize;  // PP_FONTNAMESIZE, "" when not set
+};
+
+// Null when the handle is dead or was never valid.
+Window* window(HWND hwnd);
+QWidget* widgetOf(HWND hwnd);
+// The window whose widget is w or the nearest ancestor of w that belongs to a window.
+HWND windowFromWidget(const QObject* w);
+// The frame that contains hwnd (hwnd itself when it is a frame), or none.
+HWND frameOf(HWND hwnd);
+
+void registerBuiltinClass(const char* name, PFNWP proc, ULONG cbWindowData, WidgetFactory factory);
+
+// Applies the window's stored rectangle and visibility to its widget.
+void applyGeometry(Window* w);
+// The height of the area in which hwnd's rectangle is measured (for y-flipping).
+LONG parentHeight(const Window* w);
+// Converts between a window's coordinates and its widget's (top-left origin).
+QPoint toQt(const Window* w, LONG x, LONG y);
+POINTL fromQt(const Window* w, const QPoint& p);
+
+// Sends WM_CONTROL (id, code) with mp2 to the owner of a control.
+MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
+
+// Runs a nested loop until *done is true, serving posted messages and Qt events.
+void runModalLoop(const bool* done);
+// Dispatches the posted messages in order, leaving WM_QUIT in the queue.
+void dispatchPosted();
+
+// Widgets that edit text take the editing keys themselves (see the key dispatch).
+void markTextEditor(QWidget* w);
+bool isTextEditor(const QWidget* w);
+
+// Fonts: the Qt font for "points.face", legacy face names mapped to real families.
+QFont fontFromNameSize(const char* nameSize);
+QFont fontFromFace(const char* face, int points);
+void applyFont(Window* w);
+
+// Decoding bytes for display: UTF-8 when valid, else code page 437; and back.
+QString decodeBytes(const char* data, size_t length);
+std::string encodeText(const QString& text);
+
+// Menus: the Qt menu bar of a menu window, or a pop-up built from it.
+QMenuBar* menuBarOf(HWND hwndMenu);
+
+// Modal parts that run Qt dialogs report through the test responder first.
+ULONG askResponder(int kind, HWND hwnd, HWND owner, const std::string& title, const std::string& text,
+                   ULONG style, void* record, bool* answered);
+
+}  // namespace pm

@@ -1,0 +1,5 @@
+#include "resources/resources.h"
+
+void RegisterProgramResources()
+{
+}
