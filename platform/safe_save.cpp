@@ -1,0 +1,213 @@
+// The safe save: a new file is written beside its target and renamed over it only when
+// everything reached the disk, so a failed save never leaves a half-written file behind.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/dos_errors.h"
+#include "platform/pmdos.h"
+
+struct PmSafeFile {
+    int fd = -1;
+    std::string tempPath;
+    std::string targetPath;
+    APIRET failure = NO_ERROR;
+};
+
+namespace {
+
+// Linux gives up after 40 links; so do we.
+constexpr int kMaxLinks = 40;
+// Keeps the temporary name within a directory entry's limit of 255 bytes.
+constexpr size_t kMaxBaseInTempName = 200;
+
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a chain of symbolic links ends at; the path itself when it is no link. A link
+// that points nowhere yet gives the path where the file will be created.
+APIRET resolveTarget(const std::string& path, std::string* target)
+{
+    std::string p = path;
+    for (int depth = 0; depth <= kMaxLinks; ++depth) {
+        struct stat st {};
+        if (lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                *target = p;
+                return NO_ERROR;
+            }
+            return pm::errorFromErrno(errno, ERROR_OPEN_FAILED);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *target = p;
+            return NO_ERROR;
+        }
+        std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t n = readlink(p.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || static_cast<size_t>(n) >= buffer.size())
+            return ERROR_OPEN_FAILED;
+        std::string link(buffer.data(), static_cast<size_t>(n));
+        if (link.empty())
+            return ERROR_PATH_NOT_FOUND;
+        p = link.front() == '/' ? link : directoryOf(p) + "/" + link;
+    }
+    return ERROR_PATH_NOT_FOUND;
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+APIRET writeAll(int fd, const char* data, ULONG cb)
+{
+    ULONG done = 0;
+    while (done < cb) {
+        const ssize_t n = ::write(fd, data + done, cb - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
+        }
+        if (n == 0)
+            return ERROR_DISK_FULL;
+        done += static_cast<ULONG>(n);
+    }
+    return NO_ERROR;
+}
+
+}  // namespace
+
+PmSafeFile* PmSafeCreate(PCSZ path, APIRET* err)
+{
+    APIRET ignored = NO_ERROR;
+    APIRET& rc = err ? *err : ignored;
+    rc = NO_ERROR;
+    if (!path || !*path) {
+        rc = ERROR_PATH_NOT_FOUND;
+        return nullptr;
+    }
+    std::string target;
+    rc = resolveTarget(path, &target);
+    if (rc != NO_ERROR)
+        return nullptr;
+
+    struct stat st {};
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
+        // Renaming over a directory or a device would not be a save of a file.
+        if (!S_ISREG(st.st_mode)) {
+            rc = ERROR_ACCESS_DENIED;
+            return nullptr;
+        }
+        // A file its owner made read-only is not replaced behind their back.
+        if (access(target.c_str(), W_OK) != 0) {
+            rc = pm::errorFromErrno(errno, ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+    } else if (errno != ENOENT) {
+        rc = pm::errorFromErrno(errno, ERROR_OPEN_FAILED);
+        return nullptr;
+    } else {
+        rc = pm::missingFileError(target);
+        if (rc == ERROR_PATH_NOT_FOUND)
+            return nullptr;
+        rc = NO_ERROR;
+    }
+
+    std::string base = baseOf(target);
+    if (base.size() > kMaxBaseInTempName)
+        base.resize(kMaxBaseInTempName);
+    std::string temp = directoryOf(target) + "/." + base + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        rc = pm::errorFromErrno(errno, ERROR_OPEN_FAILED);
+        if (rc == ERROR_FILE_NOT_FOUND)
+            rc = ERROR_PATH_NOT_FOUND;
+        return nullptr;
+    }
+    if (exists) {
+        // The owner can only be kept where we may give files away; the mode always.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0)
+            (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    if (fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~currentUmask())) != 0) {
+        rc = pm::errorFromErrno(errno, ERROR_ACCESS_DENIED);
+        ::close(fd);
+        unlink(temp.c_str());
+        return nullptr;
+    }
+    auto* file = new PmSafeFile;
+    file->fd = fd;
+    file->tempPath = temp;
+    file->targetPath = target;
+    return file;
+}
+
+APIRET PmSafeWrite(PmSafeFile* file, const void* data, ULONG cb)
+{
+    if (!file || file->fd < 0)
+        return ERROR_INVALID_HANDLE;
+    if (file->failure != NO_ERROR)
+        return file->failure;
+    if (!data && cb != 0)
+        return ERROR_INVALID_PARAMETER;
+    file->failure = writeAll(file->fd, static_cast<const char*>(data), cb);
+    return file->failure;
+}
+
+APIRET PmSafeCommit(PmSafeFile* file)
+{
+    if (!file || file->fd < 0)
+        return ERROR_INVALID_HANDLE;
+    APIRET rc = file->failure;
+    // Data that only sits in the page cache could vanish after the rename in a crash.
+    if (rc == NO_ERROR && fsync(file->fd) != 0)
+        rc = pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
+    const int fd = file->fd;
+    file->fd = -1;
+    if (::close(fd) != 0 && rc == NO_ERROR && errno != EINTR)
+        rc = pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
+    if (rc == NO_ERROR && rename(file->tempPath.c_str(), file->targetPath.c_str()) != 0)
+        rc = pm::errorFromErrno(errno, ERROR_ACCESS_DENIED);
+    if (rc != NO_ERROR) {
+        unlink(file->tempPath.c_str());
+    } else {
+        // Makes the rename itself durable; a failure here leaves a complete file either way.
+        const int dir = ::open(directoryOf(file->targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            ::close(dir);
+        }
+    }
+    delete file;
+    return rc;
+}
+
+void PmSafeAbort(PmSafeFile* file)
+{
+    if (!file)
+        return;
+    if (file->fd >= 0)
+        ::close(file->fd);
+    unlink(file->tempPath.c_str());
+    delete file;
+}
