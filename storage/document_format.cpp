@@ -1,0 +1,122 @@
+#include "storage/document_format.h"
+
+#include <cstring>
+
+#include "storage/node_flags.h"
+
+void WriteDocumentHeader(ByteWriter& out, const DocumentHeader& header)
+{
+    out.Bytes(DOCUMENT_MAGIC, DOCUMENT_MAGIC_SIZE);
+    out.U32(header.version);
+    WritePlacement(out, header.mainPlacement);
+    WritePlacement(out, header.outlinePlacement);
+    WriteFont(out, header.outlineFont);
+    out.I16(header.outlinePointSize);
+}
+
+HeaderStatus ReadDocumentHeader(ByteReader& in, DocumentHeader& header)
+{
+    uint8_t magic[DOCUMENT_MAGIC_SIZE];
+    if (!in.Bytes(magic, sizeof magic) || std::memcmp(magic, DOCUMENT_MAGIC, sizeof magic) != 0)
+        return HEADER_NOT_DOCUMENT;
+    DocumentHeader h;
+    if (!in.U32(h.version) || !ReadPlacement(in, h.mainPlacement) || !ReadPlacement(in, h.outlinePlacement) ||
+        !ReadFont(in, h.outlineFont) || !in.I16(h.outlinePointSize))
+        return HEADER_TRUNCATED;
+    header = h;
+    return HEADER_OK;
+}
+
+size_t NodeFileRecordSize(const NodeFields& fields)
+{
+    size_t size = NODE_RECORD_BASE_SIZE + static_cast<size_t>(fields.nameLength);
+    if (fields.contentSize == 0)
+        return size;
+    size_t extra = NODE_RECORD_CONTENT_EXTRA + static_cast<size_t>(fields.contentSize);
+    if (extra < NODE_RECORD_CONTENT_EXTRA || size > SIZE_MAX - extra)
+        return 0;
+    return size + extra;
+}
+
+static void WriteStamp(ByteWriter& out, const NodeStamp& stamp)
+{
+    WriteDate(out, stamp.date);
+    WriteTime(out, stamp.time);
+}
+
+static bool ReadStamp(ByteReader& in, NodeStamp& stamp)
+{
+    return ReadDate(in, stamp.date) && ReadTime(in, stamp.time);
+}
+
+int WriteNodeFileRecord(ByteWriter& out, const NodeFields& f)
+{
+    if (!NameIsTerminated(f.name, f.nameLength) || (f.contentSize != 0 && !f.content))
+        return 0;
+    out.I32(f.depth);
+    out.U32(f.kind);
+    out.U32(f.flags);
+    out.U32(f.reserved);
+    WriteStamp(out, f.created);
+    WriteStamp(out, f.written);
+    WriteStamp(out, f.accessed);
+    out.U32(f.nameLength);
+    out.Bytes(f.name, f.nameLength);
+    out.U32(f.contentSize);
+    if (f.contentSize != 0) {
+        out.U32(f.entries);
+        out.Bytes(f.content, f.contentSize);
+        out.U32(f.infoFlags);
+        out.U32(f.spare);
+        WritePlacement(out, f.placement);
+        WriteFont(out, f.font);
+        out.I16(f.pointSize);
+        out.I32(f.splitBar);
+    }
+    return out.ok() ? 1 : 0;
+}
+
+RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields)
+{
+    if (in.remaining() == 0)
+        return RECORD_END;
+    NodeFields f;
+    if (!in.I32(f.depth) || !in.U32(f.kind) || !in.U32(f.flags) || !in.U32(f.reserved) ||
+        !ReadStamp(in, f.created) || !ReadStamp(in, f.written) || !ReadStamp(in, f.accessed) ||
+        !in.U32(f.nameLength))
+        return RECORD_DAMAGED;
+    // The name is a view of exactly n bytes, and n counts the zero byte, so n is at least 1.
+    if (!in.View(f.nameLength, f.name) || !NameIsTerminated(f.name, f.nameLength))
+        return RECORD_DAMAGED;
+    if (!in.U32(f.contentSize))
+        return RECORD_DAMAGED;
+    if (f.contentSize != 0) {
+        if (!in.U32(f.entries) || !in.View(f.contentSize, f.content) || !in.U32(f.infoFlags) ||
+            !in.U32(f.spare) || !ReadPlacement(in, f.placement) || !ReadFont(in, f.font) ||
+            !in.I16(f.pointSize) || !in.I32(f.splitBar))
+            return RECORD_DAMAGED;
+    }
+    fields = f;
+    return RECORD_OK;
+}
+
+RecordStatus DocumentReader::Next(NodeFields& fields, DocumentRecordPlace& place)
+{
+    NodeFields f;
+    RecordStatus status = ReadNodeFileRecord(in_, f);
+    if (status != RECORD_OK)
+        return status;
+    ParentTable::Position where;
+    if (!parents_.Place(f.depth, f.flags, count_, where))
+        return RECORD_DAMAGED;
+    DocumentRecordPlace p;
+    p.index = count_;
+    p.topLevel = where.topLevel;
+    p.parent = where.parent;
+    bool expanded = (f.flags & NF_EXPANDED) != 0;
+    p.expand = expanded && (where.topLevel ? p.index == 0 : (where.parentFlags & NF_EXPANDED) != 0);
+    fields = f;
+    place = p;
+    ++count_;
+    return RECORD_OK;
+}

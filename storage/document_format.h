@@ -1,0 +1,82 @@
+// The document file, byte by byte: a 139-byte header, then one record per node in pre-order
+// until the data ends. No count, no terminator, no checksum.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pmtypes.h"
+#include "storage/byte_io.h"
+#include "storage/node_fields.h"
+
+constexpr ULONG DOCUMENT_VERSION = 101;
+constexpr size_t DOCUMENT_MAGIC_SIZE = 5;
+constexpr char DOCUMENT_MAGIC[DOCUMENT_MAGIC_SIZE + 1] = "PMTSY";  // stored without the zero
+constexpr size_t DOCUMENT_HEADER_SIZE = 139;
+// A record without content is 48 + n bytes, with content 158 + n + s.
+constexpr size_t NODE_RECORD_BASE_SIZE = 48;
+constexpr size_t NODE_RECORD_CONTENT_EXTRA = 110;
+
+struct DocumentHeader {
+    ULONG version = DOCUMENT_VERSION;
+    SWP mainPlacement{};
+    SWP outlinePlacement{};
+    FATTRS outlineFont{};
+    SHORT outlinePointSize = 0;
+};
+
+void WriteDocumentHeader(ByteWriter& out, const DocumentHeader& header);
+
+enum HeaderStatus {
+    HEADER_OK,
+    HEADER_NOT_DOCUMENT,  // the first five bytes are not the magic (a shorter file never is)
+    HEADER_TRUNCATED,     // the magic is there but the data ends inside the header
+};
+// Any version is accepted.
+HeaderStatus ReadDocumentHeader(ByteReader& in, DocumentHeader& header);
+
+// 0 when the sizes do not fit in size_t (never on a 64-bit machine).
+size_t NodeFileRecordSize(const NodeFields& fields);
+// Writes one record. Answers 0, writing nothing, when the name lacks its zero byte or the
+// content is missing; and 0 when the writer failed.
+int WriteNodeFileRecord(ByteWriter& out, const NodeFields& fields);
+
+enum RecordStatus {
+    RECORD_OK,
+    RECORD_END,      // no byte left where a record would start
+    RECORD_DAMAGED,  // truncated, a name without its zero byte, a size larger than what is left
+};
+// Reads one record from the reader's position. The name and content views point into the
+// reader's span. On damage nothing outside the span has been read and the position is
+// meaningless.
+RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields);
+
+// Reads a whole document span: the header, then the records with where each one goes.
+// Placement: a depth-0 record goes to the top level, any other one last under the record
+// named by `parent`. Expansion: a record is expanded when it and its parent are stored as
+// expanded; the root (the first record) needs only its own flag, other top-level records
+// are never expanded.
+struct DocumentRecordPlace {
+    size_t index = 0;  // 0 for the root
+    bool topLevel = false;
+    size_t parent = 0;  // record index, when not topLevel
+    bool expand = false;
+};
+
+class DocumentReader {
+public:
+    DocumentReader(const uint8_t* data, size_t size) : in_(data, size) {}
+
+    HeaderStatus ReadHeader(DocumentHeader& header) { return ReadDocumentHeader(in_, header); }
+    // RECORD_DAMAGED also for a depth that has no parent at the level above. A document with
+    // a header and RECORD_END or RECORD_DAMAGED at index 0 has no root.
+    RecordStatus Next(NodeFields& fields, DocumentRecordPlace& place);
+
+    size_t recordsRead() const { return count_; }
+    size_t offset() const { return in_.position(); }
+
+private:
+    ByteReader in_;
+    ParentTable parents_;
+    size_t count_ = 0;
+};

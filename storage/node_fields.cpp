@@ -1,0 +1,47 @@
+#include "storage/node_fields.h"
+
+#include "storage/node_flags.h"
+
+#include <cstring>
+#include <new>
+
+int SetNodeName(NodeFields& fields, const char* name)
+{
+    if (!name)
+        return 0;
+    size_t length = std::strlen(name);
+    if (length >= 0xFFFFFFFFu)
+        return 0;
+    fields.name = reinterpret_cast<const uint8_t*>(name);
+    fields.nameLength = static_cast<ULONG>(length + 1);
+    return 1;
+}
+
+bool ParentTable::Place(LONG depth, ULONG flags, size_t index, Position& position)
+{
+    if (depth < 0)
+        return false;
+    size_t d = static_cast<size_t>(depth);
+    Position found;
+    if (d == 0) {
+        found.topLevel = true;
+    } else {
+        if (d - 1 >= entries_.size() || !entries_[d - 1].filled)
+            return false;
+        found.parent = entries_[d - 1].index;
+        found.parentFlags = entries_[d - 1].flags;
+    }
+    if (flags & NF_HAS_CHILDREN) {
+        // d is at most the table's length here, so the table grows by one level at a time.
+        if (d >= entries_.size()) {
+            try {
+                entries_.resize(d + 1);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        entries_[d] = Entry{index, flags, true};
+    }
+    position = found;
+    return true;
+}
