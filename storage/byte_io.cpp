@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-uint8_t* ByteWriter::Room(size_t count)
+uint8_t* ByteWriter::Claim(size_t count)
 {
     if (failed_)
         return nullptr;
@@ -38,7 +38,7 @@ uint8_t* ByteWriter::Room(size_t count)
 
 void ByteWriter::U16(uint16_t v)
 {
-    if (uint8_t* p = Room(2)) {
+    if (uint8_t* p = Claim(2)) {
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
     }
@@ -46,7 +46,7 @@ void ByteWriter::U16(uint16_t v)
 
 void ByteWriter::U32(uint32_t v)
 {
-    if (uint8_t* p = Room(4)) {
+    if (uint8_t* p = Claim(4)) {
         p[0] = static_cast<uint8_t>(v);
         p[1] = static_cast<uint8_t>(v >> 8);
         p[2] = static_cast<uint8_t>(v >> 16);
@@ -58,7 +58,7 @@ void ByteWriter::Bytes(const void* data, size_t count)
 {
     if (count == 0)
         return;
-    if (uint8_t* p = Room(count))
+    if (uint8_t* p = Claim(count))
         std::memcpy(p, data, count);
 }
 
@@ -66,7 +66,7 @@ void ByteWriter::Zeros(size_t count)
 {
     if (count == 0)
         return;
-    if (uint8_t* p = Room(count))
+    if (uint8_t* p = Claim(count))
         std::memset(p, 0, count);
 }
 

@@ -23,14 +23,15 @@ public:
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
     void Bytes(const void* data, size_t count);
     void Zeros(size_t count);
+    // The next count bytes to be filled by the caller (for example through a writer on that
+    // block), or null when they do not fit.
+    uint8_t* Claim(size_t count);
 
     bool ok() const { return !failed_; }
     // Bytes written through this writer (not the vector's earlier contents).
     size_t written() const { return written_; }
 
 private:
-    uint8_t* Room(size_t count);
-
     std::vector<uint8_t>* vector_ = nullptr;
     uint8_t* block_ = nullptr;
     size_t size_ = 0;

@@ -53,27 +53,33 @@ int WriteNodeFileRecord(ByteWriter& out, const NodeFields& f)
 {
     if (!NameIsTerminated(f.name, f.nameLength) || (f.contentSize != 0 && !f.content))
         return 0;
-    out.I32(f.depth);
-    out.U32(f.kind);
-    out.U32(f.flags);
-    out.U32(f.reserved);
-    WriteStamp(out, f.created);
-    WriteStamp(out, f.written);
-    WriteStamp(out, f.accessed);
-    out.U32(f.nameLength);
-    out.Bytes(f.name, f.nameLength);
-    out.U32(f.contentSize);
+    // One claim for the whole record keeps a large save from growing the output per field.
+    size_t size = NodeFileRecordSize(f);
+    uint8_t* at = size ? out.Claim(size) : nullptr;
+    if (!at)
+        return 0;
+    ByteWriter record(at, size);
+    record.I32(f.depth);
+    record.U32(f.kind);
+    record.U32(f.flags);
+    record.U32(f.reserved);
+    WriteStamp(record, f.created);
+    WriteStamp(record, f.written);
+    WriteStamp(record, f.accessed);
+    record.U32(f.nameLength);
+    record.Bytes(f.name, f.nameLength);
+    record.U32(f.contentSize);
     if (f.contentSize != 0) {
-        out.U32(f.entries);
-        out.Bytes(f.content, f.contentSize);
-        out.U32(f.infoFlags);
-        out.U32(f.spare);
-        WritePlacement(out, f.placement);
-        WriteFont(out, f.font);
-        out.I16(f.pointSize);
-        out.I32(f.splitBar);
+        record.U32(f.entries);
+        record.Bytes(f.content, f.contentSize);
+        record.U32(f.infoFlags);
+        record.U32(f.spare);
+        WritePlacement(record, f.placement);
+        WriteFont(record, f.font);
+        record.I16(f.pointSize);
+        record.I32(f.splitBar);
     }
-    return out.ok() ? 1 : 0;
+    return record.ok() && record.written() == size ? 1 : 0;
 }
 
 RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields)
