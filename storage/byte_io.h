@@ -24,7 +24,7 @@ public:
     void Bytes(const void* data, size_t count);
     void Zeros(size_t count);
     // The next count bytes to be filled by the caller (for example through a writer on that
-    // block), or null when they do not fit.
+    // block), or null when they do not fit. Fill them before the next write: a vector may move.
     uint8_t* Claim(size_t count);
 
     bool ok() const { return !failed_; }
