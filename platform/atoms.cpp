@@ -1,4 +1,4 @@
-// The system atom table: names with use counts, numbered from 0xC000 so that an atom never
+// The system atom table: names with use counts, numbered from 0x1000 so that an atom never
 // equals a predefined clipboard format.
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 namespace {
 
 constexpr HATOMTBL kSystemAtomTable = 1;
-constexpr ATOM kFirstAtom = 0xC000;
+constexpr ATOM kFirstAtom = 0x1000;
 constexpr ATOM kLastAtom = 0xFFFF;
 
 struct AtomEntry {

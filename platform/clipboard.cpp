@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 #include <QString>
 #include <QStringDecoder>

@@ -21,8 +21,14 @@ struct OpenFile {
     ULONG share = 0;
 };
 
-constexpr ULONG kAccessMask = 0x0003;
-constexpr ULONG kShareMask = 0x0070;
+constexpr ULONG kAccessRead = 0x0001;
+constexpr ULONG kAccessWrite = 0x0002;
+constexpr ULONG kAccessMask = kAccessRead | kAccessWrite;
+constexpr ULONG kShareGiven = 0x0010;  // marks that a sharing mode was chosen at all
+constexpr ULONG kDenyWrite = 0x0020;
+constexpr ULONG kDenyRead = 0x0040;
+constexpr ULONG kShareMask = kShareGiven | kDenyWrite | kDenyRead;
+constexpr ULONG kIfExistsMask = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_REPLACE_IF_EXISTS;
 constexpr size_t kMaxHandles = 0xFFFF;
 
 std::vector<OpenFile>& files()
@@ -43,10 +49,10 @@ OpenFile* fileOf(HFILE hf)
     return &f;
 }
 
-bool reads(ULONG access) { return access == OPEN_ACCESS_READONLY || access == OPEN_ACCESS_READWRITE; }
-bool writes(ULONG access) { return access == OPEN_ACCESS_WRITEONLY || access == OPEN_ACCESS_READWRITE; }
-bool deniesRead(ULONG share) { return share == OPEN_SHARE_DENYREAD || share == OPEN_SHARE_DENYREADWRITE; }
-bool deniesWrite(ULONG share) { return share == OPEN_SHARE_DENYWRITE || share == OPEN_SHARE_DENYREADWRITE; }
+bool reads(ULONG access) { return (access & kAccessRead) != 0; }
+bool writes(ULONG access) { return (access & kAccessWrite) != 0; }
+bool deniesRead(ULONG share) { return (share & kDenyRead) != 0; }
+bool deniesWrite(ULONG share) { return (share & kDenyWrite) != 0; }
 
 // Whether another handle of this process on the same file forbids this access, or is
 // forbidden by this sharing mode.
@@ -137,22 +143,21 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULO
     *phf = NULLHANDLE;
     if (pulAction)
         *pulAction = 0;
-    const ULONG ifExists = fsOpenFlags & 0x000F;
-    const ULONG ifNew = fsOpenFlags & 0x00F0;
+    const ULONG ifExists = fsOpenFlags & kIfExistsMask;
+    const ULONG ifNew = fsOpenFlags & OPEN_ACTION_CREATE_IF_NEW;
     const ULONG access = fsOpenMode & kAccessMask;
     const ULONG share = fsOpenMode & kShareMask;
-    if ((fsOpenFlags & ~0x00FFu) != 0 || ifExists > OPEN_ACTION_REPLACE_IF_EXISTS ||
-        (ifNew != OPEN_ACTION_FAIL_IF_NEW && ifNew != OPEN_ACTION_CREATE_IF_NEW) ||
+    if ((fsOpenFlags & ~(kIfExistsMask | OPEN_ACTION_CREATE_IF_NEW)) != 0 || ifExists == kIfExistsMask ||
         (ifExists == OPEN_ACTION_FAIL_IF_EXISTS && ifNew == OPEN_ACTION_FAIL_IF_NEW))
         return ERROR_INVALID_PARAMETER;
-    if ((fsOpenMode & ~(kAccessMask | kShareMask)) != 0 || access > OPEN_ACCESS_READWRITE ||
-        share < OPEN_SHARE_DENYREADWRITE || share > OPEN_SHARE_DENYNONE || ulAttribute != FILE_NORMAL)
+    if ((fsOpenMode & ~(kAccessMask | kShareMask)) != 0 || access == 0 || (share & kShareGiven) == 0 ||
+        ulAttribute != FILE_NORMAL)
         return ERROR_INVALID_PARAMETER;
     // Replacing a file needs write access to it.
     if (ifExists == OPEN_ACTION_REPLACE_IF_EXISTS && !writes(access))
         return ERROR_INVALID_PARAMETER;
 
-    const int accmode = access == OPEN_ACCESS_READONLY ? O_RDONLY : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDWR;
+    const int accmode = access == OPEN_ACCESS_READWRITE ? O_RDWR : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDONLY;
     const int base = accmode | O_CLOEXEC | O_NOCTTY;
     const std::string path = pszFileName;
     ULONG action = FILE_EXISTED;

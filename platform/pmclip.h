@@ -8,7 +8,8 @@
 // ---- Atoms ----
 // Names are compared exactly (case counts), 1 to 255 bytes. Adding a name that is there
 // already gives the same atom and counts one more use; deleting counts one down and
-// removes the name with its last use. Atom numbers belong to this process.
+// removes the name with its last use. Atom numbers belong to this process; they start at
+// 0x1000, above every predefined clipboard format.
 constexpr ULONG MAXATOMNAME = 255;
 
 HATOMTBL WinQuerySystemAtomTable();
@@ -28,7 +29,7 @@ ULONG WinQueryAtomUsage(HATOMTBL hAtomTbl, ATOM atom);
 // offered as this format, as its UTF-8 bytes.
 constexpr ULONG CF_TEXT = 1;
 // The data is a block from DosAllocSharedMem (the only kind of data supported).
-constexpr ULONG CFI_POINTER = 0x0400;
+constexpr ULONG CFI_POINTER = 0x0001;
 
 // The clipboard is held open by this process between these two (opens may nest; the
 // outermost close counts). Everything but WinQueryClipbrdFmtInfo needs it open.

@@ -6,29 +6,29 @@
 
 // ---- Error codes ----
 constexpr APIRET NO_ERROR = 0;
-constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
-constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
-constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 4;
-constexpr APIRET ERROR_ACCESS_DENIED = 5;
-constexpr APIRET ERROR_INVALID_HANDLE = 6;
-constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
-constexpr APIRET ERROR_WRITE_PROTECT = 19;
-constexpr APIRET ERROR_WRITE_FAULT = 29;
-constexpr APIRET ERROR_READ_FAULT = 30;
-constexpr APIRET ERROR_SHARING_VIOLATION = 32;
-constexpr APIRET ERROR_INVALID_PARAMETER = 87;
-constexpr APIRET ERROR_OPEN_FAILED = 110;
-constexpr APIRET ERROR_DISK_FULL = 112;
-constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
-constexpr APIRET ERROR_INVALID_ADDRESS = 487;
+constexpr APIRET ERROR_FILE_NOT_FOUND = 1;
+constexpr APIRET ERROR_PATH_NOT_FOUND = 2;
+constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 3;
+constexpr APIRET ERROR_ACCESS_DENIED = 4;
+constexpr APIRET ERROR_INVALID_HANDLE = 5;
+constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 6;
+constexpr APIRET ERROR_WRITE_PROTECT = 7;
+constexpr APIRET ERROR_WRITE_FAULT = 8;
+constexpr APIRET ERROR_READ_FAULT = 9;
+constexpr APIRET ERROR_SHARING_VIOLATION = 10;
+constexpr APIRET ERROR_INVALID_PARAMETER = 11;
+constexpr APIRET ERROR_OPEN_FAILED = 12;
+constexpr APIRET ERROR_DISK_FULL = 13;
+constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 14;
+constexpr APIRET ERROR_INVALID_ADDRESS = 15;
 
 // ---- Shared memory ----
 // Blocks are always committed and zero-filled; the flags say how they may be used.
 constexpr ULONG PAG_READ = 0x0001;
 constexpr ULONG PAG_WRITE = 0x0002;
-constexpr ULONG PAG_COMMIT = 0x0010;
-constexpr ULONG OBJ_GETTABLE = 0x0100;
-constexpr ULONG OBJ_GIVEABLE = 0x0200;
+constexpr ULONG PAG_COMMIT = 0x0004;
+constexpr ULONG OBJ_GETTABLE = 0x0008;
+constexpr ULONG OBJ_GIVEABLE = 0x0010;
 
 // Unnamed objects only (pszName must be null). The size of every block is kept, so the
 // clipboard puts exactly cb bytes on it.
@@ -39,21 +39,22 @@ APIRET DosFreeMem(PVOID pb);
 APIRET DosQueryMem(PVOID pb, ULONG* pcb, ULONG* pFlag);
 
 // ---- Files ----
-// What to do when the file exists (low nibble) and when it does not.
+// What to do when the file exists and when it does not: one of each, ORed.
 constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
 constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
 constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
 constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
-constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
+constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0004;
 
-// Access (low bits) and sharing. Sharing is enforced between the handles of this process.
-constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
-constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
-constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
-constexpr ULONG OPEN_SHARE_DENYREADWRITE = 0x0010;
-constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
-constexpr ULONG OPEN_SHARE_DENYREAD = 0x0030;
-constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+// Access and sharing, one of each, ORed. Access bits are read and write; sharing bits say
+// what other handles may not do. Sharing is enforced between the handles of this process.
+constexpr ULONG OPEN_ACCESS_READONLY = 0x0001;
+constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0002;
+constexpr ULONG OPEN_ACCESS_READWRITE = 0x0003;
+constexpr ULONG OPEN_SHARE_DENYNONE = 0x0010;
+constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0030;
+constexpr ULONG OPEN_SHARE_DENYREAD = 0x0050;
+constexpr ULONG OPEN_SHARE_DENYREADWRITE = 0x0070;
 
 constexpr ULONG FILE_NORMAL = 0x0000;
 

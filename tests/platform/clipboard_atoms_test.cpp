@@ -42,7 +42,7 @@ TEST(Atoms, NamesAreCopiedWithinTheBuffer)
     EXPECT_STREQ(buffer, "Ordavo");
     EXPECT_EQ(buffer[7], 'x') << "nothing written past the buffer";
     EXPECT_EQ(WinQueryAtomLength(table, atom), 13u);
-    EXPECT_EQ(WinQueryAtomName(table, 0xC000 + 999, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(WinQueryAtomName(table, atom + 999, buffer, sizeof buffer), 0u);
     EXPECT_STREQ(buffer, "");
     WinDeleteAtom(table, atom);
 }

@@ -181,7 +181,7 @@ TEST_F(Clipboard, SetBelongsToTheClipboardAndRefusesBadData)
     PVOID good = block("ok");
     EXPECT_FALSE(WinSetClipbrdData(hab, local, tree, CFI_POINTER)) << "only shared blocks have a known size";
     EXPECT_FALSE(WinSetClipbrdData(hab, good, tree, 0));
-    EXPECT_FALSE(WinSetClipbrdData(hab, good, 0xC000 + 4000, CFI_POINTER)) << "no such atom";
+    EXPECT_FALSE(WinSetClipbrdData(hab, good, tree + 4000, CFI_POINTER)) << "no such atom";
     EXPECT_FALSE(WinSetClipbrdData(hab, nullptr, tree, CFI_POINTER));
     EXPECT_TRUE(WinCloseClipbrd(hab));
     EXPECT_FALSE(WinSetClipbrdData(hab, good, tree, CFI_POINTER)) << "the clipboard is not open";
