@@ -41,6 +41,12 @@ void typeText(const char* utf8);
 enum : ULONG { KC_NONE = 0, KC_SHIFT = 1, KC_CTRL = 2, KC_ALT = 4 };
 void click(HWND hwnd, LONG x, LONG y, int button = 1, ULONG keys = KC_NONE, bool doubleClick = false);
 
+// The pointer position that WinQueryPointerPos reports, in desktop coordinates.
+void setPointerPos(LONG x, LONG y);
+
+// The item of the pop-up menu that is open now, chosen as a click would; false if none.
+bool choosePopupItem(USHORT id);
+
 // Alarms sounded since the last reset.
 int alarmCount();
 void resetAlarms();

@@ -367,6 +367,16 @@ BOOL WinDestroyPointer(HPTR hptr);
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 
+// WM_SETWINDOWPARAMS: the window's text changed.
+constexpr ULONG WPM_TEXT = 0x0001;
+struct WNDPARAMS {
+    ULONG fsStatus;
+    ULONG cchText;
+    PSZ pszText;
+};
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+
 // WM_CREATE: first parameter the control data, second this record.
 struct CREATESTRUCT {
     PVOID pPresParams;

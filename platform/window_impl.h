@@ -2,6 +2,7 @@
 // application never includes this: it sees handles and messages.
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -34,6 +35,7 @@ struct Window {
     bool minimized = false;
     bool maximized = false;
     bool destroying = false;
+    int applyingGeometry = 0;  // our own Qt geometry calls are not read back
     std::vector<HWND> children;  // top of the z-order first
     QPointer<QWidget> widget;     // the window's own widget
     QPointer<QWidget> outer;      // what is placed in the parent (sub-window or the widget)
@@ -43,6 +45,7 @@ struct Window {
     bool isFrame = false;
     ULONG frameFlags = 0;
     HWND client = NULLHANDLE;
+    LONG bodyX = 0, bodyY = 0, bodyCx = 0, bodyCy = 0;  // the area below title bar and menu
     HWND menu = NULLHANDLE;
     HACCEL accel = NULLHANDLE;
     bool closeDisabled = false;
@@ -86,10 +89,62 @@ void applyFont(Window* w);
 
 // Decoding bytes for display: UTF-8 when valid, else code page 437; and back.
 QString decodeBytes(const char* data, size_t length);
-std::string encodeText(const QString& text);
+std::string encodeText(const QString& text);  // UTF-8
+QString decodeCp437(const char* data, size_t length);
+bool encodeCp437(const QString& text, std::string& out);  // false when a character has no byte
+bool isValidUtf8(const char* data, size_t length);
 
 // Menus: the Qt menu bar of a menu window, or a pop-up built from it.
 QMenuBar* menuBarOf(HWND hwndMenu);
+
+// Icons loaded with WinLoadPointer.
+QIcon iconFromPointer(HPTR hptr);
+
+// The pointer position in Qt's global coordinates (a test may have set it).
+QPoint pointerPosition();
+
+// Frames: state changes, activation, and what Qt reports back.
+void setWindowState(Window* w, bool minimize, bool maximize);
+void activateFrame(Window* w);
+void frameOuterChanged(Window* w);
+void frameStateChanged(Window* w, bool minimized, bool maximized);
+void bodyResized(Window* frame, int width, int height);
+void clientResized(Window* w, int width, int height);
+HWND trackedFocus();
+void setTrackedFocus(HWND hwnd);
+void bindWidget(HWND hwnd, QObject* o);
+void unbindWidget(QObject* o);
+bool hasPostedQuit();
+size_t postedCount();
+void discardQueue();
+void destroyAllWindows();
+
+// Pieces of the window system in their own files.
+void registerMenuClass();
+HWND createSystemMenu(HWND frame);
+void attachMenuBar(HWND frame, HWND menu);
+void releaseWindowExtras(Window* w);
+void installInputFilter();
+// While a test injects a key, the widget it is sent to (null afterwards).
+void setInjectedKeyTarget(QObject* target);
+// Registers the classes of the platform's controls (container, entry fields, buttons...).
+void registerBuiltinControls();
+
+// Marks a window as placing itself in Qt, so that what Qt reports back is not re-applied.
+class GeometryGuard {
+public:
+    explicit GeometryGuard(Window* w) : hwnd_(w->hwnd) { ++w->applyingGeometry; }
+    ~GeometryGuard()
+    {
+        if (Window* w = window(hwnd_))
+            --w->applyingGeometry;
+    }
+    GeometryGuard(const GeometryGuard&) = delete;
+    GeometryGuard& operator=(const GeometryGuard&) = delete;
+
+private:
+    HWND hwnd_;
+};
 
 // Modal parts that run Qt dialogs report through the test responder first.
 ULONG askResponder(int kind, HWND hwnd, HWND owner, const std::string& title, const std::string& text,
