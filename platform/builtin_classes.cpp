@@ -1,4 +1,5 @@
 // The classes of the platform's own controls, registered once by WinInitialize.
+#include "platform/pmmle.h"
 #include "platform/window_impl.h"
 
 namespace pm {
@@ -6,6 +7,7 @@ namespace pm {
 void registerBuiltinControls()
 {
     // Each control registers its class here.
+    registerMleClass();
 }
 
 }  // namespace pm

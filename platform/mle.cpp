@@ -510,6 +510,12 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case MLM_CLEAR:
         return MRFROMLONG(e->clearSelection());
+    case WM_SETWINDOWPARAMS: {
+        const auto* wp = static_cast<const WNDPARAMS*>(mp1);
+        if (wp && (wp->fsStatus & WPM_TEXT))
+            e->setAllText(wp->pszText ? wp->pszText : "", wp->pszText ? wp->cchText : 0);
+        return MRFROMLONG(TRUE);
+    }
     case MLM_SETFONT:
         if (!mp1)
             return MRFROMLONG(FALSE);

@@ -1,0 +1,389 @@
+// The multi-line entry field through its messages, as the page window drives it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMimeData>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/pmmle.h"
+#include "platform/pmtest.h"
+#include "platform/window_impl.h"
+
+namespace {
+
+std::string withCrLf(const std::string& lf)
+{
+    std::string out;
+    for (char c : lf) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+class MleField : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mle = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE | MLS_VSCROLL | MLS_HSCROLL, 0, 0, 400, 300,
+                              NULLHANDLE, HWND_TOP, 259, nullptr, nullptr);
+        ASSERT_NE(mle, NULLHANDLE);
+    }
+    void TearDown() override { WinDestroyWindow(mle); }
+
+    ULONG send(ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
+    {
+        return LONGFROMMR(WinSendMsg(mle, msg, mp1, mp2));
+    }
+    ULONG send(ULONG msg, LONG a, LONG b = 0)
+    {
+        return send(msg, MPFROMLONG(static_cast<ULONG>(a)), MPFROMLONG(static_cast<ULONG>(b)));
+    }
+
+    // Imports in pieces through one buffer of the piece size, as a page loads its content;
+    // answers the bytes each piece took.
+    std::vector<ULONG> load(const std::string& bytes, ULONG format, size_t piece = 64000, IPT start = 0)
+    {
+        send(MLM_FORMAT, static_cast<LONG>(format));
+        std::vector<char> buffer(piece);
+        send(MLM_SETIMPORTEXPORT, buffer.data(), MPFROMLONG(static_cast<ULONG>(piece)));
+        std::vector<ULONG> taken;
+        IPT ipt = start;
+        size_t total = 0;
+        while (total < bytes.size()) {
+            size_t n = std::min(piece, bytes.size() - total);
+            std::memcpy(buffer.data(), bytes.data() + total, n);
+            IPT before = ipt;
+            ULONG took = send(MLM_IMPORT, &ipt, MPFROMLONG(static_cast<ULONG>(n)));
+            EXPECT_EQ(ipt, before + static_cast<IPT>(took));
+            taken.push_back(took);
+            if (took == 0)
+                break;
+            total += took;
+        }
+        send(MLM_SETIMPORTEXPORT, nullptr, nullptr);
+        return taken;
+    }
+
+    // Exports the whole text in pieces, as a page stores it.
+    std::string store(ULONG format, size_t piece = 64000)
+    {
+        send(MLM_FORMAT, static_cast<LONG>(format));
+        ULONG length = send(MLM_QUERYTEXTLENGTH);
+        ULONG s = send(MLM_QUERYFORMATTEXTLENGTH, 0, static_cast<LONG>(length));
+        std::vector<char> buffer(piece);
+        send(MLM_SETIMPORTEXPORT, buffer.data(), MPFROMLONG(static_cast<ULONG>(piece)));
+        std::string out;
+        IPT ipt = 0;
+        while (out.size() < s) {
+            ULONG count = static_cast<ULONG>(std::min<size_t>(piece, s - out.size()));
+            ULONG n = send(MLM_EXPORT, &ipt, &count);
+            EXPECT_EQ(n, count);
+            if (n == 0)
+                break;
+            out.append(buffer.data(), n);
+        }
+        send(MLM_SETIMPORTEXPORT, nullptr, nullptr);
+        return out;
+    }
+
+    bool find(const std::string& text, ULONG options, LONG* found = nullptr, IPT* at = nullptr)
+    {
+        MLE_SEARCHDATA sd{};
+        sd.cb = 28;
+        sd.pchFind = text.data();
+        sd.cchFind = static_cast<LONG>(text.size());
+        sd.iptStart = -1;
+        sd.iptStop = -1;
+        sd.cchFound = 99;
+        bool hit = send(MLM_SEARCH, MPFROMLONG(options), &sd) != 0;
+        if (found)
+            *found = sd.cchFound;
+        if (at)
+            *at = sd.iptStart;
+        EXPECT_EQ(hit, sd.cchFound != 0);
+        return hit;
+    }
+
+    void typeAt(IPT ipt, const char* utf8)
+    {
+        send(MLM_SETSEL, ipt, ipt);
+        WinSetFocus(HWND_DESKTOP, mle);
+        pmtest::typeText(utf8);
+    }
+
+    HWND mle = NULLHANDLE;
+};
+
+TEST_F(MleField, RoundTripsInBothFormats)
+{
+    const std::vector<std::string> texts = {
+        "",
+        "one line",
+        "a\nb\n",
+        "\n\n\n",
+        "caf\xC3\xA9 \xE2\x82\xAC\n\xF0\x9D\x84\x9E end",
+        "old page: caf\x82 \xFB done\n",
+    };
+    for (const std::string& lf : texts) {
+        SCOPED_TRACE(lf);
+        load(lf, MLFIE_NOTRANS);
+        EXPECT_EQ(store(MLFIE_NOTRANS), lf);
+        EXPECT_EQ(store(MLFIE_CFTEXT), withCrLf(lf));
+        send(MLM_FORMAT, static_cast<LONG>(MLFIE_CFTEXT));
+        EXPECT_EQ(send(MLM_QUERYTEXTLENGTH), withCrLf(lf).size());
+        WinSetWindowText(mle, "");
+
+        load(withCrLf(lf), MLFIE_CFTEXT);
+        EXPECT_EQ(store(MLFIE_NOTRANS), lf);
+        EXPECT_EQ(send(MLM_QUERYTEXTLENGTH), lf.size());
+        WinSetWindowText(mle, "");
+    }
+}
+
+TEST_F(MleField, LargeTextLoadsInThreePiecesAndStoresTheSameBytes)
+{
+    std::string text;
+    for (int line = 0; text.size() < 150000; ++line)
+        text += "line " + std::to_string(line) + " of the page, with some words on it\n";
+    text.resize(150000);
+    EXPECT_EQ(load(text, MLFIE_NOTRANS), (std::vector<ULONG>{64000, 64000, 22000}));
+    EXPECT_EQ(store(MLFIE_NOTRANS), text);
+    EXPECT_EQ(store(MLFIE_CFTEXT, 1024), withCrLf(text));
+}
+
+TEST_F(MleField, PiecesThatSplitCrLfOrUtf8Join)
+{
+    const std::string lf = "\xC3\xA9t\xC3\xA9\n\xE2\x82\xAC 5\n\xF0\x9D\x84\x9E\n";
+    const std::string file = withCrLf(lf);
+    for (size_t piece = 1; piece <= 5; ++piece) {
+        SCOPED_TRACE(piece);
+        load(file, MLFIE_CFTEXT, piece);
+        EXPECT_EQ(store(MLFIE_NOTRANS), lf);
+        // Shown as UTF-8: the search for the UTF-8 bytes of "€ 5" finds it.
+        send(MLM_SETSEL, 0, 0);
+        EXPECT_TRUE(find("\xE2\x82\xAC 5", 0));
+        WinSetWindowText(mle, "");
+    }
+}
+
+TEST_F(MleField, BytesThatAreNotUtf8SurviveUntilEdited)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    load(all, MLFIE_NOTRANS);
+    EXPECT_EQ(store(MLFIE_NOTRANS), all);
+    EXPECT_EQ(store(MLFIE_CFTEXT), withCrLf(all));
+
+    // Typing a character of code page 437 keeps the text in it.
+    typeAt(0, "\xC3\xA9");  // é is 0x82 there
+    EXPECT_EQ(store(MLFIE_NOTRANS), "\x82" + all);
+    // A character outside it turns the text into UTF-8.
+    typeAt(0, "\xE2\x82\xAC");
+    std::string utf8 = store(MLFIE_NOTRANS);
+    EXPECT_EQ(utf8.substr(0, 5), "\xE2\x82\xAC\xC3\xA9");
+    EXPECT_NE(utf8.find("\xE2\x88\x9A"), std::string::npos) << "byte 251, the check mark";
+}
+
+TEST_F(MleField, ControlBytesInTextSurviveAnEdit)
+{
+    const std::string text("a\0b\rc\x1b\td\n", 9);
+    load(text, MLFIE_NOTRANS);
+    EXPECT_EQ(store(MLFIE_NOTRANS), text);
+    typeAt(static_cast<IPT>(text.size()), "z");
+    EXPECT_EQ(store(MLFIE_NOTRANS), text + "z");
+}
+
+TEST_F(MleField, ImportsAtAnInsertionPointAndAnswersBadRequests)
+{
+    load("head\ntail\n", MLFIE_NOTRANS);
+    // The text Import inserts at the cursor, in the CR LF format.
+    send(MLM_FORMAT, static_cast<LONG>(MLFIE_CFTEXT));
+    send(MLM_SETSEL, 6, 6);  // after "head" CR LF
+    IPT at = static_cast<IPT>(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_CURSORSEL)));
+    EXPECT_EQ(at, 6);
+    load("new\r\n", MLFIE_CFTEXT, 2, at);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "head\nnew\ntail\n");
+
+    char buf[8] = {};
+    send(MLM_SETIMPORTEXPORT, buf, MPFROMLONG(sizeof buf));
+    IPT ipt = 0;
+    EXPECT_EQ(send(MLM_IMPORT, &ipt, MPFROMLONG(0)), 0u) << "nothing to import";
+    EXPECT_EQ(ipt, 0);
+    ULONG count = 8;
+    ipt = static_cast<IPT>(send(MLM_QUERYTEXTLENGTH));
+    IPT end = ipt;
+    EXPECT_EQ(send(MLM_EXPORT, &ipt, &count), 0u) << "export at the end";
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(ipt, end);
+    ipt = end + 1000;
+    count = 8;
+    EXPECT_EQ(send(MLM_EXPORT, &ipt, &count), 0u) << "export past the end";
+    EXPECT_EQ(count, 0u);
+    count = 1000;  // more than the buffer holds: only a buffer's worth
+    ipt = 0;
+    EXPECT_EQ(send(MLM_EXPORT, &ipt, &count), sizeof buf);
+    send(MLM_SETIMPORTEXPORT, nullptr, nullptr);
+    count = 8;
+    ipt = 0;
+    EXPECT_EQ(send(MLM_EXPORT, &ipt, &count), 0u) << "no buffer";
+    EXPECT_EQ(send(MLM_EXPORT, nullptr, nullptr), 0u);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "head\nnew\ntail\n");
+}
+
+TEST_F(MleField, TextLimitCutsImportsUntilLifted)
+{
+    send(MLM_SETTEXTLIMIT, 5);
+    EXPECT_EQ(load("0123456789", MLFIE_NOTRANS), (std::vector<ULONG>{5, 0})) << "then nothing more";
+    EXPECT_EQ(store(MLFIE_NOTRANS), "01234");
+    WinSetWindowText(mle, "");
+    send(MLM_SETTEXTLIMIT, -1);
+    EXPECT_EQ(send(MLM_QUERYTEXTLIMIT), static_cast<ULONG>(-1));
+    EXPECT_EQ(load("0123456789", MLFIE_NOTRANS), (std::vector<ULONG>{10}));
+}
+
+TEST_F(MleField, SearchGoesForwardFromTheCursorWithoutWrapping)
+{
+    load("abc ABC\nxabc", MLFIE_NOTRANS);
+    send(MLM_FORMAT, static_cast<LONG>(MLFIE_CFTEXT));  // positions count CR LF
+    struct Step {
+        ULONG options;
+        IPT at;  // -1: not found
+    };
+    const ULONG select = MLFSEARCH_SELECTMATCH;
+    const ULONG exact = MLFSEARCH_SELECTMATCH | MLFSEARCH_CASESENSITIVE;
+    const std::vector<Step> anyCase = {{select, 0}, {select, 4}, {select, 10}, {select, -1}, {select, -1}};
+    const std::vector<Step> withCase = {{exact, 4}, {exact, -1}};
+    for (const auto& [needle, steps] : {std::pair{std::string("ABC"), anyCase}, std::pair{std::string("ABC"), withCase}}) {
+        send(MLM_SETSEL, 0, 0);
+        for (const Step& s : steps) {
+            LONG found = -1;
+            IPT at = -1;
+            bool hit = find(needle, s.options, &found, &at);
+            EXPECT_EQ(hit, s.at >= 0);
+            if (s.at >= 0) {
+                EXPECT_EQ(at, s.at);
+                EXPECT_EQ(found, 3);
+                EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_MINSEL)), static_cast<ULONG>(s.at));
+                EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_CURSORSEL)), static_cast<ULONG>(s.at + 3));
+            } else {
+                EXPECT_EQ(found, 0);
+            }
+        }
+    }
+    // From the end nothing is found, though the text occurs before.
+    ULONG end = send(MLM_QUERYTEXTLENGTH);
+    send(MLM_SETSEL, static_cast<LONG>(end), static_cast<LONG>(end));
+    EXPECT_FALSE(find("abc", MLFSEARCH_SELECTMATCH));
+    // Without SELECTMATCH the selection stays.
+    send(MLM_SETSEL, 0, 0);
+    EXPECT_TRUE(find("x", 0));
+    EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_CURSORSEL)), 0u);
+    EXPECT_FALSE(find("", MLFSEARCH_SELECTMATCH)) << "an empty search text finds nothing";
+}
+
+TEST_F(MleField, ChangedFlagFollowsTyping)
+{
+    load("text", MLFIE_NOTRANS);
+    send(MLM_SETCHANGED, FALSE);
+    EXPECT_EQ(send(MLM_QUERYCHANGED), 0u);
+    FATTRS courier{};
+    std::strcpy(courier.szFacename, "Courier");
+    courier.lMaxBaselineExt = 16;
+    send(MLM_SETFONT, &courier);
+    pmtest::processEvents();
+    EXPECT_EQ(send(MLM_QUERYCHANGED), 0u) << "a font is no change of the text";
+    typeAt(4, "!");
+    EXPECT_EQ(send(MLM_QUERYCHANGED), 1u);
+    EXPECT_EQ(send(MLM_SETCHANGED, FALSE), 1u) << "answers the previous state";
+    EXPECT_EQ(send(MLM_QUERYCHANGED), 0u);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "text!");
+}
+
+TEST_F(MleField, SelectionIsQueriedInBytesOfThePresentFormat)
+{
+    load("\xC3\xA9t\xC3\xA9\nzz", MLFIE_NOTRANS);  // "été", LF, "zz": 8 bytes
+    send(MLM_SETSEL, 7, 2);  // anchor after the first z, cursor after the first é
+    EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_MINSEL)), 2u);
+    EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_MAXSEL)), 7u);
+    EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_CURSORSEL)), 2u);
+    EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_ANCHORSEL)), 7u);
+    send(MLM_FORMAT, static_cast<LONG>(MLFIE_CFTEXT));
+    EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_MAXSEL)), 8u) << "the line break counts two";
+    EXPECT_EQ(send(MLM_QUERYFORMATTEXTLENGTH, 0, -1), 9u);
+    EXPECT_EQ(send(MLM_QUERYFORMATTEXTLENGTH, 6, 100), 3u);
+}
+
+TEST_F(MleField, CutCopyPasteAndClearUseTheTextClipboard)
+{
+    QClipboard* clip = QApplication::clipboard();
+    auto* other = new QMimeData;
+    other->setData("application/x-other", "keep?");
+    clip->setMimeData(other);
+
+    load("one two\nthree", MLFIE_NOTRANS);
+    send(MLM_SETSEL, 4, 7);
+    EXPECT_EQ(send(MLM_COPY), 1u);
+    ASSERT_NE(clip->mimeData(), nullptr);
+    EXPECT_EQ(clip->text(), "two");
+    EXPECT_FALSE(clip->mimeData()->hasFormat("application/x-other")) << "copy replaces the clipboard";
+
+    send(MLM_SETSEL, 0, 4);
+    EXPECT_EQ(send(MLM_CUT), 1u);
+    EXPECT_EQ(clip->text(), "one ");
+    EXPECT_EQ(store(MLFIE_NOTRANS), "two\nthree");
+
+    clip->setText(QString::fromUtf8("A\r\nB"));  // another program's CR LF
+    send(MLM_SETSEL, 3, 3);
+    EXPECT_EQ(send(MLM_PASTE), 1u);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "twoA\nB\nthree");
+
+    send(MLM_SETSEL, 0, 3);
+    EXPECT_EQ(send(MLM_CLEAR), 1u);
+    EXPECT_EQ(clip->text(), QString::fromUtf8("A\r\nB")) << "clear leaves the clipboard alone";
+    EXPECT_EQ(send(MLM_CLEAR), 0u) << "nothing selected";
+    EXPECT_EQ(send(MLM_CUT), 0u);
+
+    clip->setMimeData(new QMimeData);
+    send(MLM_SETSEL, 0, 0);
+    EXPECT_EQ(send(MLM_PASTE), 0u) << "no text on the clipboard";
+    EXPECT_EQ(store(MLFIE_NOTRANS), "A\nB\nthree");
+}
+
+TEST_F(MleField, FontIsSizedFromItsBaselineExtent)
+{
+    QWidget* w = pm::widgetOf(mle);
+    ASSERT_NE(w, nullptr);
+    const QFont initial = w->font();
+    FATTRS fa{};
+    std::strcpy(fa.szFacename, "Courier");
+    fa.lMaxBaselineExt = 22;
+    EXPECT_EQ(send(MLM_SETFONT, &fa), 1u);
+    EXPECT_NEAR(QFontMetrics(w->font()).height(), 22, 1);
+    EXPECT_TRUE(QFontInfo(w->font()).fixedPitch()) << "Courier maps to a monospaced font";
+    FATTRS zero{};
+    EXPECT_EQ(send(MLM_SETFONT, &zero), 1u);
+    EXPECT_EQ(w->font(), initial) << "an all-zero record is the default font";
+    EXPECT_EQ(send(MLM_SETFONT, nullptr), 0u);
+}
+
+TEST_F(MleField, MegabytesOfEditedTextExportOnce)
+{
+    std::string lf;
+    for (int i = 0; lf.size() < 3'000'000; ++i)
+        lf += (i % 9 == 0) ? "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\n" : "plain words\n";
+    load(lf, MLFIE_NOTRANS);
+    typeAt(0, "x");
+    EXPECT_EQ(store(MLFIE_CFTEXT), withCrLf("x" + lf));
+}
+
+}  // namespace
