@@ -1,0 +1,41 @@
+// Help table 7. A frame's window id is its resource id, so the table finds the frame's
+// subtable and its extended help panel by it; every item's panel has the item's number.
+#include "resources/help_table.h"
+
+#include <initializer_list>
+
+#include "platform/pmhelp.h"
+
+namespace {
+
+HELPSUBTABLE itemsAsPanels(std::initializer_list<USHORT> ids)
+{
+    HELPSUBTABLE table;
+    for (USHORT id : ids)
+        table.push_back(HELPSUBITEM{id, id});
+    return table;
+}
+
+}  // namespace
+
+void RegisterHelpTables()
+{
+    PmAddHelpTableResource(HELP_TABLE_ID, {
+        {256, 256, 267},  // main frame
+        {258, 258, 268},  // outline frame
+        {263, 263, 273},  // page view
+        {264, 264, 274},  // address book view
+        {265, 265, 275},  // to-do view
+        {266, 266, 276},  // list view
+    });
+    PmAddHelpSubTableResource(256, itemsAsPanels({300, 301, 302, 303, 304, 310, 311, 390, 391, 392, 393, 394, 399}));
+    // Name (417) has no entry: F1 on it shows the outline's extended panel, which links to
+    // the Name panel.
+    PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 411, 412, 413, 414,
+                                                  415, 416, 420, 421, 422}));
+    PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 503, 504, 510, 511, 512, 513, 514, 515, 516}));
+    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 603, 604, 610, 611, 612, 613, 614, 615}));
+    PmAddHelpSubTableResource(265, itemsAsPanels({700, 702, 703, 704, 705, 706, 710, 711, 712, 713, 714, 715, 716,
+                                                  717, 718}));
+    PmAddHelpSubTableResource(266, itemsAsPanels({800, 802, 803, 804, 805, 810, 811, 812, 813, 814, 815}));
+}
