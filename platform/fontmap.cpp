@@ -29,14 +29,45 @@ void installSubstitutions()
     QFont::insertSubstitution("System Monospaced", mono);
 }
 
+// Face names from elsewhere carry their style: "Helv Bold", "Tms Rmn Bold Italic". When the
+// whole name is no family here, the style words become the font's weight and slant.
+QString takeStyle(QString name, bool* bold, bool* italic)
+{
+    if (QFontDatabase::hasFamily(name))
+        return name;
+    for (;;) {
+        if (name.endsWith(" Bold")) {
+            *bold = true;
+            name.chop(5);
+        } else if (name.endsWith(" Italic")) {
+            *italic = true;
+            name.chop(7);
+        } else if (name.endsWith(" Oblique")) {
+            *italic = true;
+            name.chop(8);
+        } else {
+            return name;
+        }
+    }
+}
+
 }  // namespace
 
 QFont fontFromFace(const char* face, int points)
 {
     installSubstitutions();
     QFont f;
-    if (face && *face)
-        f.setFamily(QString::fromLatin1(face, static_cast<qsizetype>(strnlen(face, FACESIZE))));
+    if (face && *face) {
+        bool bold = false, italic = false;
+        QString name = QString::fromLatin1(face, static_cast<qsizetype>(strnlen(face, FACESIZE))).trimmed();
+        name = takeStyle(name, &bold, &italic);
+        if (!name.isEmpty())
+            f.setFamily(name);
+        if (bold)
+            f.setBold(true);
+        if (italic)
+            f.setItalic(true);
+    }
     if (points > 0)
         f.setPointSize(points);
     return f;

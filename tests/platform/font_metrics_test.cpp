@@ -123,6 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                       // A face this machine lacks falls back to the nearest font and keeps its name.
                       FaceCase{"11.Nowhere Grotesk 77", "Nowhere Grotesk 77", "Nowhere Grotesk 77", 11, false}));
 
+TEST_F(FontTest, StyleWordsOfAFaceNameBecomeItsWeightAndSlant)
+{
+    struct Case {
+        const char* nameSize;
+        USHORT selection;
+        USHORT weight;
+    } cases[] = {{"10.Helv Bold", FM_SEL_BOLD, FWEIGHT_BOLD},
+                 {"10.Tms Rmn Italic", FM_SEL_ITALIC, FWEIGHT_NORMAL},
+                 {"10.Courier Bold Italic", FM_SEL_BOLD | FM_SEL_ITALIC, FWEIGHT_BOLD},
+                 {"10.Helv", 0, FWEIGHT_NORMAL}};
+    for (const Case& c : cases) {
+        setFont(control, c.nameSize);
+        FONTMETRICS fm = metricsOf(control);
+        EXPECT_STREQ(fm.szFacename, c.nameSize + 3);  // the name stays whole in the record
+        EXPECT_EQ(fm.fsSelection, c.selection) << c.nameSize;
+        EXPECT_EQ(fm.usWeightClass, c.weight) << c.nameSize;
+    }
+}
+
 TEST_F(FontTest, DejaVuSansTenPointHasTheMeasuredMetrics)
 {
     setFont(client, "10.DejaVu Sans");
