@@ -249,7 +249,7 @@ TEST_F(HelpTest, F1OnAHighlightedMenuItemShowsTheItemsPanel)
     }
 }
 
-TEST_F(HelpTest, F1InTheHelpWindowShowsHelpOnUsingHelp)
+TEST_F(HelpTest, KeysInTheHelpWindow)
 {
     WinSendMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(4268), MPFROMSHORT(HM_RESOURCEID));
     ASSERT_NE(helpWindow(), nullptr);
@@ -259,6 +259,13 @@ TEST_F(HelpTest, F1InTheHelpWindowShowsHelpOnUsingHelp)
         GTEST_SKIP() << "this platform gives the help window no focus";
     pressF1();
     EXPECT_EQ(pmtest::lastHelpPanel(), 4900);
+    // The help window's own keys reach it past the program's key dispatch.
+    pmtest::pressKey(AF_VIRTUALKEY | AF_ALT, VK_LEFT);
+    EXPECT_EQ(helpWindow()->currentPage(), 4268);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_ALT, VK_RIGHT);
+    EXPECT_EQ(helpWindow()->currentPage(), 4900);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
+    EXPECT_FALSE(helpWindow()->isVisible());
 }
 
 TEST_F(HelpTest, TheHelpWindowFollowsLinksAndGoesBackAndForward)
