@@ -159,7 +159,9 @@ public:
         doc->setUndoRedoEnabled(false);  // a loaded text is not an edit to undo, and would cost its size again
         QTextCursor c(doc);
         c.setPosition(at);
+        c.beginEditBlock();
         c.insertText(shown);
+        c.endEditBlock();
         doc->setUndoRedoEnabled(true);
         internal_ = false;
         if (load) {
@@ -381,7 +383,7 @@ protected:
         }
         if (limit_ >= 0 && !e->text().isEmpty() && (e->text().at(0).isPrint() || e->text() == QLatin1String("\r") ||
                                                      e->text() == QLatin1String("\t"))) {
-            if (!fits(e->text().size())) {
+            if (!fits(e->text() == QLatin1String("\r") ? QStringLiteral("\n") : e->text())) {
                 WinAlarm(HWND_DESKTOP, WA_WARNING);
                 e->accept();
                 return;
@@ -399,7 +401,7 @@ protected:
         QString shown = mle::fromClipboard(source->text(), fieldEncoding_);
         if (shown.isEmpty())
             return;
-        if (limit_ >= 0 && !fits(shown.size())) {
+        if (limit_ >= 0 && !fits(shown)) {
             WinAlarm(HWND_DESKTOP, WA_WARNING);
             return;
         }
@@ -415,15 +417,16 @@ protected:
     }
 
 private:
-    // Whether up to `units` more characters (at most three bytes each) replacing the
-    // selection stay within the text limit.
-    bool fits(qsizetype units)
+    // Whether the shown text, replacing the selection, keeps the text within its limit.
+    bool fits(const QString& shown)
     {
         QTextCursor c = textCursor();
         const ByteText& t = bytes();
+        std::string added;
+        if (!mle::encode(shown.constData(), static_cast<size_t>(shown.size()), t.encoding(), added))
+            mle::encode(shown.constData(), static_cast<size_t>(shown.size()), Encoding::Utf8, added);
         size_t selected = t.byteFromChar(c.selectionEnd()) - t.byteFromChar(c.selectionStart());
-        size_t after = t.length(false) - selected + static_cast<size_t>(units) * 3;
-        return after <= static_cast<size_t>(limit_);
+        return t.length(false) - selected + added.size() <= static_cast<size_t>(limit_);
     }
 };
 

@@ -245,6 +245,11 @@ TEST_F(MleField, TextLimitCutsImportsUntilLifted)
     send(MLM_SETTEXTLIMIT, 5);
     EXPECT_EQ(load("0123456789", MLFIE_NOTRANS), (std::vector<ULONG>{5, 0})) << "then nothing more";
     EXPECT_EQ(store(MLFIE_NOTRANS), "01234");
+    WinSetWindowText(mle, "012");
+    pmtest::resetAlarms();
+    typeAt(3, "abc");
+    EXPECT_EQ(store(MLFIE_NOTRANS), "012ab") << "typing stops at the limit";
+    EXPECT_EQ(pmtest::alarmCount(), 1);
     WinSetWindowText(mle, "");
     send(MLM_SETTEXTLIMIT, -1);
     EXPECT_EQ(send(MLM_QUERYTEXTLIMIT), static_cast<ULONG>(-1));
