@@ -1,0 +1,81 @@
+// Dialog templates, in dialog units: x, y of the lower-left corner, then width and height.
+#include "resources/dialogs.h"
+
+#include "platform/pmdlg.h"
+
+namespace {
+
+constexpr ULONG kLabel = 999;  // every static label has this id
+const char kNoValue[] = "--------------------";
+
+void addAbout()
+{
+    PmAddDialogResource({1000, "", WS_VISIBLE | FS_BORDER, 0, 65, 39, 187, 105,
+                         {
+                             {WC_STATIC, "#256", 256, SS_ICON, 83, 78, 20, 16},
+                             {WC_STATIC, "PM Tessary", kLabel, SS_TEXT | DT_CENTER, 6, 58, 175, 8},
+                             {WC_STATIC, "Version 1.1", 1001, SS_TEXT | DT_CENTER, 6, 44, 175, 8},
+                             {WC_BUTTON, "OK", 997, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 73, 8, 40, 14},
+                         }});
+}
+
+void addStatistics()
+{
+    // Values stand right-aligned across the whole row, over the label's end, so that the
+    // longest stamp fits the narrow window.
+    struct Row {
+        const char* label;
+        ULONG id;
+        SHORT y;
+    };
+    const Row rows[] = {{"Size:", 1007, 44}, {"Entries:", 1006, 35}, {"Create:", 1005, 26},
+                        {"Write:", 1004, 17}, {"Access:", 1003, 8}};
+    DLGTEMPLATEDEF dlg{1002, "Statistics", FS_DLGBORDER, FCF_TITLEBAR, 12, 6, 123, 54, {}};
+    for (const Row& r : rows) {
+        dlg.items.push_back({WC_STATIC, r.label, kLabel, SS_TEXT | DT_LEFT | DT_VCENTER, 4, r.y, 40, 8});
+        dlg.items.push_back({WC_STATIC, kNoValue, r.id, SS_TEXT | DT_RIGHT | DT_VCENTER, 4, r.y, 115, 8});
+    }
+    PmAddDialogResource(std::move(dlg));
+}
+
+void addSearch()
+{
+    PmAddDialogResource(
+        {2000, "Search", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 12, 6, 222, 75,
+         {
+             {WC_STATIC, "Find:", kLabel, SS_TEXT | DT_LEFT, 6, 60, 24, 8},
+             {WC_ENTRYFIELD, "", 2001, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 38, 59, 176, 8},
+             {WC_STATIC, "Options", kLabel, SS_GROUPBOX, 6, 24, 126, 24},
+             {WC_BUTTON, "Case sensitive", 2006, BS_AUTOCHECKBOX | WS_TABSTOP, 12, 27, 75, 10},
+             {WC_BUTTON, "Find", 997, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 3, 40, 14},
+             {WC_BUTTON, "Cancel", 998, BS_PUSHBUTTON | WS_TABSTOP, 54, 3, 40, 14},
+         }});
+}
+
+void addEditDate()
+{
+    // Placed relative to the mouse pointer: centred on it.
+    const ULONG spin = SPBS_NUMERICONLY | SPBS_MASTER | SPBS_JUSTCENTER | WS_TABSTOP;
+    PmAddDialogResource({3000, "Edit Date", WS_VISIBLE | FS_DLGBORDER | FS_MOUSEALIGN, FCF_TITLEBAR | FCF_SYSMENU,
+                         -73, -27, 147, 54,
+                         {
+                             {WC_STATIC, "Year", kLabel, SS_TEXT | DT_CENTER, 6, 38, 39, 8},
+                             {WC_STATIC, "Month", kLabel, SS_TEXT | DT_CENTER, 54, 38, 39, 8},
+                             {WC_STATIC, "Day", kLabel, SS_TEXT | DT_CENTER, 102, 38, 39, 8},
+                             {WC_SPINBUTTON, "", 3001, spin, 6, 24, 39, 12},
+                             {WC_SPINBUTTON, "", 3002, spin, 54, 24, 39, 12},
+                             {WC_SPINBUTTON, "", 3003, spin, 102, 24, 39, 12},
+                             {WC_BUTTON, "OK", 997, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 4, 40, 14},
+                             {WC_BUTTON, "Cancel", 998, BS_PUSHBUTTON | WS_TABSTOP, 54, 4, 40, 14},
+                         }});
+}
+
+}  // namespace
+
+void RegisterDialogs()
+{
+    addAbout();
+    addStatistics();
+    addSearch();
+    addEditDate();
+}
