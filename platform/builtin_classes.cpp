@@ -1,4 +1,5 @@
 // The classes of the platform's own controls, registered once by WinInitialize.
+#include "platform/dialog_impl.h"
 #include "platform/pmmle.h"
 #include "platform/window_impl.h"
 
@@ -8,6 +9,7 @@ void registerBuiltinControls()
 {
     // Each control registers its class here.
     registerMleClass();
+    registerDialogControls();
 }
 
 }  // namespace pm

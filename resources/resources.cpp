@@ -1,8 +1,10 @@
 #include "resources/resources.h"
 
+#include "resources/dialogs.h"
 #include "resources/help_table.h"
 
 void RegisterProgramResources()
 {
     RegisterHelpTables();
+    RegisterDialogs();
 }
