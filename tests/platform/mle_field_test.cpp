@@ -364,6 +364,25 @@ TEST_F(MleField, CutCopyPasteAndClearUseTheTextClipboard)
     EXPECT_EQ(store(MLFIE_NOTRANS), "A\nB\nthree");
 }
 
+TEST_F(MleField, ClipboardKeysWorkInTheField)
+{
+    QClipboard* clip = QApplication::clipboard();
+    load("alpha beta", MLFIE_NOTRANS);
+    WinSetFocus(HWND_DESKTOP, mle);
+    send(MLM_SETSEL, 0, 6);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_CONTROL, VK_INSERT);
+    EXPECT_EQ(clip->text(), "alpha ");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_DELETE);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "beta");
+    send(MLM_SETSEL, 4, 4);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_INSERT);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "betaalpha ");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_BACKSPACE);
+    send(MLM_SETSEL, 0, 0);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_DELETE);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "etaalpha");
+}
+
 TEST_F(MleField, FontIsSizedFromItsBaselineExtent)
 {
     QWidget* w = pm::widgetOf(mle);
