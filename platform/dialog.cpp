@@ -467,9 +467,12 @@ ULONG WinProcessDlg(HWND hwndDlg)
     bool topLevel = outer && outer->isWindow();
     if (topLevel) {
         // Modality can only be set while the window is hidden.
-        if (outer->isVisible())
+        bool shown = outer->isVisible();
+        if (shown)
             outer->hide();
         outer->setWindowModality(Qt::ApplicationModal);
+        if (shown)
+            outer->show();
     }
     showDialog(hwndDlg);
 

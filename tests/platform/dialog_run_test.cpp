@@ -19,6 +19,7 @@ constexpr ULONG kEntry = 10, kCheck = 11, kOk = 12, kCancel = 13, kLabel = 14, k
 struct Command {
     USHORT id;
     USHORT source;
+    bool shown;  // the dialog was on the screen when the command came
 };
 
 struct Recorded {
@@ -47,7 +48,8 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return MRFROMLONG(FALSE);
     case WM_COMMAND:
-        g_rec.commands.push_back({SHORT1FROMMP(mp1), SHORT1FROMMP(mp2)});
+        g_rec.commands.push_back({SHORT1FROMMP(mp1), SHORT1FROMMP(mp2),
+                                  pm::widgetOf(hwnd) && pm::widgetOf(hwnd)->window()->isVisible()});
         if (g_forwardCommands)
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
         if (g_okDismisses && SHORT1FROMMP(mp1) == kOk)
@@ -285,6 +287,8 @@ TEST_F(DialogRunTest, ModalLoopServesPostedMessagesUntilDismissed)
     dlg_ = loaded;
     WinPostMsg(loaded, WM_COMMAND, MPFROMSHORT(kOk), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     EXPECT_EQ(WinProcessDlg(loaded), 77u);
+    ASSERT_EQ(g_rec.commands.size(), 1u);
+    EXPECT_TRUE(g_rec.commands[0].shown);
     EXPECT_FALSE(WinIsWindowVisible(loaded));
 }
 
