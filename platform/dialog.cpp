@@ -153,7 +153,7 @@ void focusControl(HWND control, Qt::FocusReason reason)
             edit->selectAll();
 }
 
-void moveFocus(HWND dlg, DialogState* st, HWND from, bool forward)
+void moveFocus(DialogState* st, HWND from, bool forward)
 {
     const auto& c = st->controls;
     if (c.empty())
@@ -168,7 +168,6 @@ void moveFocus(HWND dlg, DialogState* st, HWND from, bool forward)
             return;
         }
     }
-    (void)dlg;
 }
 
 HWND defaultButton(DialogState* st)
@@ -195,7 +194,7 @@ bool dialogKey(QObject* target, QKeyEvent* e)
     case Qt::Key_Backtab:
         if (mods)
             return false;
-        moveFocus(dlg, st, control, e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        moveFocus(st, control, e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
