@@ -1,0 +1,410 @@
+#include "platform/container_records.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace pm {
+
+namespace {
+
+// A record block is [RecordNode, padded][RECORDCORE][extra bytes], zero-filled.
+constexpr size_t kHeader = (sizeof(RecordNode) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                           alignof(std::max_align_t);
+
+}  // namespace
+
+// ---- ChildList ----
+
+bool ChildList::grow()
+{
+    uint32_t newCapacity = capacity ? capacity * 2 : 4;
+    if (newCapacity < capacity)
+        return false;
+    auto* fresh = static_cast<RecordNode**>(std::malloc(sizeof(RecordNode*) * newCapacity));
+    if (!fresh)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        fresh[i] = at(i);
+    std::free(ring);
+    ring = fresh;
+    capacity = newCapacity;
+    head = 0;
+    return true;
+}
+
+bool ChildList::insert(uint32_t row, RecordNode* n)
+{
+    if (row > count)
+        return false;
+    if (count == capacity && !grow())
+        return false;
+    if (row < count / 2) {
+        // Open a slot at the front and move the rows before the new one down by one.
+        head = (head - 1) & (capacity - 1);
+        --base;
+        ++count;
+        for (uint32_t i = 0; i < row; ++i) {
+            RecordNode* m = at(i + 1);
+            set(i, m);
+            m->pos = base + i;
+        }
+    } else {
+        ++count;
+        for (uint32_t i = count - 1; i > row; --i) {
+            RecordNode* m = at(i - 1);
+            set(i, m);
+            m->pos = base + i;
+        }
+    }
+    set(row, n);
+    n->pos = base + row;
+    return true;
+}
+
+void ChildList::remove(uint32_t row)
+{
+    if (row >= count)
+        return;
+    if (row < count / 2) {
+        for (uint32_t i = row; i > 0; --i) {
+            RecordNode* m = at(i - 1);
+            set(i, m);
+            m->pos = base + i;
+        }
+        head = (head + 1) & (capacity - 1);
+        ++base;
+    } else {
+        for (uint32_t i = row; i + 1 < count; ++i) {
+            RecordNode* m = at(i + 1);
+            set(i, m);
+            m->pos = base + i;
+        }
+    }
+    --count;
+    if (count == 0) {
+        head = 0;
+        base = 0;
+    }
+}
+
+void ChildList::release()
+{
+    std::free(ring);
+    ring = nullptr;
+    capacity = head = count = 0;
+    base = 0;
+}
+
+// ---- RecordStore ----
+
+RecordStore::RecordStore() = default;
+
+RecordStore::~RecordStore()
+{
+    clear();
+}
+
+PRECORDCORE RecordStore::recordOf(RecordNode* n)
+{
+    return reinterpret_cast<PRECORDCORE>(reinterpret_cast<char*>(n) + kHeader);
+}
+
+RecordNode* RecordStore::nodeOf(PRECORDCORE r)
+{
+    return reinterpret_cast<RecordNode*>(reinterpret_cast<char*>(r) - kHeader);
+}
+
+PRECORDCORE RecordStore::allocate(uint32_t extra, uint32_t count)
+{
+    if (extra > kMaxExtra || count == 0 || count > kMaxCount)
+        return nullptr;
+    const size_t bytes = kHeader + sizeof(RECORDCORE) + extra;
+    PRECORDCORE first = nullptr;
+    PRECORDCORE last = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        void* block = std::calloc(1, bytes);
+        if (!block) {
+            while (first) {
+                PRECORDCORE next = first->preccNextRecord;
+                freeNode(nodeOf(first));
+                first = next;
+            }
+            return nullptr;
+        }
+        auto* n = new (block) RecordNode();
+        n->extra = extra;
+        PRECORDCORE r = recordOf(n);
+        r->cb = sizeof(RECORDCORE);
+        records_.insert(r);
+        if (last)
+            last->preccNextRecord = r;
+        else
+            first = r;
+        last = r;
+    }
+    return first;
+}
+
+RecordNode* RecordStore::find(const void* record) const
+{
+    if (!record || records_.find(record) == records_.end())
+        return nullptr;
+    return nodeOf(static_cast<PRECORDCORE>(const_cast<void*>(record)));
+}
+
+RecordNode* RecordStore::findInserted(const void* record) const
+{
+    RecordNode* n = find(record);
+    return n && n->inserted ? n : nullptr;
+}
+
+bool RecordStore::insert(PRECORDCORE first, const RECORDINSERT& ri)
+{
+    if (ri.cRecordsInsert == 0 || ri.cRecordsInsert > records_.size())
+        return false;
+    // Every record of the chain must be ours, not yet inserted, and listed once.
+    std::vector<RecordNode*> chain;
+    chain.reserve(ri.cRecordsInsert);
+    PRECORDCORE r = first;
+    for (ULONG i = 0; i < ri.cRecordsInsert; ++i) {
+        RecordNode* n = find(r);
+        if (!n || n->inserted || std::find(chain.begin(), chain.end(), n) != chain.end())
+            return false;
+        chain.push_back(n);
+        r = r->preccNextRecord;
+    }
+    RecordNode* parent = &root_;
+    if (ri.pRecordParent) {
+        parent = findInserted(ri.pRecordParent);
+        if (!parent)
+            return false;
+    }
+    const uintptr_t order = reinterpret_cast<uintptr_t>(ri.pRecordOrder);
+    uint32_t row;
+    if (order == CMA_FIRST) {
+        row = 0;
+    } else if (order == CMA_END) {
+        row = parent->kids.count;
+    } else {
+        RecordNode* after = findInserted(ri.pRecordOrder);
+        if (!after || after->parent != parent)
+            return false;
+        row = after->row() + 1;
+    }
+    if (static_cast<uint64_t>(parent->kids.count) + chain.size() > UINT32_MAX / 2)
+        return false;
+    RecordNode* observedParent = parent == &root_ ? nullptr : parent;
+    for (RecordNode* n : chain) {
+        if (observer_)
+            observer_->beginInsert(observedParent, row);
+        if (!parent->kids.insert(row, n)) {
+            if (observer_)
+                observer_->endInsert();
+            return false;
+        }
+        n->parent = parent;
+        n->inserted = true;
+        recordOf(n)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
+        ++inserted_;
+        if (observer_)
+            observer_->endInsert();
+        ++row;
+    }
+    return true;
+}
+
+bool RecordStore::isAncestor(const RecordNode* ancestor, const RecordNode* n) const
+{
+    for (const RecordNode* p = n->parent; p && p != &root_; p = p->parent)
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+size_t RecordStore::depth(const RecordNode* n) const
+{
+    size_t d = 0;
+    for (const RecordNode* p = n->parent; p && p != &root_; p = p->parent)
+        ++d;
+    return d;
+}
+
+void RecordStore::detach(RecordNode* n)
+{
+    RecordNode* parent = n->parent;
+    RecordNode* observedParent = parent == &root_ ? nullptr : parent;
+    if (observer_)
+        observer_->beginRemove(observedParent, n->row());
+    parent->kids.remove(n->row());
+    n->parent = nullptr;
+    n->inserted = false;
+    if (observer_)
+        observer_->endRemove();
+}
+
+void RecordStore::forgetSubtree(RecordNode* n, bool freeThem)
+{
+    // Iterative, since a subtree can be deep.
+    std::vector<RecordNode*> pending{n};
+    while (!pending.empty()) {
+        RecordNode* m = pending.back();
+        pending.pop_back();
+        for (uint32_t i = 0; i < m->kids.count; ++i)
+            pending.push_back(m->kids.at(i));
+        if (m->inserted || m == n)
+            --inserted_;
+        m->inserted = false;
+        m->parent = nullptr;
+        m->kids.release();
+        recordOf(m)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
+        if (freeThem)
+            freeNode(m);
+    }
+}
+
+bool RecordStore::remove(const std::vector<RecordNode*>& nodes, bool freeThem)
+{
+    for (RecordNode* n : nodes)
+        if (!n || !n->inserted)
+            return false;
+    // A record whose ancestor is removed as well goes with that ancestor.
+    std::vector<RecordNode*> tops;
+    for (RecordNode* n : nodes) {
+        if (std::find(tops.begin(), tops.end(), n) != tops.end())
+            continue;
+        bool covered = false;
+        for (RecordNode* m : nodes)
+            if (m != n && isAncestor(m, n)) {
+                covered = true;
+                break;
+            }
+        if (!covered)
+            tops.push_back(n);
+    }
+    for (RecordNode* n : tops) {
+        RecordNode* parent = n->parent;
+        detach(n);
+        forgetSubtree(n, freeThem);
+        if (parent != &root_ && parent->kids.count == 0)
+            recordOf(parent)->flRecordAttr &= ~CRA_EXPANDED;
+    }
+    return true;
+}
+
+void RecordStore::removeAll(bool freeThem)
+{
+    while (root_.kids.count) {
+        RecordNode* n = root_.kids.at(root_.kids.count - 1);
+        detach(n);
+        forgetSubtree(n, freeThem);
+    }
+}
+
+void RecordStore::freeNode(RecordNode* n)
+{
+    n->kids.release();
+    records_.erase(recordOf(n));
+    n->~RecordNode();
+    std::free(n);
+}
+
+void RecordStore::clear()
+{
+    std::vector<const void*> all(records_.begin(), records_.end());
+    for (const void* r : all)
+        freeNode(nodeOf(static_cast<PRECORDCORE>(const_cast<void*>(r))));
+    root_.kids.release();
+    inserted_ = 0;
+}
+
+PRECORDCORE RecordStore::query(PRECORDCORE record, USHORT cmd) const
+{
+    const RecordNode* top = &root_;
+    switch (cmd) {
+    case CMA_FIRST:
+        return top->kids.count ? recordOf(top->kids.at(0)) : nullptr;
+    case CMA_LAST:
+        return top->kids.count ? recordOf(top->kids.at(top->kids.count - 1)) : nullptr;
+    default:
+        break;
+    }
+    RecordNode* n = findInserted(record);
+    if (!n)
+        return nullptr;
+    const RecordNode* p = n->parent;
+    switch (cmd) {
+    case CMA_NEXT:
+        return n->row() + 1 < p->kids.count ? recordOf(p->kids.at(n->row() + 1)) : nullptr;
+    case CMA_PREV:
+        return n->row() > 0 ? recordOf(p->kids.at(n->row() - 1)) : nullptr;
+    case CMA_PARENT:
+        return p == &root_ ? nullptr : recordOf(const_cast<RecordNode*>(p));
+    case CMA_FIRSTCHILD:
+        return n->kids.count ? recordOf(n->kids.at(0)) : nullptr;
+    case CMA_LASTCHILD:
+        return n->kids.count ? recordOf(n->kids.at(n->kids.count - 1)) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+RecordNode* RecordStore::nextPreorder(RecordNode* n) const
+{
+    if (n->kids.count)
+        return n->kids.at(0);
+    while (n && n != &root_) {
+        RecordNode* p = n->parent;
+        uint32_t r = n->row();
+        if (r + 1 < p->kids.count)
+            return p->kids.at(r + 1);
+        n = p;
+    }
+    return nullptr;
+}
+
+PRECORDCORE RecordStore::findWithAttr(RecordNode* from, ULONG attr) const
+{
+    RecordNode* n = from ? nextPreorder(from) : (root_.kids.count ? root_.kids.at(0) : nullptr);
+    for (; n; n = nextPreorder(n)) {
+        PRECORDCORE r = recordOf(n);
+        if ((r->flRecordAttr & attr) == attr)
+            return r;
+    }
+    return nullptr;
+}
+
+bool RecordStore::sort(PFNCNRSORT cmp, PVOID storage)
+{
+    if (!cmp)
+        return false;
+    if (observer_)
+        observer_->beginReorder();
+    std::vector<RecordNode*> lists{&root_};
+    std::vector<RecordNode*> order;
+    while (!lists.empty()) {
+        RecordNode* p = lists.back();
+        lists.pop_back();
+        ChildList& kids = p->kids;
+        order.clear();
+        for (uint32_t i = 0; i < kids.count; ++i) {
+            order.push_back(kids.at(i));
+            if (kids.at(i)->kids.count)
+                lists.push_back(kids.at(i));
+        }
+        // stable_sort stays inside its range even with an inconsistent comparison.
+        std::stable_sort(order.begin(), order.end(), [&](RecordNode* a, RecordNode* b) {
+            return cmp(recordOf(a), recordOf(b), storage) < 0;
+        });
+        for (uint32_t i = 0; i < kids.count; ++i) {
+            kids.set(i, order[i]);
+            order[i]->pos = kids.base + i;
+        }
+    }
+    if (observer_)
+        observer_->endReorder();
+    return true;
+}
+
+}  // namespace pm

@@ -1,0 +1,143 @@
+// One container window: its records and columns, the settings, the views, the selection
+// and expansion kept in the records' attributes, the in-place edit, and the notifications
+// to the owner. The window procedure (container.cpp) calls one method per message.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/container_model.h"
+#include "platform/container_view.h"
+
+class QItemSelectionModel;
+class QItemSelection;
+class QLabel;
+class QStackedWidget;
+
+namespace pm {
+
+class ContainerWidget : public QWidget, public ViewHost {
+public:
+    ContainerWidget(HWND hwnd, ULONG style, QWidget* parent);
+    ~ContainerWidget() override;
+
+    static ContainerWidget* find(HWND hwnd);
+
+    // Messages
+    PRECORDCORE allocRecord(ULONG extra, ULONG count);
+    ULONG insertRecord(PRECORDCORE first, const RECORDINSERT* ri);
+    LONG removeRecord(PRECORDCORE* records, USHORT count, USHORT flags);
+    PRECORDCORE queryRecord(PRECORDCORE record, USHORT cmd) const;
+    BOOL expandTree(PRECORDCORE record, bool expand);
+    ULONG queryCnrInfo(CNRINFO* info, ULONG bytes) const;
+    BOOL setCnrInfo(const CNRINFO* info, ULONG flags);
+    PFIELDINFO allocFieldInfo(ULONG count);
+    ULONG insertFieldInfo(PFIELDINFO first, const FIELDINFOINSERT* fii);
+    PFIELDINFO queryFieldInfo(PFIELDINFO base, USHORT cmd) const;
+    BOOL invalidateFieldInfo();
+    PRECORDCORE queryEmphasis(PRECORDCORE after, USHORT attr) const;
+    BOOL setEmphasis(PRECORDCORE record, bool on, USHORT attr);
+    BOOL openEdit(const CNREDITDATA* request);
+    BOOL closeEdit(bool commit);
+    BOOL sortRecords(PFNCNRSORT cmp, PVOID storage);
+    void destroy();
+
+    // For tests and the benchmark: the views as they are.
+    CnrTreeView* treeView() const { return tree_; }
+    CnrTreeView* leftPane() const { return left_; }
+    CnrTreeView* rightPane() const { return right_; }
+    QWidget* editor() const { return edit_.editor; }
+    RecordModel* model() const { return model_; }
+
+    // ViewHost
+    void enterPressed(CnrTreeView* view) override;
+    void doubleClicked(CnrTreeView* view, const QModelIndex& index) override;
+    void contextMenu(CnrTreeView* view, const QModelIndex& index) override;
+    void helpPressed(CnrTreeView* view) override;
+    void editGesture(CnrTreeView* view, const QModelIndex& index) override;
+    void viewScrolled() override;
+    bool treeLines() const override { return (attr_ & CA_TREELINE) != 0; }
+    const RecordStore& store() const override { return store_; }
+    PFIELDINFO fieldAt(int column) const override;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    enum class EditKind { Name, Cell, Title };
+    struct EditSession {
+        bool open = false;
+        EditKind kind = EditKind::Name;
+        RecordNode* node = nullptr;
+        PFIELDINFO field = nullptr;
+        CNREDITDATA data{};
+        std::string original;
+        QString originalText;
+        QPointer<QWidget> editor;
+        QPointer<CnrTreeView> view;
+        unsigned serial = 0;
+    };
+
+    bool alive() const;
+    bool isDetail() const { return (attr_ & CV_DETAIL) && !(attr_ & CV_TREE); }
+    bool isField(PFIELDINFO f) const;
+    int columnOf(PFIELDINFO f) const;
+    CnrTreeView* paneOf(int column) const;
+    CnrTreeView* activeView() const;
+    PRECORDCORE recordAt(const QModelIndex& index) const;
+    PRECORDCORE cursoredRecord() const;
+
+    void applyWindowAttr(ULONG old);
+    void applyColumns();
+    void applySplit();
+    void layoutHeaders();
+    void restoreViewState();
+    void syncQtSelection(RecordNode* n, bool on);
+
+    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void onExpanded(const QModelIndex& index, bool expanded);
+    void notifyEmphasis(const std::vector<PRECORDCORE>& lost, const std::vector<PRECORDCORE>& gained);
+
+    // Editing
+    PSZ* textSlot(EditKind kind, RecordNode* n, PFIELDINFO f) const;
+    bool startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHORT paneId);
+    void placeEditor();
+    bool editTargetValid() const;
+    void abandonEditIfWithin(const std::vector<RecordNode*>& removing);
+    void scheduleFit();
+    void fitColumns();
+    void freeEverything();
+
+    HWND hwnd_;
+    bool extended_;
+    bool destroyed_ = false;
+    RecordStore store_;
+    std::vector<PFIELDINFO> fields_;
+    std::unordered_set<PFIELDINFO> allocatedFields_;  // every column we hold, inserted or not
+    ULONG attr_ = 0;
+    std::string title_;
+    PFIELDINFO lastLeft_ = nullptr;
+    LONG splitX_ = 0;
+
+    RecordModel* model_ = nullptr;
+    QItemSelectionModel* selection_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    CnrTreeView* tree_ = nullptr;
+    CnrSplitter* split_ = nullptr;
+    CnrTreeView* left_ = nullptr;
+    CnrTreeView* right_ = nullptr;
+
+    int quiet_ = 0;  // >0: changes of Qt's selection and expansion are ours, not the user's
+    std::vector<QPersistentModelIndex> selectedWhileQuiet_;
+    EditSession edit_;
+    unsigned editSerial_ = 0;
+    bool fitPending_ = false;
+};
+
+}  // namespace pm
