@@ -7,7 +7,6 @@
 
 namespace pm {
 
-QIcon iconFromPointer(HPTR hptr);  // TEMP until the core's window_impl.h lands
 
 Qt::Alignment alignmentOf(ULONG fl)
 {

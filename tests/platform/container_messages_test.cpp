@@ -1,0 +1,523 @@
+// The container driven through its messages, as the outline and the list views drive it.
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+
+#include "platform/pmres.h"
+
+#include "tests/platform/container_fixture.h"
+
+namespace {
+
+using namespace cnrtest;
+
+constexpr ULONG kTestIcon = 9901;
+
+MPARAM query(USHORT cmd)
+{
+    return MPFROM2SHORT(cmd, CMA_ITEMORDER);
+}
+
+class Tree : public CnrTest {
+protected:
+    void SetUp() override
+    {
+        CnrTest::SetUp();
+        makeContainer(CCS_EXTENDSEL | CCS_AUTOPOSITION, CV_TREE | CV_ICON | CA_TREELINE);
+    }
+    std::vector<std::string> names(Person* parent)
+    {
+        std::vector<std::string> out;
+        PRECORDCORE c = parent ? static_cast<PRECORDCORE>(sendP(CM_QUERYRECORD, &parent->rc, query(CMA_FIRSTCHILD)))
+                               : static_cast<PRECORDCORE>(sendP(CM_QUERYRECORD, nullptr, query(CMA_FIRST)));
+        for (; c; c = static_cast<PRECORDCORE>(sendP(CM_QUERYRECORD, c, query(CMA_NEXT))))
+            out.emplace_back(c->pszTree);
+        return out;
+    }
+    bool shownExpanded(Person* p)
+    {
+        return widget()->treeView()->isExpanded(widget()->model()->indexOf(pm::RecordStore::nodeOf(&p->rc)));
+    }
+    void remove(Person* p)
+    {
+        PRECORDCORE r = &p->rc;
+        EXPECT_NE(send(CM_REMOVERECORD, &r, MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE)), 0xFFFFFFFFu);
+    }
+};
+
+TEST_F(Tree, ModelStaysConsistentThroughChanges)
+{
+    QAbstractItemModelTester tester(widget()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Person* root = person("root");
+    Person* a = person("a", root);
+    person("b", root);
+    person("a1", a);
+    send(CM_EXPANDTREE, &root->rc);
+    person("c", root, &a->rc);
+    remove(a);
+    person("top");
+    EXPECT_EQ(names(root), (std::vector<std::string>{"c", "b"}));
+}
+
+TEST_F(Tree, InsertNeverExpandsAndItemOrderCrossesCollapsedParents)
+{
+    Person* root = person("root");
+    Person* a = person("a", root);
+    Person* b = person("b", root);
+    person("a2", a);
+    person("a1", a, RECORD_FIRST());
+    person("b1", b);
+    person("after root");
+    // Nothing is open: the walk still finds every child.
+    EXPECT_FALSE(root->rc.flRecordAttr & CRA_EXPANDED);
+    EXPECT_FALSE(shownExpanded(root));
+    EXPECT_EQ(names(nullptr), (std::vector<std::string>{"root", "after root"}));
+    EXPECT_EQ(names(root), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(names(a), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(sendP(CM_QUERYRECORD, &b->rc, query(CMA_PARENT)), &root->rc);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, &root->rc, query(CMA_PARENT)), nullptr);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, &b->rc, query(CMA_NEXT)), nullptr);
+
+    // Expanding by message shows it, notifies nothing, and a later insert opens nothing more.
+    EXPECT_TRUE(send(CM_EXPANDTREE, &root->rc));
+    EXPECT_TRUE(root->rc.flRecordAttr & CRA_EXPANDED);
+    EXPECT_TRUE(shownExpanded(root));
+    person("b2", b);
+    EXPECT_FALSE(b->rc.flRecordAttr & CRA_EXPANDED);
+    EXPECT_FALSE(shownExpanded(b));
+    EXPECT_TRUE(notes.empty());
+    // A leaf has nothing to expand.
+    Person* leaf = person("leaf", root);
+    EXPECT_FALSE(send(CM_EXPANDTREE, &leaf->rc));
+    EXPECT_FALSE(leaf->rc.flRecordAttr & CRA_EXPANDED);
+}
+
+TEST_F(Tree, ParentEmptiedIsCollapsedSoANewChildStaysHidden)
+{
+    Person* root = person("root");
+    Person* a = person("a", root);
+    send(CM_EXPANDTREE, &root->rc);
+    remove(a);
+    EXPECT_FALSE(root->rc.flRecordAttr & CRA_EXPANDED);
+    person("pasted", root);
+    EXPECT_FALSE(shownExpanded(root));
+}
+
+TEST_F(Tree, RemovedRecordIsNoneEverywhere)
+{
+    Person* keep = person("keep");
+    Person* gone = person("gone");
+    Person* child = person("child", gone);
+    PRECORDCORE stale = &gone->rc;
+    PRECORDCORE staleChild = &child->rc;
+    remove(gone);
+    notes.clear();
+
+    EXPECT_EQ(sendP(CM_QUERYRECORD, stale, query(CMA_NEXT)), nullptr);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, stale, query(CMA_FIRSTCHILD)), nullptr);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, staleChild, query(CMA_PARENT)), nullptr);
+    EXPECT_FALSE(send(CM_EXPANDTREE, stale));
+    EXPECT_FALSE(send(CM_SETRECORDEMPHASIS, stale, MPFROM2SHORT(TRUE, CRA_SELECTED)));
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, stale, MPFROMSHORT(CRA_SELECTED)), nullptr);
+    CNREDITDATA ed{sizeof ed, cnr, stale, nullptr, nullptr, 0, 259};
+    EXPECT_FALSE(send(CM_OPENEDIT, &ed));
+    EXPECT_EQ(send(CM_REMOVERECORD, &stale, MPFROM2SHORT(1, CMA_FREE)), 0xFFFFFFFFu);
+    RECORDINSERT ri{sizeof ri, stale, nullptr, TRUE, CMA_TOP, 1};
+    auto* fresh = static_cast<PRECORDCORE>(sendP(CM_ALLOCRECORD, MPFROMLONG(kPersonExtra), MPFROMSHORT(1)));
+    EXPECT_EQ(send(CM_INSERTRECORD, fresh, &ri), 0u);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(names(nullptr), (std::vector<std::string>{"keep"}));
+    (void)keep;
+}
+
+TEST_F(Tree, RemovingRaisesNoEmphasisAndMovesNoSelection)
+{
+    Person* a = person("a");
+    Person* b = person("b");
+    Person* c = person("c");
+    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    notes.clear();
+    remove(b);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), nullptr);
+    EXPECT_TRUE(widget()->treeView()->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_FALSE((a->rc.flRecordAttr | c->rc.flRecordAttr) & CRA_SELECTED);
+}
+
+TEST_F(Tree, RemoveAllWithCountZero)
+{
+    Person* a = person("a");
+    person("a1", a);
+    person("b");
+    EXPECT_EQ(send(CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE)), 0u);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, nullptr, query(CMA_FIRST)), nullptr);
+    CNRINFO ci{};
+    send(CM_QUERYCNRINFO, &ci, MPFROMLONG(sizeof ci));
+    EXPECT_EQ(ci.cRecords, 0u);
+}
+
+TEST_F(Tree, ExtendedSelectionKeepsSeveralAndFindsThemInOrder)
+{
+    Person* a = person("a");
+    Person* a1 = person("a1", a);
+    Person* b = person("b");
+    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    send(CM_SETRECORDEMPHASIS, &a1->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), &a1->rc);
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, &a1->rc, MPFROMSHORT(CRA_SELECTED)), &b->rc);
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, &b->rc, MPFROMSHORT(CRA_SELECTED)), nullptr);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].record, &b->rc);
+    EXPECT_EQ(notes[1].record, &a1->rc);
+    EXPECT_EQ(notes[1].mask, static_cast<ULONG>(CRA_SELECTED));
+    // Selecting what is selected says nothing; deselecting says it.
+    notes.clear();
+    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    EXPECT_TRUE(notes.empty());
+    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(FALSE, CRA_SELECTED));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].record, &b->rc);
+    EXPECT_FALSE(b->rc.flRecordAttr & CRA_SELECTED);
+}
+
+TEST_F(Tree, CnrInfoRoundTripAndPartialQuery)
+{
+    CNRINFO set{};
+    set.pszCnrTitle = const_cast<PSZ>("My ConTainer");
+    set.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE;
+    set.xVertSplitbar = 123;
+    ASSERT_TRUE(send(CM_SETCNRINFO, &set, MPFROMLONG(CMA_CNRTITLE | CMA_FLWINDOWATTR | CMA_XVERTSPLITBAR)));
+    person("x");
+    CNRINFO got{};
+    EXPECT_EQ(send(CM_QUERYCNRINFO, &got, MPFROMLONG(sizeof got)), sizeof got);
+    EXPECT_STREQ(got.pszCnrTitle, "My ConTainer");
+    EXPECT_EQ(got.flWindowAttr, CV_TREE | CV_TEXT | CA_TREELINE);
+    EXPECT_EQ(got.xVertSplitbar, 123);
+    EXPECT_EQ(got.cRecords, 1u);
+    // Only the bytes asked for are written.
+    unsigned char buffer[sizeof(CNRINFO) + 8];
+    std::memset(buffer, 0xAB, sizeof buffer);
+    EXPECT_EQ(send(CM_QUERYCNRINFO, buffer, MPFROMLONG(4)), 4u);
+    EXPECT_EQ(buffer[4], 0xAB);
+    // A column that is not ours is refused and nothing changes.
+    FIELDINFO foreign{};
+    CNRINFO bad{};
+    bad.pFieldInfoLast = &foreign;
+    bad.xVertSplitbar = 7;
+    EXPECT_FALSE(send(CM_SETCNRINFO, &bad, MPFROMLONG(CMA_PFIELDINFOLAST | CMA_XVERTSPLITBAR)));
+    send(CM_QUERYCNRINFO, &got, MPFROMLONG(sizeof got));
+    EXPECT_EQ(got.xVertSplitbar, 123);
+}
+
+TEST_F(Tree, IconsOrNamesOnly)
+{
+    static const char* const xpm[] = {"2 2 1 1", "x c #ff0000", "xx", "xx"};
+    PmAddIconResource(kTestIcon, xpm);
+    Person* a = person("a");
+    a->rc.hptrIcon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kTestIcon);
+    ASSERT_NE(a->rc.hptrIcon, NULLHANDLE);
+    QModelIndex i = widget()->model()->indexOf(pm::RecordStore::nodeOf(&a->rc));
+    EXPECT_FALSE(widget()->model()->data(i, Qt::DecorationRole).isNull());
+    CNRINFO ci{};
+    ci.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE;
+    send(CM_SETCNRINFO, &ci, MPFROMLONG(CMA_FLWINDOWATTR));
+    EXPECT_TRUE(widget()->model()->data(i, Qt::DecorationRole).isNull());
+    EXPECT_EQ(widget()->model()->data(i).toString(), QString("a"));
+}
+
+SHORT byName(PRECORDCORE p1, PRECORDCORE p2, PVOID storage)
+{
+    int r = std::strcmp(p1->pszTree, p2->pszTree);
+    ULONG dir = *static_cast<ULONG*>(storage);
+    if (dir == 2)
+        r = -r;
+    return static_cast<SHORT>(r < 0 ? -1 : r > 0 ? 1 : 0);
+}
+
+TEST_F(Tree, SortWithCallerValueKeepsSelection)
+{
+    person("b");
+    Person* c = person("c");
+    person("a");
+    send(CM_SETRECORDEMPHASIS, &c->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    ULONG descending = 2;
+    EXPECT_TRUE(send(CM_SORTRECORD, reinterpret_cast<MPARAM>(&byName), &descending));
+    EXPECT_EQ(names(nullptr), (std::vector<std::string>{"c", "b", "a"}));
+    ULONG ascending = 1;
+    EXPECT_TRUE(send(CM_SORTRECORD, reinterpret_cast<MPARAM>(&byName), &ascending));
+    EXPECT_EQ(names(nullptr), (std::vector<std::string>{"a", "b", "c"}));
+    QModelIndexList sel = widget()->treeView()->selectionModel()->selectedRows();
+    ASSERT_EQ(sel.size(), 1);
+    EXPECT_EQ(sel[0].row(), 2);
+    EXPECT_TRUE(c->rc.flRecordAttr & CRA_SELECTED);
+}
+
+// ---- Editing a name ----
+
+class NameEdit : public Tree {
+protected:
+    BOOL open(Person* p)
+    {
+        CNREDITDATA ed{sizeof ed, cnr, &p->rc, nullptr, &p->rc.pszTree, static_cast<ULONG>(std::strlen(p->rc.pszTree) + 1),
+                       259};
+        return send(CM_OPENEDIT, &ed);
+    }
+};
+
+TEST_F(NameEdit, ProtocolOrderLengthsAndCopy)
+{
+    Person* p = person("#1");
+    ASSERT_TRUE(open(p));
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT}));
+    EXPECT_EQ(notes[0].cbText, 3u);
+    EXPECT_EQ(notes[0].record, &p->rc);
+    EXPECT_EQ(notes[0].field, nullptr);
+    EXPECT_EQ(notes[0].id, 259u);
+    EXPECT_EQ(editorText(), QString("#1"));
+    pmtest::typeText("Käse");  // replaces the selected text
+    EXPECT_TRUE(send(CM_CLOSEEDIT));
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_REALLOCPSZ, CN_ENDEDIT}));
+    EXPECT_EQ(notes[1].cbText, std::strlen("Käse") + 1);  // bytes of UTF-8, with the zero
+    EXPECT_STREQ(p->rc.pszTree, "Käse");
+    EXPECT_EQ(widget()->editor(), nullptr);
+    EXPECT_FALSE(send(CM_CLOSEEDIT));  // nothing open any more
+}
+
+TEST_F(NameEdit, RefusedReallocChangesNothing)
+{
+    Person* p = person("keep me");
+    reallocAnswer = FALSE;
+    ASSERT_TRUE(open(p));
+    pmtest::typeText("other");
+    send(CM_CLOSEEDIT);
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_REALLOCPSZ, CN_ENDEDIT}));
+    EXPECT_STREQ(p->rc.pszTree, "keep me");
+}
+
+TEST_F(NameEdit, UnchangedTextAsksForNoRoomAndKeepsItsBytes)
+{
+    // Code page 437 bytes (not UTF-8) shown and committed unchanged stay exactly as they were.
+    Person* p = person("caf\x82");
+    ASSERT_TRUE(open(p));
+    send(CM_CLOSEEDIT);
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_ENDEDIT}));
+    EXPECT_STREQ(p->rc.pszTree, "caf\x82");
+}
+
+TEST_F(NameEdit, RemovingTheEditedRecordEndsTheEditFirst)
+{
+    Person* p = person("going");
+    ASSERT_TRUE(open(p));
+    pmtest::typeText("typed");
+    send(CM_SETRECORDEMPHASIS, &p->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    notes.clear();
+    remove(p);
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_ENDEDIT}));
+    EXPECT_EQ(notes[0].record, &p->rc);  // still there when the owner hears of it
+    EXPECT_EQ(notes[0].text, "going");
+    EXPECT_EQ(widget()->editor(), nullptr);
+}
+
+TEST_F(NameEdit, OwnerRemovingTheRecordInBeginEditGetsNoEditor)
+{
+    Person* p = person("x");
+    onNote = [&](const Note& n) {
+        if (n.code == CN_BEGINEDIT) {
+            onNote = nullptr;
+            remove(p);
+        }
+    };
+    EXPECT_FALSE(open(p));
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_ENDEDIT}));
+    EXPECT_EQ(widget()->editor(), nullptr);
+}
+
+TEST_F(NameEdit, OpeningAnotherCommitsTheFirst)
+{
+    Person* a = person("a");
+    Person* b = person("b");
+    ASSERT_TRUE(open(a));
+    pmtest::typeText("A");
+    ASSERT_TRUE(open(b));
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_REALLOCPSZ, CN_ENDEDIT, CN_BEGINEDIT}));
+    EXPECT_STREQ(a->rc.pszTree, "A");
+    EXPECT_EQ(editorText(), QString("b"));
+}
+
+TEST_F(NameEdit, DestroyingTheContainerEndsTheEdit)
+{
+    Person* p = person("p");
+    ASSERT_TRUE(open(p));
+    notes.clear();
+    WinDestroyWindow(cnr);
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_ENDEDIT}));
+}
+
+// ---- Detail view ----
+
+class Detail : public CnrTest {
+protected:
+    void SetUp() override
+    {
+        CnrTest::SetUp();
+        makeContainer(CCS_SINGLESEL, CV_DETAIL | CA_DETAILSVIEWTITLES);
+        makeColumns();
+    }
+    BOOL openCell(Person* p, FIELDINFO* f, USHORT pane)
+    {
+        CNREDITDATA ed{sizeof ed, cnr, p ? &p->rc : nullptr, f, nullptr, 0, pane};
+        return send(CM_OPENEDIT, &ed);
+    }
+};
+
+TEST_F(Detail, ColumnsChainAndQueries)
+{
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST)), name);
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, name, MPFROMSHORT(CMA_NEXT)), city);
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, city, MPFROMSHORT(CMA_PREV)), name);
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, name, MPFROMSHORT(CMA_PREV)), nullptr);
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_LAST)), mark);
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, mark, MPFROMSHORT(CMA_NEXT)), nullptr);
+    FIELDINFO foreign{};
+    EXPECT_EQ(sendP(CM_QUERYDETAILFIELDINFO, &foreign, MPFROMSHORT(CMA_NEXT)), nullptr);
+    // Columns already in cannot go in twice.
+    FIELDINFOINSERT fii{sizeof fii, FIELD_END(), TRUE, 1};
+    EXPECT_EQ(send(CM_INSERTDETAILFIELDINFO, city, &fii), 0u);
+    CNRINFO ci{};
+    send(CM_QUERYCNRINFO, &ci, MPFROMLONG(sizeof ci));
+    EXPECT_EQ(ci.cFields, 4u);
+    EXPECT_EQ(ci.pFieldInfoLast, city);
+    EXPECT_EQ(ci.xVertSplitbar, 150);
+}
+
+TEST_F(Detail, CellsShowStringsAndDates)
+{
+    Person* p = person("Ann", nullptr, RECORD_END(), CDATE{15, 3, 1993});
+    Person* never = person("Bob", nullptr, RECORD_END(), CDATE{0, 0, 0});
+    std::free(never->mark);
+    never->mark = strdup("\xfb");  // the check mark of code page 437
+    pm::RecordModel* m = widget()->model();
+    auto text = [&](Person* r, int c) {
+        return m->data(m->indexOf(pm::RecordStore::nodeOf(&r->rc), c)).toString();
+    };
+    EXPECT_EQ(text(p, 0), QString("Ann"));
+    EXPECT_EQ(text(p, 1), QString("Bern"));
+    EXPECT_EQ(text(p, 2), QString("15/03/1993"));
+    EXPECT_EQ(text(never, 2), QString());
+    EXPECT_EQ(text(never, 3), QString(QChar(0x221A)));
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QString("Name\nof person"));
+}
+
+TEST_F(Detail, PanesSplitAtTheLastLeftColumn)
+{
+    pm::ContainerWidget* w = widget();
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(w->leftPane()->isColumnHidden(c), c > 1) << c;
+        EXPECT_EQ(w->rightPane()->isColumnHidden(c), c <= 1) << c;
+    }
+    EXPECT_EQ(w->leftPane()->selectionModel(), w->rightPane()->selectionModel());
+    EXPECT_EQ(w->leftPane()->width(), 150);
+}
+
+TEST_F(Detail, SingleSelectionLostBeforeGained)
+{
+    Person* a = person("a");
+    Person* b = person("b");
+    send(CM_SETRECORDEMPHASIS, &a->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    notes.clear();
+    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].record, &a->rc);
+    EXPECT_EQ(notes[1].record, &b->rc);
+    EXPECT_FALSE(a->rc.flRecordAttr & CRA_SELECTED);
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), &b->rc);
+}
+
+TEST_F(Detail, RemovingTheSelectedRowSelectsNoNeighbour)
+{
+    person("a");
+    Person* b = person("b");
+    person("c");
+    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    notes.clear();
+    PRECORDCORE r = &b->rc;
+    EXPECT_EQ(send(CM_REMOVERECORD, &r, MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE)), 2u);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), nullptr);
+    EXPECT_TRUE(widget()->leftPane()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(Detail, EditorOpensOnlyWhereThereIsTextToWrite)
+{
+    Person* p = person("Ann");
+    struct Case {
+        const char* what;
+        bool row;
+        FIELDINFO* column;
+        bool opens;
+    } cases[] = {
+        {"string cell", true, name, true},
+        {"date cell", true, date, false},
+        {"read-only cell", true, mark, false},
+        {"editable title", false, name, true},
+        {"read-only title", false, city, false},
+    };
+    for (const Case& c : cases) {
+        notes.clear();
+        EXPECT_EQ(openCell(c.row ? p : nullptr, c.column, CID_LEFTDVWND), c.opens ? TRUE : FALSE) << c.what;
+        EXPECT_EQ(!notes.empty(), c.opens) << c.what;
+        send(CM_CLOSEEDIT);
+    }
+}
+
+TEST_F(Detail, CellEditReallocatesTheFieldAtItsOffset)
+{
+    Person* p = person("Ann");
+    ASSERT_TRUE(openCell(p, city, CID_LEFTDVWND));
+    EXPECT_EQ(notes[0].field, city);
+    EXPECT_EQ(notes[0].cbText, 5u);
+    EXPECT_EQ(notes[0].id, CID_LEFTDVWND);
+    pmtest::typeText("Zürich");
+    send(CM_CLOSEEDIT);
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_REALLOCPSZ, CN_ENDEDIT}));
+    EXPECT_EQ(notes[1].cbText, std::strlen("Zürich") + 1);
+    EXPECT_STREQ(p->city, "Zürich");
+    EXPECT_STREQ(p->name, "Ann");
+}
+
+TEST_F(Detail, EscapeAbandonsWithoutRealloc)
+{
+    Person* p = person("Ann");
+    ASSERT_TRUE(openCell(p, name, CID_LEFTDVWND));
+    pmtest::typeText("xyz");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_ENDEDIT}));
+    EXPECT_STREQ(p->name, "Ann");
+    EXPECT_EQ(widget()->editor(), nullptr);
+}
+
+TEST_F(Detail, TitleEditCopiesIntoTheTitleAndKeepsItsLines)
+{
+    person("Ann");
+    ASSERT_TRUE(openCell(nullptr, name, CID_LEFTDVWND));
+    EXPECT_EQ(notes[0].record, nullptr);
+    EXPECT_EQ(notes[0].text, "Name\nof person");
+    EXPECT_EQ(editorText(), QString("Name\nof person"));
+    pmtest::typeText("First");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_NEWLINE);
+    pmtest::typeText("line");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);  // Enter commits
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_REALLOCPSZ, CN_ENDEDIT}));
+    EXPECT_EQ(notes[1].cbText, std::strlen("First\nline") + 1);
+    EXPECT_STREQ(static_cast<char*>(name->pTitleData), "First\nline");
+    EXPECT_EQ(widget()->model()->headerData(0, Qt::Horizontal).toString(), QString("First\nline"));
+}
+
+TEST_F(Detail, BothHeadersShareTheTallestTitle)
+{
+    pm::ContainerWidget* w = widget();
+    const int left = w->leftPane()->header()->height();
+    EXPECT_EQ(left, w->rightPane()->header()->height());
+    EXPECT_GE(left, 2 * w->fontMetrics().height());
+}
+
+}  // namespace
