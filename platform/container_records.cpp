@@ -407,4 +407,10 @@ bool RecordStore::sort(PFNCNRSORT cmp, PVOID storage)
     return true;
 }
 
+void RecordStore::freeLone(RecordNode* n)
+{
+    if (n && !findInserted(recordOf(n)))
+        freeNode(n);
+}
+
 }  // namespace pm

@@ -82,6 +82,8 @@ public:
     // Removes the records with their subtrees; false (nothing removed) if one is not inserted.
     bool remove(const std::vector<RecordNode*>& nodes, bool freeThem);
     void removeAll(bool freeThem);
+    // Frees one record that was never inserted.
+    void freeLone(RecordNode* n);
     // Frees everything, inserted or not, without telling the observer.
     void clear();
 

@@ -1066,4 +1066,29 @@ void ContainerWidget::freeEverything()
     lastLeft_ = nullptr;
 }
 
+bool ContainerWidget::freeRecords(PRECORDCORE* records, USHORT count)
+{
+    if (!records)
+        return false;
+    std::vector<RecordNode*> lone;
+    for (USHORT i = 0; i < count; ++i) {
+        RecordNode* n = store_.find(records[i]);
+        if (n && !store_.findInserted(records[i]))
+            lone.push_back(n);
+    }
+    for (RecordNode* n : lone)
+        store_.freeLone(n);
+    return true;
+}
+
+bool ContainerWidget::recordsInserted(PRECORDCORE* records, USHORT count) const
+{
+    if (!records || count == 0)
+        return false;
+    for (USHORT i = 0; i < count; ++i)
+        if (!store_.findInserted(records[i]))
+            return false;
+    return true;
+}
+
 }  // namespace pm

@@ -31,6 +31,10 @@ public:
     ULONG insertRecord(PRECORDCORE first, const RECORDINSERT* ri);
     LONG removeRecord(PRECORDCORE* records, USHORT count, USHORT flags);
     PRECORDCORE queryRecord(PRECORDCORE record, USHORT cmd) const;
+    // Frees records that were allocated and never inserted; inserted ones are left alone.
+    bool freeRecords(PRECORDCORE* records, USHORT count);
+    // Whether every record is in the container now.
+    bool recordsInserted(PRECORDCORE* records, USHORT count) const;
     BOOL expandTree(PRECORDCORE record, bool expand);
     ULONG queryCnrInfo(CNRINFO* info, ULONG bytes) const;
     BOOL setCnrInfo(const CNRINFO* info, ULONG flags);

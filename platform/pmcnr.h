@@ -194,6 +194,10 @@ constexpr ULONG CM_SETRECORDEMPHASIS = 0x034D;
 constexpr ULONG CM_OPENEDIT = 0x034E;
 constexpr ULONG CM_CLOSEEDIT = 0x034F;
 constexpr ULONG CM_SORTRECORD = 0x0350;
+// CM_FREERECORD            (PRECORDCORE* array, USHORT count)     -> TRUE; frees records never inserted
+// CM_QUERYRECORDINFO       (PRECORDCORE* array, USHORT count)     -> TRUE when every record is in the container
+constexpr ULONG CM_FREERECORD = 0x0351;
+constexpr ULONG CM_QUERYRECORDINFO = 0x0352;
 
 // Record pointer values for the orders.
 inline PRECORDCORE RECORD_FIRST() { return reinterpret_cast<PRECORDCORE>(static_cast<uintptr_t>(CMA_FIRST)); }
