@@ -106,7 +106,7 @@ void ReadDocument(benchmark::State& state)
         reader.ReadHeader(h);
         NodeFields f;
         DocumentRecordPlace p;
-        while (reader.Next(f, p) == RECORD_OK)
+        while (reader.Next(f, p) == NODE_RECORD_OK)
             benchmark::DoNotOptimize(p.parent);
         if (reader.recordsRead() != tree.nodes.size())
             state.SkipWithError("damaged");

@@ -85,36 +85,36 @@ int WriteNodeFileRecord(ByteWriter& out, const NodeFields& f)
 RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields)
 {
     if (in.remaining() == 0)
-        return RECORD_END;
+        return NODE_RECORD_END;
     NodeFields f;
     if (!in.I32(f.depth) || !in.U32(f.kind) || !in.U32(f.flags) || !in.U32(f.reserved) ||
         !ReadStamp(in, f.created) || !ReadStamp(in, f.written) || !ReadStamp(in, f.accessed) ||
         !in.U32(f.nameLength))
-        return RECORD_DAMAGED;
+        return NODE_RECORD_DAMAGED;
     // The name is a view of exactly n bytes, and n counts the zero byte, so n is at least 1.
     if (!in.View(f.nameLength, f.name) || !NameIsTerminated(f.name, f.nameLength))
-        return RECORD_DAMAGED;
+        return NODE_RECORD_DAMAGED;
     if (!in.U32(f.contentSize))
-        return RECORD_DAMAGED;
+        return NODE_RECORD_DAMAGED;
     if (f.contentSize != 0) {
         if (!in.U32(f.entries) || !in.View(f.contentSize, f.content) || !in.U32(f.infoFlags) ||
             !in.U32(f.spare) || !ReadPlacement(in, f.placement) || !ReadFont(in, f.font) ||
             !in.I16(f.pointSize) || !in.I32(f.splitBar))
-            return RECORD_DAMAGED;
+            return NODE_RECORD_DAMAGED;
     }
     fields = f;
-    return RECORD_OK;
+    return NODE_RECORD_OK;
 }
 
 RecordStatus DocumentReader::Next(NodeFields& fields, DocumentRecordPlace& place)
 {
     NodeFields f;
     RecordStatus status = ReadNodeFileRecord(in_, f);
-    if (status != RECORD_OK)
+    if (status != NODE_RECORD_OK)
         return status;
     ParentTable::Position where;
     if (!parents_.Place(f.depth, f.flags, count_, where))
-        return RECORD_DAMAGED;
+        return NODE_RECORD_DAMAGED;
     DocumentRecordPlace p;
     p.index = count_;
     p.topLevel = where.topLevel;
@@ -124,5 +124,5 @@ RecordStatus DocumentReader::Next(NodeFields& fields, DocumentRecordPlace& place
     fields = f;
     place = p;
     ++count_;
-    return RECORD_OK;
+    return NODE_RECORD_OK;
 }

@@ -42,9 +42,9 @@ size_t NodeFileRecordSize(const NodeFields& fields);
 int WriteNodeFileRecord(ByteWriter& out, const NodeFields& fields);
 
 enum RecordStatus {
-    RECORD_OK,
-    RECORD_END,      // no byte left where a record would start
-    RECORD_DAMAGED,  // truncated, a name without its zero byte, a size larger than what is left
+    NODE_RECORD_OK,
+    NODE_RECORD_END,      // no byte left where a record would start
+    NODE_RECORD_DAMAGED,  // truncated, a name without its zero byte, a size larger than what is left
 };
 // Reads one record from the reader's position. The name and content views point into the
 // reader's span. On damage nothing outside the span has been read and the position is
@@ -68,8 +68,8 @@ public:
     DocumentReader(const uint8_t* data, size_t size) : in_(data, size) {}
 
     HeaderStatus ReadHeader(DocumentHeader& header) { return ReadDocumentHeader(in_, header); }
-    // RECORD_DAMAGED also for a depth that has no parent at the level above. A document with
-    // a header and RECORD_END or RECORD_DAMAGED at index 0 has no root.
+    // NODE_RECORD_DAMAGED also for a depth that has no parent at the level above. A document with
+    // a header and NODE_RECORD_END or NODE_RECORD_DAMAGED at index 0 has no root.
     RecordStatus Next(NodeFields& fields, DocumentRecordPlace& place);
 
     size_t recordsRead() const { return count_; }

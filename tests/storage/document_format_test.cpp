@@ -131,7 +131,7 @@ TEST(DocumentFile, NewDocumentIs190BytesBothWays)
 
     NodeFields f;
     DocumentRecordPlace place;
-    ASSERT_EQ(reader.Next(f, place), RECORD_OK);
+    ASSERT_EQ(reader.Next(f, place), NODE_RECORD_OK);
     EXPECT_EQ(f.depth, 0);
     EXPECT_EQ(f.kind, 258u);
     EXPECT_EQ(f.flags, NF_SHOW_ICONS);
@@ -146,7 +146,7 @@ TEST(DocumentFile, NewDocumentIs190BytesBothWays)
     EXPECT_EQ(f.contentSize, 0u);
     EXPECT_TRUE(place.topLevel);
     EXPECT_EQ(place.index, 0u);
-    EXPECT_EQ(reader.Next(f, place), RECORD_END);
+    EXPECT_EQ(reader.Next(f, place), NODE_RECORD_END);
     EXPECT_EQ(reader.recordsRead(), 1u);
 }
 
@@ -188,7 +188,7 @@ TEST(DocumentFile, NodeWithContentBothWays)
 
     ByteReader in(record.b.data(), record.size());
     NodeFields r;
-    ASSERT_EQ(ReadNodeFileRecord(in, r), RECORD_OK);
+    ASSERT_EQ(ReadNodeFileRecord(in, r), NODE_RECORD_OK);
     EXPECT_EQ(in.remaining(), 0u);
     EXPECT_EQ(r.entries, 42u);
     ASSERT_EQ(r.contentSize, content.size());
@@ -216,7 +216,7 @@ TEST(DocumentFile, EmptyNameIsOneZeroByte)
 
     ByteReader in(record.b.data(), record.size());
     NodeFields r;
-    ASSERT_EQ(ReadNodeFileRecord(in, r), RECORD_OK);
+    ASSERT_EQ(ReadNodeFileRecord(in, r), NODE_RECORD_OK);
     EXPECT_EQ(r.nameLength, 1u);
     EXPECT_EQ(r.name[0], 0);
 }
@@ -314,7 +314,7 @@ TEST(DocumentFile, TreeFromDepthsAndExpansion)
     for (size_t i = 0; i < std::size(rows); ++i) {
         NodeFields f;
         DocumentRecordPlace p;
-        ASSERT_EQ(reader.Next(f, p), RECORD_OK) << "record " << i;
+        ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << "record " << i;
         EXPECT_EQ(p.index, i);
         EXPECT_EQ(p.topLevel, rows[i].topLevel) << "record " << i;
         if (!rows[i].topLevel) {
@@ -324,7 +324,7 @@ TEST(DocumentFile, TreeFromDepthsAndExpansion)
     }
     NodeFields f;
     DocumentRecordPlace p;
-    EXPECT_EQ(reader.Next(f, p), RECORD_END);
+    EXPECT_EQ(reader.Next(f, p), NODE_RECORD_END);
     EXPECT_EQ(reader.recordsRead(), std::size(rows));
 }
 
@@ -357,8 +357,8 @@ TEST(DocumentFile, DepthWithoutParentIsDamage)
         NodeFields f;
         DocumentRecordPlace p;
         for (size_t i = 0; i < c.goodRecords; ++i)
-            ASSERT_EQ(reader.Next(f, p), RECORD_OK) << c.what << ", record " << i;
-        EXPECT_EQ(reader.Next(f, p), c.damaged ? RECORD_DAMAGED : RECORD_END) << c.what;
+            ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what << ", record " << i;
+        EXPECT_EQ(reader.Next(f, p), c.damaged ? NODE_RECORD_DAMAGED : NODE_RECORD_END) << c.what;
         EXPECT_EQ(reader.recordsRead(), c.goodRecords) << c.what;
     }
 }
@@ -397,13 +397,13 @@ TEST(DocumentFile, DamagedNamesAndSizes)
         ASSERT_EQ(reader.ReadHeader(h), HEADER_OK);
         NodeFields f;
         DocumentRecordPlace p;
-        ASSERT_EQ(reader.Next(f, p), RECORD_OK) << c.what;
+        ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what;
         if (c.damaged) {
-            EXPECT_EQ(reader.Next(f, p), RECORD_DAMAGED) << c.what;
+            EXPECT_EQ(reader.Next(f, p), NODE_RECORD_DAMAGED) << c.what;
         } else {
-            ASSERT_EQ(reader.Next(f, p), RECORD_OK) << c.what;
+            ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what;
             EXPECT_EQ(f.contentSize, 7u);
-            EXPECT_EQ(reader.Next(f, p), RECORD_END) << c.what;
+            EXPECT_EQ(reader.Next(f, p), NODE_RECORD_END) << c.what;
         }
     }
 }
@@ -458,8 +458,8 @@ TEST(DocumentFile, TruncatedFiles)
         NodeFields f;
         DocumentRecordPlace p;
         for (size_t i = 0; i < c.records; ++i)
-            ASSERT_EQ(reader.Next(f, p), RECORD_OK) << c.what;
-        EXPECT_EQ(reader.Next(f, p), c.damaged ? RECORD_DAMAGED : RECORD_END) << c.what;
+            ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what;
+        EXPECT_EQ(reader.Next(f, p), c.damaged ? NODE_RECORD_DAMAGED : NODE_RECORD_END) << c.what;
     }
 
     // Every other cut point: never more records than are whole, never a read past the data.
@@ -471,10 +471,10 @@ TEST(DocumentFile, TruncatedFiles)
         NodeFields f;
         DocumentRecordPlace p;
         RecordStatus s;
-        while ((s = reader.Next(f, p)) == RECORD_OK)
+        while ((s = reader.Next(f, p)) == NODE_RECORD_OK)
             EXPECT_LE(reader.offset(), cut);
         size_t whole = cut >= end ? 2 : cut >= r2 ? 1 : 0;
         EXPECT_EQ(reader.recordsRead(), whole) << "cut at " << cut;
-        EXPECT_EQ(s, (cut == r1 || cut == r2 || cut == end) ? RECORD_END : RECORD_DAMAGED) << "cut at " << cut;
+        EXPECT_EQ(s, (cut == r1 || cut == r2 || cut == end) ? NODE_RECORD_END : NODE_RECORD_DAMAGED) << "cut at " << cut;
     }
 }

@@ -1,0 +1,17 @@
+// Saving, opening and closing the document.
+#pragma once
+
+#include "platform/pmwin.h"
+
+// Writes the whole document to fileName through a file beside it that replaces it only
+// when every write succeeded. Answers 1, or 0 after telling the user (owner owns the box).
+int SaveDocument(HWND owner, const char* fileName);
+
+// Reads a document file and builds the outline from it. Answers 1 when a document was
+// read (perhaps only its first part, of a damaged file, which the user is told), 0 when
+// the file could not be opened or is not a document.
+int OpenDocument(HWND owner, const char* fileName);
+
+// Asks about unsaved changes and discards the document. FALSE: nothing was changed (the
+// user cancelled, or chose Yes and the document could not be saved).
+BOOL QueryCloseDocument();

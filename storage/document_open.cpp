@@ -1,0 +1,214 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmdos.h"
+#include "storage/byte_io.h"
+#include "storage/document.h"
+#include "storage/document_format.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+bool readWholeFile(HFILE hf, std::vector<uint8_t>& data)
+{
+    uint8_t chunk[65536];
+    for (;;) {
+        ULONG got = 0;
+        if (DosRead(hf, chunk, sizeof chunk, &got) != NO_ERROR)
+            return false;
+        if (got == 0)
+            return true;
+        data.insert(data.end(), chunk, chunk + got);
+    }
+}
+
+void setContainerView(ULONG attrs)
+{
+    CNRINFO info{};
+    info.cb = sizeof info;
+    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    info.flWindowAttr = attrs;
+    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+}
+
+// Copies a record's fields into a node made by CreateNode.
+bool fillNode(NodeRecord* node, const NodeFields& f)
+{
+    node->flags = f.flags;
+    node->reserved = f.reserved;
+    node->created = f.created;
+    node->written = f.written;
+    node->accessed = f.accessed;
+    // The stored name with its zero byte; a name holding zero bytes before its end keeps them.
+    char* name = static_cast<char*>(std::malloc(f.nameLength));
+    if (!name)
+        return false;
+    std::memcpy(name, f.name, f.nameLength);
+    std::free(node->core.pszTree);
+    node->core.pszTree = name;
+    NodeInfo* info = node->info;
+    info->contentSize = f.contentSize;
+    if (f.contentSize) {
+        info->content = static_cast<BYTE*>(std::malloc(f.contentSize));
+        if (!info->content) {
+            info->contentSize = 0;
+            return false;
+        }
+        std::memcpy(info->content, f.content, f.contentSize);
+        info->entries = f.entries;
+        info->infoFlags = f.infoFlags;
+        info->spare = f.spare;
+        info->placement = f.placement;
+        info->font = f.font;
+        info->pointSize = f.pointSize;
+        info->splitBar = f.splitBar;
+    }
+    return true;
+}
+
+void applyOutlineFont(const NodeInfo* root)
+{
+    char text[FACESIZE + 16];
+    char face[FACESIZE + 1] = {};
+    std::memcpy(face, root->font.szFacename, FACESIZE);
+    std::snprintf(text, sizeof text, "%d.%s", root->pointSize, face);
+    WinSetPresParam(app.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
+}
+
+}  // namespace
+
+int OpenDocument(HWND owner, const char* fileName)
+{
+    HFILE hf = NULLHANDLE;
+    ULONG action = 0;
+    if (!fileName ||
+        DosOpen(fileName, &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
+        WinMessageBox(HWND_DESKTOP, owner, "Could not open file.", "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    app.documentFileName = fileName;
+    WinSetWindowText(app.outlineFrame, fileName);
+    app.rootNode = nullptr;
+    setContainerView(CV_TREE | CV_ICON);
+
+    std::vector<uint8_t> data;
+    bool readOk = readWholeFile(hf, data);
+    DosClose(hf);
+    DocumentReader reader(data.data(), data.size());
+    DocumentHeader header;
+    if (!readOk) {
+        WinMessageBox(HWND_DESKTOP, owner, "Could not open file.", "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (reader.ReadHeader(header) != HEADER_OK) {
+        WinMessageBox(HWND_DESKTOP, owner, "Not a PM Tessary file.", "PM Tessary ERROR", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+
+    std::vector<NodeRecord*> nodes;
+    std::vector<NodeRecord*> expand;
+    std::vector<NodeRecord*> reopen;
+    bool damaged = false;
+    for (;;) {
+        NodeFields f;
+        DocumentRecordPlace place;
+        RecordStatus status = reader.Next(f, place);
+        if (status == NODE_RECORD_END)
+            break;
+        if (status == NODE_RECORD_DAMAGED) {
+            damaged = true;
+            break;
+        }
+        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE);
+        if (!node) {
+            damaged = true;
+            break;
+        }
+        if (!fillNode(node, f)) {
+            FreeNodeBlocks(node);
+            PRECORDCORE rec = &node->core;
+            WinSendMsg(app.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
+            damaged = true;
+            break;
+        }
+        if (!app.rootNode) {
+            app.rootNode = node;
+            app.currentNode = node;
+            node->info->font = header.outlineFont;
+            node->info->pointSize = header.outlinePointSize;
+            applyOutlineFont(node->info);
+            setContainerView((node->flags & NF_SHOW_ICONS) ? (CA_TREELINE | CV_TREE | CV_ICON)
+                                                           : (CA_TREELINE | CV_TREE | CV_TEXT));
+            WinShowWindow(app.statsDialog, (node->flags & NF_SHOW_STATS) ? TRUE : FALSE);
+        }
+        NodeRecord* parent = place.topLevel ? nullptr : nodes[place.parent];
+        RECORDINSERT ri{};
+        ri.cb = sizeof ri;
+        ri.pRecordOrder = RECORD_END();
+        ri.pRecordParent = parent ? &parent->core : nullptr;
+        ri.fInvalidateRecord = TRUE;
+        ri.zOrder = CMA_TOP;
+        ri.cRecordsInsert = 1;
+        WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
+        nodes.push_back(node);
+        if (place.expand)
+            expand.push_back(node);
+        if (node->info->infoFlags & IF_VIEW_OPEN)
+            reopen.push_back(node);
+    }
+    if (!app.rootNode) {
+        WinMessageBox(HWND_DESKTOP, owner, "Not a PM Tessary file.", "PM Tessary ERROR", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // The root counts the nodes: what its own record stored is not added.
+    app.rootNode->info->entries = static_cast<ULONG>(nodes.size());
+    for (NodeRecord* n : expand)
+        WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&n->core), nullptr);
+    // Views open once the tree is whole, so that a failed record stops no view half way.
+    for (NodeRecord* n : reopen)
+        WinSendMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(n), nullptr);
+    std::string title = std::string("PM Tessary - ") + (app.rootNode->core.pszTree ? app.rootNode->core.pszTree : "");
+    WinSetWindowText(app.mainFrame, title.c_str());
+    if (damaged) {
+        // No Save may overwrite the damaged file without a new name.
+        app.documentFileName.clear();
+        WinSetWindowText(app.outlineFrame, "");
+        app.documentModified = TRUE;
+        WinMessageBox(HWND_DESKTOP, owner,
+                      "The file is damaged. Only its first part could be read; save the document under a new name.",
+                      "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return 1;
+}
+
+BOOL QueryCloseDocument()
+{
+    if (app.documentModified) {
+        ULONG answer = WinMessageBox(HWND_DESKTOP, app.mainClient, "This tessary has been modified. Save changes ?",
+                                     "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == MBID_YES) {
+            WinSendMsg(app.mainClient, WM_COMMAND, MPFROMSHORT(303), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            // Yes must not lose the document: when it could not be saved, nothing closes.
+            if (app.documentModified)
+                return FALSE;
+        } else if (answer == MBID_CANCEL) {
+            return FALSE;
+        } else {
+            app.documentModified = FALSE;
+        }
+    }
+    if (app.rootNode) {
+        WalkTree(app.rootNode, 0, WALK_DESTROY, nullptr);
+        app.rootNode = nullptr;
+        app.currentNode = nullptr;
+    }
+    return TRUE;
+}

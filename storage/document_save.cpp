@@ -1,0 +1,58 @@
+#include <cstring>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmdos.h"
+#include "storage/byte_io.h"
+#include "storage/document.h"
+#include "storage/document_format.h"
+#include "storage/document_sink.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+SWP framePlacement(HWND frame)
+{
+    NodeInfo scratch{};
+    scratch.viewWindow = frame;
+    StoreViewPlacement(&scratch);
+    return scratch.placement;
+}
+
+}  // namespace
+
+int SaveDocument(HWND owner, const char* fileName)
+{
+    if (!app.rootNode || !app.rootNode->info || !fileName || !*fileName)
+        return 0;
+    APIRET err = NO_ERROR;
+    DocumentSink sink;
+    sink.file = PmSafeCreate(fileName, &err);
+    if (!sink.file) {
+        WinMessageBox(HWND_DESKTOP, owner, "Could not open file.", "PM Tessary ERROR", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    DocumentHeader header;
+    header.mainPlacement = framePlacement(app.mainFrame);
+    header.outlinePlacement = framePlacement(app.outlineFrame);
+    header.outlineFont = app.rootNode->info->font;
+    header.outlinePointSize = app.rootNode->info->pointSize;
+    ByteWriter out(sink.pending);
+    WriteDocumentHeader(out, header);
+    int walked = WalkTree(app.rootNode, 0, WALK_WRITE, &sink);
+    bool ok = walked && out.ok() && sink.Flush(true);
+    if (ok)
+        ok = PmSafeCommit(sink.file) == NO_ERROR;
+    else
+        PmSafeAbort(sink.file);
+    if (!ok) {
+        // The old file is whole: nothing replaced it.
+        WinMessageBox(HWND_DESKTOP, owner, "Could not write file. The document was not saved.", "PM Tessary ERROR",
+                      0, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    app.documentFileName = fileName;
+    WinSetWindowText(app.outlineFrame, fileName);
+    return 1;
+}

@@ -1,0 +1,145 @@
+#include "storage/tree_walk.h"
+
+#include <vector>
+
+#include "app/app_state.h"
+#include "storage/byte_io.h"
+#include "storage/document_format.h"
+#include "storage/document_sink.h"
+#include "storage/transfer.h"
+
+NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren)
+{
+    NodeFields f;
+    f.depth = depth;
+    f.kind = node->kind;
+    f.flags = node->flags & ~(NF_HAS_CHILDREN | NF_EXPANDED);
+    if (hasChildren)
+        f.flags |= NF_HAS_CHILDREN;
+    if (node->core.flRecordAttr & CRA_EXPANDED)
+        f.flags |= NF_EXPANDED;
+    f.reserved = node->reserved;
+    f.created = node->created;
+    f.written = node->written;
+    f.accessed = node->accessed;
+    static const char empty[1] = {0};
+    SetNodeName(f, node->core.pszTree ? node->core.pszTree : empty);
+    const NodeInfo* info = node->info;
+    if (info && info->contentSize && info->content) {
+        f.contentSize = info->contentSize;
+        f.content = info->content;
+        f.entries = info->entries;
+        f.infoFlags = info->infoFlags;
+        f.spare = info->spare;
+        f.placement = info->placement;
+        f.font = info->font;
+        f.pointSize = info->pointSize;
+        f.splitBar = info->splitBar;
+    }
+    return f;
+}
+
+bool DocumentSink::Flush(bool force)
+{
+    if (error != NO_ERROR)
+        return false;
+    if (pending.empty() || (!force && pending.size() < (1u << 20)))
+        return true;
+    error = PmSafeWrite(file, pending.data(), static_cast<ULONG>(pending.size()));
+    pending.clear();
+    return error == NO_ERROR;
+}
+
+namespace {
+
+// The node's own work, before its subtree.
+bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
+{
+    switch (mode) {
+    case WALK_WRITE: {
+        if (node->info && node->info->viewWindow)
+            WinSendMsg(node->info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
+        auto* sink = static_cast<DocumentSink*>(file);
+        ByteWriter out(sink->pending);
+        if (!WriteNodeFileRecord(out, NodeFieldsOf(node, depth, hasChild)) || !out.ok()) {
+            if (sink->error == NO_ERROR)
+                sink->error = ERROR_NOT_ENOUGH_MEMORY;
+            return false;
+        }
+        return sink->Flush(false);
+    }
+    case WALK_DESTROY:
+        if (node->info && node->info->viewWindow) {
+            HWND view = node->info->viewWindow;
+            node->info->viewWindow = NULLHANDLE;
+            WinDestroyWindow(view);
+        }
+        FreeNodeBlocks(node);
+        return true;
+    case WALK_COPY:
+        return AppendNodeToTransfer(*static_cast<TransferBuffer*>(file), node, depth + 1, hasChild) != 0;
+    }
+    return true;
+}
+
+void finish(NodeRecord* node, int mode, void* file)
+{
+    switch (mode) {
+    case WALK_DESTROY: {
+        PRECORDCORE rec = &node->core;
+        WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
+        break;
+    }
+    case WALK_COPY:
+        EndTransferNode(*static_cast<TransferBuffer*>(file));
+        break;
+    }
+}
+
+struct Frame {
+    NodeRecord* node;
+    LONG depth;
+    int stage;
+};
+
+}  // namespace
+
+// Visits in the order of a walk that recurses into the first child and then into the next
+// sibling, finishing each node after both; an explicit stack keeps deep and wide trees off
+// the call stack.
+int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
+{
+    if (!node)
+        return 1;
+    bool ok = true;
+    std::vector<Frame> stack;
+    stack.push_back({node, depth, 0});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.stage == 0) {
+            NodeRecord* child = FirstChild(f.node);
+            if (ok)
+                ok = work(f.node, f.depth, mode, file, child != nullptr);
+            f.stage = 1;
+            if (child) {
+                LONG childDepth = f.depth + 1;
+                stack.push_back({child, childDepth, 0});
+            }
+            continue;
+        }
+        if (f.stage == 1) {
+            f.stage = 2;
+            if (f.depth != -1) {
+                if (NodeRecord* next = NextSibling(f.node)) {
+                    LONG d = f.depth;
+                    stack.push_back({next, d, 0});
+                    continue;
+                }
+            }
+        }
+        NodeRecord* done = f.node;
+        stack.pop_back();
+        finish(done, mode, file);
+    }
+    return ok ? 1 : 0;
+}

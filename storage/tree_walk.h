@@ -1,0 +1,18 @@
+// The walk over a node and its subtree (and, unless restricted, its following siblings)
+// that writes the document, destroys nodes and copies subtrees.
+#pragma once
+
+#include "outline/node.h"
+
+constexpr int WALK_WRITE = 1;
+constexpr int WALK_DESTROY = 2;
+constexpr int WALK_COPY = 5;
+
+// file: the DocumentSink of a save (WALK_WRITE) or the TransferBuffer of a copy (WALK_COPY).
+// Depth -1 restricts the walk to the node and its subtree. Answers 1, or 0 when a step of
+// the mode failed (a write or memory); the walk then stops doing its work.
+int WalkTree(NodeRecord* node, LONG depth, int mode, void* file);
+
+// The fields of a node as the document file and the transfer buffer carry them, with the
+// two computed flags.
+NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren);
