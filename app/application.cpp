@@ -1,45 +1,182 @@
+// Start-up, the message loop and shutdown.
 #include "app/application.h"
 
-#include "platform/pmwin.h"
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "outline/node.h"
+#include "outline/outline_window.h"
+#include "platform/pmclip.h"
+#include "platform/pmdlg.h"
+#include "platform/pmfont.h"
+#include "platform/pmhelp.h"
+#include "platform/pmstddlg.h"
 #include "resources/resources.h"
+#include "storage/document.h"
+
+AppState app;
 
 namespace {
 
-MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+FILEDLG g_fileDialog;
+FONTDLG g_fontDialog;
+char g_familyName[FACESIZE] = {};
+
+constexpr const char* kFormatNames[4] = {"Ordavo ! Tree", "Ordavo ! Addr", "Ordavo ! ToDo", "Ordavo ! Lst2"};
+
+void fillDialogRecords()
 {
-    switch (msg) {
-    case WM_PAINT: {
-        RECTL rcl;
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
-        WinFillRect(hps, &rcl, SYSCLR_WINDOW);
-        WinEndPaint(hps);
-        return nullptr;
+    std::memset(&g_fileDialog, 0, sizeof g_fileDialog);
+    g_fileDialog.cbSize = sizeof g_fileDialog;
+    g_fileDialog.fl = FDS_CENTER | FDS_OPEN_DIALOG;
+    static char ok[] = "OK";
+    g_fileDialog.pszOKButton = ok;
+    g_fileDialog.usDlgId = 9000;
+    app.fileDialog = &g_fileDialog;
+
+    std::memset(&g_fontDialog, 0, sizeof g_fontDialog);
+    g_fontDialog.cbSize = sizeof g_fontDialog;
+    static char title[] = "Select Font";
+    g_fontDialog.pszTitle = title;
+    g_fontDialog.pszFamilyname = g_familyName;
+    g_fontDialog.usFamilyBufLen = sizeof g_familyName;
+    g_fontDialog.fl = FNTS_CENTER | FNTS_INITFROMFATTRS | FNTS_BITMAPONLY;
+    g_fontDialog.clrFore = CLR_BLACK;
+    g_fontDialog.clrBack = CLR_WHITE;
+    g_fontDialog.usDlgId = 9000;
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+    FONTMETRICS fm{};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    std::memcpy(g_familyName, fm.szFamilyname, sizeof g_familyName);
+    g_familyName[sizeof g_familyName - 1] = 0;
+    g_fontDialog.flType = fm.fsType;
+    g_fontDialog.sNominalPointSize = fm.sNominalPointSize;
+    g_fontDialog.usWeight = fm.usWeightClass;
+    g_fontDialog.usWidth = fm.usWidthClass;
+    app.fontDialog = &g_fontDialog;
+}
+
+HWND createHelp(HWND mainFrame)
+{
+    static char title[] = "PM Tessary Help";
+    for (const char* library : {"qvk.hlp", "PMTessry.hlp"}) {
+        HELPINIT hi{};
+        hi.cb = sizeof hi;
+        hi.idHelpTable = 7;
+        hi.pszHelpWindowTitle = title;
+        hi.fShowPanelId = CMIC_HIDE_PANEL_ID;
+        hi.pszHelpLibraryName = const_cast<char*>(library);
+        if (HWND help = WinCreateHelpInstance(app.hab, &hi)) {
+            WinAssociateHelpInstance(help, mainFrame);
+            return help;
+        }
     }
-    case WM_ERASEBACKGROUND:
-        return MRFROMLONG(TRUE);
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    WinAlarm(HWND_DESKTOP, WA_NOTE);
+    return NULLHANDLE;
 }
 
 }  // namespace
 
-int RunApplication(int, char**)
+// The view classes; each view kind adds its class here as it is built.
+void RegisterViewClasses()
 {
-    HAB hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
+}
+
+void ShowError(HWND owner, const char* text)
+{
+    WinMessageBox(HWND_DESKTOP, owner, text, "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void MainClientCreate(HWND hwnd)
+{
+    app.mainClient = hwnd;
+    WinRegisterClass(app.hab, "PMTsyTree", OutlineWindowProc, 0, 4);
+    ULONG flags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_ICON | FCF_ACCELTABLE | FCF_NOBYTEALIGN;
+    app.outlineFrame = WinCreateStdWindow(hwnd, 0, &flags, "PMTsyTree", "", 0, NULLHANDLE, 258, &app.outlineClient);
+    WinSendMsg(WinWindowFromID(app.outlineFrame, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    app.statsDialog = WinLoadDlg(hwnd, hwnd, StatsDialogProc, NULLHANDLE, 1002, nullptr);
+    app.documentModified = FALSE;
+    app.outlineEditing = FALSE;
+    app.documentFileName.clear();
+}
+
+int StartApplication(int argc, char** argv)
+{
+    app.hab = WinInitialize(0);
     RegisterProgramResources();
-    WinRegisterClass(hab, "PMTessary", MainClientProc, 0, 4);
+    WinRegisterClass(app.hab, "PMTessary", MainWindowProc, 0, 4);
     ULONG flags = (FCF_STANDARD & ~FCF_ACCELTABLE) | FCF_NOBYTEALIGN;
-    HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256, &client);
-    SWP swp;
-    WinQueryTaskSizePos(hab, 0, &swp);
-    WinSetWindowPos(frame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+    app.mainFrame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256, &app.mainClient);
+    if (!app.mainFrame)
+        return 0;
+    app.helpInstance = createHelp(app.mainFrame);
+
+    SWP swp{};
+    WinQueryTaskSizePos(app.hab, 0, &swp);
+    WinSetWindowPos(app.mainFrame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy, SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    SWP client{};
+    WinQueryWindowPos(app.mainClient, &client);
+    const LONG W = client.cx, H = client.cy;
+    WinSetWindowPos(app.outlineFrame, HWND_TOP, 0, H / 4, W / 3, 3 * (H / 4), SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    SWP stats{};
+    WinQueryWindowPos(app.statsDialog, &stats);
+    WinSetWindowPos(app.statsDialog, NULLHANDLE, W - stats.cx, 0, 0, 0, SWP_MOVE);
+
+    RegisterViewClasses();
+    HATOMTBL atoms = WinQuerySystemAtomTable();
+    app.atomTree = WinAddAtom(atoms, kFormatNames[0]);
+    app.atomAddr = WinAddAtom(atoms, kFormatNames[1]);
+    app.atomToDo = WinAddAtom(atoms, kFormatNames[2]);
+    app.atomLst2 = WinAddAtom(atoms, kFormatNames[3]);
+    fillDialogRecords();
+
+    // Exactly one argument names a document; none or several make a new one.
+    if (argc == 2) {
+        if (!OpenDocument(app.outlineClient, argv[1]))
+            NewDocument();
+    } else {
+        WinPostMsg(app.mainClient, WM_COMMAND, MPFROMSHORT(301), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
+    WinSetFocus(HWND_DESKTOP, app.container);
+    return 1;
+}
+
+void StopApplication()
+{
+    if (app.helpInstance)
+        WinDestroyHelpInstance(app.helpInstance);
+    app.helpInstance = NULLHANDLE;
+    HATOMTBL atoms = WinQuerySystemAtomTable();
+    for (ATOM* a : {&app.atomTree, &app.atomAddr, &app.atomToDo, &app.atomLst2}) {
+        if (*a)
+            WinDeleteAtom(atoms, *a);
+        *a = 0;
+    }
+    if (app.rootNode) {
+        // Discard without a question: the close already asked.
+        app.documentModified = FALSE;
+        QueryCloseDocument();
+    }
+    WinDestroyWindow(app.mainFrame);
+    app = AppState{};
+}
+
+int RunApplication(int argc, char** argv)
+{
+    HMQ hmq = WinCreateMsgQueue(WinInitialize(0), 0);
+    if (!StartApplication(argc, argv))
+        return 1;
     QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(hab, &qmsg);
-    WinDestroyWindow(frame);
+    while (WinGetMsg(app.hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(app.hab, &qmsg);
+    StopApplication();
     WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    WinTerminate(app.hab);
     return 0;
 }

@@ -1,0 +1,46 @@
+// The application-wide values: windows, the present document, the shared dialog records
+// and the clipboard atoms. Created at start-up and kept until exit.
+#pragma once
+
+#include <string>
+
+#include "platform/pmwin.h"
+
+struct NodeRecord;
+struct FILEDLG;
+struct FONTDLG;
+
+struct AppState {
+    HAB hab = NULLHANDLE;
+    HWND mainFrame = NULLHANDLE;
+    HWND mainClient = NULLHANDLE;
+    HWND outlineFrame = NULLHANDLE;
+    HWND outlineClient = NULLHANDLE;
+    HWND container = NULLHANDLE;
+    HWND statsDialog = NULLHANDLE;
+    HWND helpInstance = NULLHANDLE;
+    NodeRecord* rootNode = nullptr;
+    NodeRecord* currentNode = nullptr;
+    BOOL documentModified = FALSE;
+    BOOL outlineEditing = FALSE;
+    std::string documentFileName;  // any path the system allows; empty: no file yet
+    FILEDLG* fileDialog = nullptr;
+    FONTDLG* fontDialog = nullptr;
+    ATOM atomTree = 0;
+    ATOM atomAddr = 0;
+    ATOM atomToDo = 0;
+    ATOM atomLst2 = 0;
+    ULONG nodeCounter = 0;  // names new nodes "#n"; never reset during a run
+};
+
+extern AppState app;
+
+// The program's own messages.
+constexpr ULONG UM_SHOW_STATS = WM_USER + 1;
+constexpr ULONG UM_LOAD_VIEW = WM_USER + 1;
+constexpr ULONG UM_STORE_VIEW = WM_USER + 2;
+constexpr ULONG UM_OPEN_VIEW = WM_USER + 3;
+constexpr ULONG UM_FIND = WM_USER + 4;
+
+// The messages of the program's message boxes.
+void ShowError(HWND owner, const char* text);  // "PM Tessary ERROR", OK, exclamation

@@ -1,0 +1,68 @@
+#include "app/dialogs.h"
+
+#include <cstdio>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmdlg.h"
+
+std::string StampText(const CDATE& date, const CTIME& time)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%02u/%02u/%02u  %02u:%02u:%02u", static_cast<unsigned>(date.year % 1900),
+                  static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
+                  static_cast<unsigned>(time.hours), static_cast<unsigned>(time.minutes),
+                  static_cast<unsigned>(time.seconds));
+    return text;
+}
+
+namespace {
+
+void setField(HWND dialog, ULONG id, const std::string& text)
+{
+    WinSetWindowText(WinWindowFromID(dialog, id), text.c_str());
+}
+
+// A node removed before the message arrived is answered as none by the container.
+bool stillInOutline(NodeRecord* node)
+{
+    if (!node || !app.container)
+        return false;
+    PRECORDCORE rec = &node->core;
+    return LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) != 0;
+}
+
+}  // namespace
+
+MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        return MRFROMLONG(FALSE);
+    case UM_SHOW_STATS: {
+        auto* node = static_cast<NodeRecord*>(PVOIDFROMMP(mp1));
+        if (!stillInOutline(node) || !node->info)
+            return nullptr;
+        setField(hwnd, 1007, std::to_string(node->info->contentSize));
+        setField(hwnd, 1006, std::to_string(node->info->entries));
+        setField(hwnd, 1005, StampText(node->created.date, node->created.time));
+        setField(hwnd, 1004, StampText(node->written.date, node->written.time));
+        setField(hwnd, 1003, StampText(node->accessed.date, node->accessed.time));
+        return nullptr;
+    }
+    case WM_COMMAND:
+        return nullptr;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT AboutDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == 997)
+            WinDismissDlg(hwnd, TRUE);
+        return nullptr;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,205 @@
+// The main window: the document commands, the statistics toggle, help and About.
+#include "app/main_window.h"
+
+#include "app/application.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/dialogs.h"
+#include "outline/node.h"
+#include "platform/pmcnr.h"
+#include "platform/pmdlg.h"
+#include "platform/pmhelp.h"
+#include "platform/pmstddlg.h"
+#include "storage/document.h"
+
+namespace {
+
+constexpr USHORT CMD_NEW = 301;
+constexpr USHORT CMD_OPEN = 302;
+constexpr USHORT CMD_SAVE = 303;
+constexpr USHORT CMD_SAVE_AS = 304;
+constexpr USHORT CMD_VIEW_MENU = 310;
+constexpr USHORT CMD_STATISTICS = 311;
+constexpr USHORT CMD_HELP_INDEX = 391;
+constexpr USHORT CMD_GENERAL_HELP = 392;
+constexpr USHORT CMD_USING_HELP = 393;
+constexpr USHORT CMD_KEYS_HELP = 394;
+constexpr USHORT CMD_ABOUT = 399;
+
+void setActiveHelp(BOOL active)
+{
+    if (!app.helpInstance)
+        return;
+    if (active)
+        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(app.mainFrame), MPFROMHWND(app.mainFrame));
+    else
+        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, nullptr, nullptr);
+}
+
+// Shows the shared file dialog with a title; answers the chosen path, or "" when cancelled.
+std::string chooseFile(HWND owner, const char* title)
+{
+    FILEDLG* fd = app.fileDialog;
+    static char titleBuffer[32];
+    std::strncpy(titleBuffer, title, sizeof titleBuffer - 1);
+    fd->pszTitle = titleBuffer;
+    std::strcpy(fd->szFullFile, "*.TSY");
+    HWND ran = WinFileDlg(HWND_DESKTOP, owner, fd);
+    if (!ran || fd->lReturn != static_cast<LONG>(DID_OK))
+        return std::string();
+    return fd->szFullFile;
+}
+
+void saveAs(HWND hwnd)
+{
+    std::string path = chooseFile(hwnd, "Save as");
+    if (!path.empty() && SaveDocument(hwnd, path.c_str()))
+        app.documentModified = FALSE;
+}
+
+void save(HWND hwnd)
+{
+    if (app.documentFileName.empty()) {
+        WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(CMD_SAVE_AS), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return;
+    }
+    std::string name = app.documentFileName;
+    if (SaveDocument(hwnd, name.c_str()))
+        app.documentModified = FALSE;
+}
+
+void open(HWND hwnd)
+{
+    // The dialog record is shared: Yes in the question below may run Save as on it.
+    std::string path = chooseFile(hwnd, "Open");
+    if (path.empty())
+        return;
+    if (!QueryCloseDocument())
+        return;
+    app.documentModified = FALSE;
+    app.outlineEditing = FALSE;
+    if (!OpenDocument(app.outlineClient, path.c_str()))
+        NewDocument();  // never without a document, and never one that names the refused file
+}
+
+void toggleStatistics()
+{
+    if (!app.rootNode)
+        return;
+    if (app.rootNode->flags & NF_SHOW_STATS) {
+        WinShowWindow(app.statsDialog, FALSE);
+        app.rootNode->flags &= ~NF_SHOW_STATS;
+    } else {
+        WinShowWindow(app.statsDialog, TRUE);
+        app.rootNode->flags |= NF_SHOW_STATS;
+    }
+}
+
+void help(ULONG message)
+{
+    if (app.helpInstance)
+        WinSendMsg(app.helpInstance, message, nullptr, nullptr);
+}
+
+}  // namespace
+
+void NewDocument()
+{
+    if (!QueryCloseDocument())
+        return;
+    NodeRecord* root = CreateNode(nullptr, KIND_ROOT, TRUE, TRUE);
+    if (!root) {
+        WinMessageBox(HWND_DESKTOP, app.mainClient, "Not enough memory for a new document.", "PM Tessary ERROR", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    root->info->entries = 1;
+    app.rootNode = root;
+    app.currentNode = root;
+    app.documentModified = FALSE;
+    app.outlineEditing = FALSE;
+    root->flags = NF_SHOW_ICONS;
+    CNRINFO info{};
+    info.cb = sizeof info;
+    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
+    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+    WinShowWindow(app.statsDialog, FALSE);
+    app.documentFileName.clear();
+    WinSetWindowText(app.outlineFrame, "");
+    WinSetWindowText(app.mainFrame, "PM Tessary - ?");
+}
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        MainClientCreate(hwnd);
+        return nullptr;
+    case WM_ACTIVATE:
+        setActiveHelp(SHORT1FROMMP(mp1) ? TRUE : FALSE);
+        return nullptr;
+    case WM_INITMENU:
+        setActiveHelp(TRUE);
+        if (SHORT1FROMMP(mp1) == CMD_VIEW_MENU) {
+            HWND menu = WinWindowFromID(app.mainFrame, FID_MENU);
+            bool shown = app.rootNode && (app.rootNode->flags & NF_SHOW_STATS);
+            WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_STATISTICS),
+                       MPFROMP(shown ? "Hide ~Statistics " : "Show ~Statistics "));
+        }
+        return nullptr;
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case CMD_NEW:
+            NewDocument();
+            break;
+        case CMD_OPEN:
+            open(hwnd);
+            break;
+        case CMD_SAVE:
+            save(hwnd);
+            break;
+        case CMD_SAVE_AS:
+            saveAs(hwnd);
+            break;
+        case CMD_STATISTICS:
+            toggleStatistics();
+            break;
+        case CMD_HELP_INDEX:
+            help(HM_HELP_INDEX);
+            break;
+        case CMD_GENERAL_HELP:
+            help(HM_EXT_HELP);
+            break;
+        case CMD_USING_HELP:
+            help(HM_DISPLAY_HELP);
+            break;
+        case CMD_KEYS_HELP:
+            help(HM_KEYS_HELP);
+            break;
+        case CMD_ABOUT:
+            WinDlgBox(HWND_DESKTOP, hwnd, AboutDialogProc, NULLHANDLE, 1000, nullptr);
+            break;
+        }
+        return nullptr;
+    case WM_PAINT: {
+        RECTL rcl;
+        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+        WinFillRect(hps, &rcl, SYSCLR_WINDOW);
+        WinEndPaint(hps);
+        return nullptr;
+    }
+    case WM_ERASEBACKGROUND:
+        return MRFROMLONG(TRUE);
+    case WM_SIZE:
+        return nullptr;
+    case WM_CLOSE:
+        if (QueryCloseDocument())
+            WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+        return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

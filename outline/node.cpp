@@ -1,0 +1,236 @@
+#include "outline/node.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "platform/pmdos.h"
+#include "platform/pmfont.h"
+
+namespace {
+
+constexpr ULONG kIconIds[] = {256, 260, 261, 262, 263, 264, 265, 266};
+HPTR g_icons[8] = {};
+
+}  // namespace
+
+void LoadNodeIcons()
+{
+    for (size_t i = 0; i < 8; ++i)
+        if (!g_icons[i])
+            g_icons[i] = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kIconIds[i]);
+}
+
+HPTR IconForKind(ULONG kind)
+{
+    if (kind >= KIND_BOOK && kind <= KIND_LIST)
+        return g_icons[kind - KIND_BOOK + 1];
+    return g_icons[0];
+}
+
+void StampNow(CDATE* date, CTIME* time)
+{
+    DATETIME now{};
+    DosGetDateTime(&now);
+    if (date) {
+        date->day = now.day;
+        date->month = now.month;
+        date->year = now.year;
+    }
+    if (time) {
+        time->hours = now.hours;
+        time->minutes = now.minutes;
+        time->seconds = now.seconds;
+    }
+}
+
+SHORT CaptureFont(HWND window, FATTRS* font)
+{
+    FONTMETRICS fm{};
+    HPS hps = WinGetPS(window);
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    FATTRS f{};
+    f.usRecordLength = sizeof(FATTRS);
+    f.fsSelection = fm.fsSelection;
+    f.lMatch = fm.lMatch;
+    std::memcpy(f.szFacename, fm.szFacename, FACESIZE);
+    f.szFacename[FACESIZE - 1] = 0;
+    f.idRegistry = fm.idRegistry;
+    f.usCodePage = fm.usCodePage;
+    f.lMaxBaselineExt = fm.lMaxBaselineExt;
+    f.lAveCharWidth = fm.lAveCharWidth;
+    f.fsType = fm.fsType;
+    f.fsFontUse = 0;
+    if (font)
+        *font = f;
+    return static_cast<SHORT>(fm.sNominalPointSize / 10);
+}
+
+int SetNodeNameBytes(NodeRecord* node, const char* bytes, size_t length)
+{
+    char* name = static_cast<char*>(std::malloc(length + 1));
+    if (!name)
+        return 0;
+    if (length)
+        std::memcpy(name, bytes, length);
+    name[length] = 0;
+    std::free(node->core.pszTree);
+    node->core.pszTree = name;
+    return 1;
+}
+
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise)
+{
+    auto* node = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+        app.container, CM_ALLOCRECORD, MPFROMLONG(sizeof(NodeRecord) - sizeof(RECORDCORE)), MPFROMSHORT(1))));
+    if (!node)
+        return nullptr;
+    node->kind = kind;
+    node->core.hptrIcon = IconForKind(kind);
+    node->core.flRecordAttr = CRA_DROPONABLE;
+    node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
+    bool ok = node->info != nullptr;
+    if (ok && initialise) {
+        StampNow(&node->created.date, &node->created.time);
+        // The counter may pass 10,000,000: the name takes the room it needs.
+        char name[16];
+        int n = std::snprintf(name, sizeof name, "#%lu", static_cast<unsigned long>(app.nodeCounter));
+        ok = SetNodeNameBytes(node, name, static_cast<size_t>(n)) != 0;
+        ++app.nodeCounter;
+        if (ok)
+            node->info->pointSize = CaptureFont(app.mainClient, &node->info->font);
+    }
+    if (!ok) {
+        FreeNodeBlocks(node);
+        // Never inserted: the container frees it with its own removal of a lone record.
+        PRECORDCORE rec = &node->core;
+        WinSendMsg(app.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
+        return nullptr;
+    }
+    if (insert) {
+        RECORDINSERT ri{};
+        ri.cb = sizeof ri;
+        ri.pRecordOrder = RECORD_END();
+        ri.pRecordParent = parent ? &parent->core : nullptr;
+        ri.fInvalidateRecord = TRUE;
+        ri.zOrder = CMA_TOP;
+        ri.cRecordsInsert = 1;
+        WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
+        if (parent)
+            WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&parent->core), nullptr);
+    }
+    return node;
+}
+
+void FreeNodeBlocks(NodeRecord* node)
+{
+    if (!node)
+        return;
+    if (node->info) {
+        std::free(node->info->content);
+        std::free(node->info);
+        node->info = nullptr;
+    }
+    std::free(node->core.pszTree);
+    node->core.pszTree = nullptr;
+}
+
+namespace {
+
+NodeRecord* query(NodeRecord* node, USHORT cmd)
+{
+    return static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(app.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr), MPFROM2SHORT(cmd, CMA_ITEMORDER))));
+}
+
+}  // namespace
+
+NodeRecord* FirstChild(NodeRecord* node)
+{
+    return query(node, CMA_FIRSTCHILD);
+}
+
+NodeRecord* NextSibling(NodeRecord* node)
+{
+    return query(node, CMA_NEXT);
+}
+
+NodeRecord* ParentOf(NodeRecord* node)
+{
+    return query(node, CMA_PARENT);
+}
+
+const char* ViewClassForKind(ULONG kind)
+{
+    switch (kind) {
+    case KIND_ADDRESS_BOOK:
+        return "PMTsyAddr";
+    case KIND_TODO_LIST:
+        return "PMTsyToDo";
+    case KIND_LIST:
+        return "PMTsyLst2";
+    default:
+        return "PMTsyPage";
+    }
+}
+
+ULONG ViewResourceForKind(ULONG kind)
+{
+    switch (kind) {
+    case KIND_ADDRESS_BOOK:
+    case KIND_TODO_LIST:
+    case KIND_LIST:
+        return kind;
+    default:
+        return KIND_PAGE;
+    }
+}
+
+void StoreViewPlacement(NodeInfo* info)
+{
+    SWP swp{};
+    WinQueryWindowPos(info->viewWindow, &swp);
+    if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) {
+        // The normal rectangle, while the flags keep the state.
+        swp.x = WinQueryWindowUShort(info->viewWindow, QWS_XRESTORE);
+        swp.y = WinQueryWindowUShort(info->viewWindow, QWS_YRESTORE);
+        swp.cx = WinQueryWindowUShort(info->viewWindow, QWS_CXRESTORE);
+        swp.cy = WinQueryWindowUShort(info->viewWindow, QWS_CYRESTORE);
+    }
+    info->placement = swp;
+}
+
+void RestoreViewPlacement(NodeInfo* info)
+{
+    SWP parent{};
+    WinQueryWindowPos(app.mainClient, &parent);
+    const LONG W = parent.cx, H = parent.cy;
+    const SWP& s = info->placement;
+    if (info->contentSize != 0 && s.cx != 0 && H != 0 && static_cast<int64_t>(s.x) + s.cx <= int64_t{parent.x} + W &&
+        static_cast<int64_t>(s.y) + s.cy <= int64_t{parent.y} + H) {
+        // Stored placements come from files made elsewhere: only their state bits count.
+        ULONG fl = SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | (s.fl & (SWP_MINIMIZE | SWP_MAXIMIZE));
+        if ((fl & SWP_MINIMIZE) && (fl & SWP_MAXIMIZE))
+            fl &= ~SWP_MAXIMIZE;
+        if (WinSetWindowPos(info->viewWindow, HWND_TOP, s.x, s.y, s.cx, s.cy, fl)) {
+            if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) {
+                WinSetWindowUShort(info->viewWindow, QWS_XRESTORE, static_cast<USHORT>(s.x));
+                WinSetWindowUShort(info->viewWindow, QWS_YRESTORE, static_cast<USHORT>(s.y));
+                WinSetWindowUShort(info->viewWindow, QWS_CXRESTORE, static_cast<USHORT>(s.cx));
+                WinSetWindowUShort(info->viewWindow, QWS_CYRESTORE, static_cast<USHORT>(s.cy));
+            }
+            return;
+        }
+    }
+    // With no size to work from, a client area of zero takes a fixed small default.
+    LONG w = W > 0 ? W : 400, h = H > 0 ? H : 300;
+    info->placement = parent;
+    info->placement.x = w / 4;
+    info->placement.y = h / 4;
+    info->placement.cx = w / 2;
+    info->placement.cy = 3 * (h / 4);
+    WinSetWindowPos(info->viewWindow, HWND_TOP, info->placement.x, info->placement.y, info->placement.cx,
+                    info->placement.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}

@@ -1,0 +1,364 @@
+// The outline window: the tree of the document, where nodes are added, named, deleted,
+// opened, and moved through the clipboard.
+#include "outline/outline_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "outline/outline_clipboard.h"
+#include "platform/pmfont.h"
+#include "platform/pmhelp.h"
+#include "platform/pmstddlg.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+constexpr USHORT CMD_ADD_MENU = 400;
+constexpr USHORT CMD_EDIT_MENU = 410;
+constexpr USHORT CMD_CUT = 411;
+constexpr USHORT CMD_COPY = 412;
+constexpr USHORT CMD_PASTE = 413;
+constexpr USHORT CMD_PASTE_AFTER = 414;
+constexpr USHORT CMD_DELETE = 415;
+constexpr USHORT CMD_DETAIL = 416;
+constexpr USHORT CMD_NAME = 417;
+constexpr USHORT CMD_VIEW_MENU = 420;
+constexpr USHORT CMD_ICON = 421;
+constexpr USHORT CMD_FONT = 422;
+constexpr USHORT CONTAINER_ID = 259;
+
+void setActiveHelp(BOOL active)
+{
+    if (!app.helpInstance)
+        return;
+    if (active)
+        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(app.outlineFrame), MPFROMHWND(app.outlineFrame));
+    else
+        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, nullptr, nullptr);
+}
+
+void setMenuItemEnabled(HWND menu, USHORT id, bool enabled)
+{
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
+void closeEdit()
+{
+    if (app.outlineEditing)
+        WinSendMsg(app.container, CM_CLOSEEDIT, nullptr, nullptr);
+}
+
+// Brings an open view to the top and shows it without activating it.
+void showView(HWND view)
+{
+    WinSetWindowPos(view, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW);
+}
+
+void openOrShow(HWND client, NodeRecord* node)
+{
+    if (!node || !node->info)
+        return;
+    if (node->info->viewWindow)
+        showView(node->info->viewWindow);
+    else
+        WinPostMsg(client, UM_OPEN_VIEW, MPFROMP(node), nullptr);
+}
+
+void openView(NodeRecord* node)
+{
+    // A node posted for before it was removed is answered as none by the container.
+    if (!node || !node->info || node->info->viewWindow)
+        return;
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON |
+                  FCF_ACCELTABLE;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node->kind), node->core.pszTree, 0,
+                                    NULLHANDLE, ViewResourceForKind(node->kind), &client);
+    if (!frame)
+        return;
+    node->info->viewWindow = frame;
+    WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
+    StampNow(&node->accessed.date, &node->accessed.time);
+}
+
+void chooseFont(HWND client)
+{
+    FONTDLG* fd = app.fontDialog;
+    if (!fd || !app.rootNode)
+        return;
+    fd->hpsScreen = WinGetScreenPS(HWND_DESKTOP);
+    fd->fAttrs = app.rootNode->info->font;
+    HWND ran = WinFontDlg(HWND_DESKTOP, client, fd);
+    WinReleasePS(fd->hpsScreen);
+    fd->hpsScreen = NULLHANDLE;
+    // The dialog ran a loop of its own: the document may have changed meanwhile.
+    if (!ran || fd->lReturn != static_cast<LONG>(DID_OK) || !app.rootNode)
+        return;
+    app.rootNode->info->font = fd->fAttrs;
+    app.rootNode->info->pointSize = static_cast<SHORT>(fd->sNominalPointSize / 10);
+    char face[FACESIZE + 1] = {};
+    std::memcpy(face, fd->fAttrs.szFacename, FACESIZE);
+    char text[FACESIZE + 16];
+    std::snprintf(text, sizeof text, "%d.%s", app.rootNode->info->pointSize, face);
+    WinSetPresParam(app.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
+}
+
+void toggleIcons()
+{
+    if (!app.rootNode)
+        return;
+    CNRINFO info{};
+    info.cb = sizeof info;
+    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    if (app.rootNode->flags & NF_SHOW_ICONS) {
+        info.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE;
+        app.rootNode->flags &= ~NF_SHOW_ICONS;
+    } else {
+        info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
+        app.rootNode->flags |= NF_SHOW_ICONS;
+    }
+    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+    app.documentModified = TRUE;
+}
+
+void deleteCurrent()
+{
+    if (!app.currentNode || !app.rootNode)
+        return;
+    if (app.currentNode == app.rootNode) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return;
+    }
+    WalkTree(app.currentNode, -1, WALK_DESTROY, nullptr);
+    app.currentNode = static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(app.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
+    if (app.rootNode->info->entries)
+        --app.rootNode->info->entries;
+    // A structural change is a change: quitting after a delete asks.
+    app.documentModified = TRUE;
+}
+
+void startOrEndNameEdit()
+{
+    if (app.outlineEditing) {
+        WinSendMsg(app.container, CM_CLOSEEDIT, nullptr, nullptr);
+        return;
+    }
+    if (!app.currentNode)
+        return;
+    CNREDITDATA ed{};
+    ed.cb = sizeof ed;
+    ed.hwndCnr = app.container;
+    ed.pRecord = &app.currentNode->core;
+    ed.pFieldInfo = nullptr;
+    ed.ppszText = &app.currentNode->core.pszTree;
+    ed.cbText = static_cast<ULONG>(std::strlen(app.currentNode->core.pszTree ? app.currentNode->core.pszTree : "") + 1);
+    ed.id = CONTAINER_ID;
+    WinSendMsg(app.container, CM_OPENEDIT, MPFROMP(&ed), nullptr);
+}
+
+MRESULT command(HWND hwnd, USHORT cmd)
+{
+    if (cmd != CMD_NAME)
+        closeEdit();
+    switch (cmd) {
+    case KIND_BOOK:
+    case KIND_CHAPTER:
+    case KIND_SECTION:
+    case KIND_PAGE:
+    case KIND_ADDRESS_BOOK:
+    case KIND_TODO_LIST:
+    case KIND_LIST:
+        if (!app.rootNode)
+            return nullptr;
+        if (CreateNode(app.currentNode, cmd, TRUE, TRUE)) {
+            ++app.rootNode->info->entries;
+            app.documentModified = TRUE;
+        }
+        return nullptr;
+    case CMD_DELETE:
+        deleteCurrent();
+        return nullptr;
+    case CMD_DETAIL:
+        openOrShow(hwnd, app.currentNode);
+        return nullptr;
+    case CMD_NAME:
+        startOrEndNameEdit();
+        return nullptr;
+    case CMD_ICON:
+        toggleIcons();
+        return nullptr;
+    case CMD_FONT:
+        chooseFont(hwnd);
+        return nullptr;
+    case CMD_CUT:
+        if (app.currentNode)
+            OutlineCopy(TRUE);
+        return nullptr;
+    case CMD_COPY:
+        if (app.currentNode)
+            OutlineCopy(FALSE);
+        return nullptr;
+    case CMD_PASTE:
+        OutlinePaste(FALSE);
+        return nullptr;
+    case CMD_PASTE_AFTER:
+        if (app.currentNode)
+            OutlinePaste(TRUE);
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void initMenu(USHORT submenu)
+{
+    setActiveHelp(TRUE);
+    HWND menu = WinWindowFromID(app.outlineFrame, FID_MENU);
+    switch (submenu) {
+    case CMD_EDIT_MENU: {
+        bool paste = ClipboardHasFormat(app.outlineClient, app.atomTree);
+        setMenuItemEnabled(menu, CMD_PASTE, paste);
+        setMenuItemEnabled(menu, CMD_PASTE_AFTER, paste);
+        bool notRoot = app.currentNode != app.rootNode;
+        setMenuItemEnabled(menu, CMD_CUT, notRoot);
+        setMenuItemEnabled(menu, CMD_COPY, notRoot);
+        setMenuItemEnabled(menu, CMD_DELETE, notRoot);
+        break;
+    }
+    case CMD_VIEW_MENU:
+        WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_ICON),
+                   MPFROMP(app.rootNode && (app.rootNode->flags & NF_SHOW_ICONS) ? "Hide ~Icons " : "Show ~Icons "));
+        break;
+    default:
+        break;
+    }
+}
+
+void contextMenu(HWND hwnd, NodeRecord* node)
+{
+    if (!node)
+        return;
+    app.currentNode = node;
+    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    HWND menu = WinLoadMenu(hwnd, NULLHANDLE, 258);
+    if (!menu)
+        return;
+    POINTL p;
+    WinQueryPointerPos(HWND_DESKTOP, &p);
+    WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
+    WinPopupMenu(hwnd, hwnd, menu, p.x, p.y, 0,
+                 PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD);
+}
+
+MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
+{
+    switch (code) {
+    case CN_ENTER: {
+        auto* nre = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
+        auto* node = nre && nre->pRecord ? reinterpret_cast<NodeRecord*>(nre->pRecord) : app.currentNode;
+        if (node)
+            WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(node), nullptr);
+        if (app.outlineEditing) {
+            closeEdit();
+            return MRFROMLONG(TRUE);
+        }
+        openOrShow(hwnd, node);
+        return MRFROMLONG(TRUE);
+    }
+    case CN_EMPHASIS: {
+        auto* nre = static_cast<NOTIFYRECORDEMPHASIS*>(PVOIDFROMMP(mp2));
+        if (nre && nre->pRecord && (nre->fEmphasisMask & CRA_SELECTED)) {
+            app.currentNode = reinterpret_cast<NodeRecord*>(nre->pRecord);
+            WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(app.currentNode), nullptr);
+        }
+        return nullptr;
+    }
+    case CN_BEGINEDIT:
+        app.outlineEditing = TRUE;
+        return MRFROMLONG(TRUE);
+    case CN_REALLOCPSZ: {
+        auto* ed = static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2));
+        if (!ed || !ed->pRecord || ed->cbText == 0)
+            return MRFROMLONG(FALSE);
+        auto* node = reinterpret_cast<NodeRecord*>(ed->pRecord);
+        char* name = static_cast<char*>(std::realloc(node->core.pszTree, ed->cbText));
+        if (!name)
+            return MRFROMLONG(FALSE);
+        std::memset(name, 0, ed->cbText);
+        node->core.pszTree = name;
+        app.documentModified = TRUE;
+        StampNow(&node->written.date, &node->written.time);
+        return MRFROMLONG(TRUE);
+    }
+    case CN_ENDEDIT: {
+        app.outlineEditing = FALSE;
+        auto* ed = static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2));
+        auto* node = ed && ed->pRecord ? reinterpret_cast<NodeRecord*>(ed->pRecord) : nullptr;
+        if (node && node->info && node->info->viewWindow)
+            WinSetWindowText(node->info->viewWindow, node->core.pszTree);
+        if (node && node == app.rootNode) {
+            std::string title = std::string("PM Tessary - ") + (node->core.pszTree ? node->core.pszTree : "");
+            WinSetWindowText(app.mainFrame, title.c_str());
+        }
+        return MRFROMLONG(TRUE);
+    }
+    case CN_HELP:
+        if (app.helpInstance)
+            WinSendMsg(app.helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(268), MPFROMSHORT(HM_RESOURCEID));
+        return nullptr;
+    case CN_CONTEXTMENU:
+        if (!mp2)
+            return nullptr;
+        contextMenu(hwnd, reinterpret_cast<NodeRecord*>(PVOIDFROMMP(mp2)));
+        return MRFROMLONG(TRUE);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE: {
+        app.container = WinCreateWindow(hwnd, WC_CONTAINER, nullptr, WS_VISIBLE | CCS_EXTENDSEL | CCS_AUTOPOSITION, 0,
+                                        0, 0, 0, hwnd, HWND_TOP, CONTAINER_ID, nullptr, nullptr);
+        CNRINFO info{};
+        info.cb = sizeof info;
+        static char title[] = "My ConTainer";
+        info.pszCnrTitle = title;
+        info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
+        WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_CNRTITLE | CMA_FLWINDOWATTR));
+        LoadNodeIcons();
+        return nullptr;
+    }
+    case WM_SIZE:
+        WinSetWindowPos(WinWindowFromID(hwnd, CONTAINER_ID), HWND_TOP, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2),
+                        SWP_MOVE | SWP_SIZE);
+        return nullptr;
+    case WM_ACTIVATE:
+        setActiveHelp(SHORT1FROMMP(mp1) ? TRUE : FALSE);
+        return nullptr;
+    case WM_INITMENU:
+        initMenu(SHORT1FROMMP(mp1));
+        return nullptr;
+    case WM_COMMAND:
+        return command(hwnd, SHORT1FROMMP(mp1));
+    case WM_CONTROL:
+        if (SHORT1FROMMP(mp1) != CONTAINER_ID)
+            return nullptr;
+        return control(hwnd, SHORT2FROMMP(mp1), mp2);
+    case UM_OPEN_VIEW:
+        openView(static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
+        return nullptr;
+    case WM_ERASEBACKGROUND:
+        return MRFROMLONG(TRUE);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

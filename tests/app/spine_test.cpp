@@ -1,0 +1,441 @@
+// The program's spine as a person uses it: start-up, the outline's commands, the document
+// file, opening and closing, and the statistics window.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "app/dialogs.h"
+#include "storage/document.h"
+#include "storage/tree_walk.h"
+#include "tests/app/spine_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void put32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// One node record without content, from the layout.
+Bytes plainRecord(int32_t depth, uint32_t kind, uint32_t flags, const std::string& name)
+{
+    Bytes b;
+    put32(b, static_cast<uint32_t>(depth));
+    put32(b, kind);
+    put32(b, flags);
+    for (int i = 0; i < 7; ++i)
+        put32(b, 0);  // reserved and the three stamps
+    put32(b, static_cast<uint32_t>(name.size() + 1));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    put32(b, 0);  // no content
+    return b;
+}
+
+Bytes header()
+{
+    Bytes b = {'P', 'M', 'T', 'S', 'Y'};
+    put32(b, 101);
+    b.resize(139, 0);
+    return b;
+}
+
+TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
+{
+    start();
+    EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
+    ASSERT_NE(app.rootNode, nullptr);
+    EXPECT_EQ(app.currentNode, app.rootNode);
+    EXPECT_EQ(app.rootNode->kind, KIND_ROOT);
+    EXPECT_STREQ(app.rootNode->core.pszTree, "#0");
+    EXPECT_EQ(app.rootNode->flags, NF_SHOW_ICONS);
+    EXPECT_EQ(app.rootNode->info->entries, 1u);
+    EXPECT_FALSE(app.documentModified);
+    SWP client{}, outline{}, stats{};
+    WinQueryWindowPos(app.mainClient, &client);
+    WinQueryWindowPos(app.outlineFrame, &outline);
+    WinQueryWindowPos(app.statsDialog, &stats);
+    EXPECT_EQ(outline.x, 0);
+    EXPECT_EQ(outline.y, client.cy / 4);
+    EXPECT_EQ(outline.cx, client.cx / 3);
+    EXPECT_EQ(outline.cy, 3 * (client.cy / 4));
+    EXPECT_EQ(stats.x, client.cx - stats.cx);
+    EXPECT_EQ(stats.y, 0);
+    EXPECT_FALSE(WinIsWindowVisible(app.statsDialog));
+    EXPECT_NE(app.helpInstance, NULLHANDLE);
+}
+
+TEST_F(SpineTest, TwoArgumentsMakeANewDocumentABadOneToo)
+{
+    std::string bad = dir.file("bad.TSY");
+    testsupport::writeFile(bad, {'P', 'M', 'T'});
+    for (std::vector<std::string> args : {std::vector<std::string>{bad, bad}, std::vector<std::string>{bad}}) {
+        boxes.clear();
+        start(args);
+        EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
+        ASSERT_NE(app.rootNode, nullptr);
+        EXPECT_TRUE(app.documentFileName.empty());
+        EXPECT_EQ(boxes.size(), args.size() == 1 ? 1u : 0u);
+        app.documentModified = FALSE;
+        StopApplication();
+        started = false;
+    }
+}
+
+TEST_F(SpineTest, AddNamesNodesFromTheCounterAndCountsThemOnTheRoot)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    ASSERT_NE(page, nullptr);
+    EXPECT_STREQ(page->core.pszTree, "#1");
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(app.currentNode, app.rootNode);  // Add leaves the current node
+    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_EXPANDED);
+    select(page);
+    NodeRecord* book = add(KIND_BOOK);  // any kind under any kind
+    EXPECT_EQ(ParentOf(book), page);
+    EXPECT_EQ(app.rootNode->info->entries, 3u);
+    // A counter past ten million still names the node in full.
+    app.nodeCounter = 123456789;
+    NodeRecord* big = add(KIND_LIST);
+    EXPECT_STREQ(big->core.pszTree, "#123456789");
+}
+
+TEST_F(SpineTest, DeleteRemovesTheSubtreeCountsOneAndMarksModified)
+{
+    start();
+    NodeRecord* chapter = add(KIND_CHAPTER);
+    select(chapter);
+    add(KIND_PAGE);
+    add(KIND_PAGE);
+    EXPECT_EQ(app.rootNode->info->entries, 4u);
+    app.documentModified = FALSE;
+    select(chapter);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+    EXPECT_EQ(app.rootNode->info->entries, 3u);
+    EXPECT_TRUE(app.documentModified);
+    // The root cannot be deleted.
+    select(app.rootNode);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(pmtest::alarmCount(), 1);
+    EXPECT_NE(app.rootNode, nullptr);
+}
+
+TEST_F(SpineTest, MenusFollowTheDocument)
+{
+    start();
+    HWND outlineMenu = WinWindowFromID(app.outlineFrame, FID_MENU);
+    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(410), MPFROMHWND(outlineMenu));
+    auto disabled = [](HWND menu, USHORT id) {
+        return LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+    };
+    EXPECT_TRUE(disabled(outlineMenu, 411));
+    EXPECT_TRUE(disabled(outlineMenu, 415));
+    EXPECT_FALSE(disabled(outlineMenu, 417));
+    NodeRecord* page = add(KIND_PAGE);
+    select(page);
+    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(410), MPFROMHWND(outlineMenu));
+    EXPECT_FALSE(disabled(outlineMenu, 411));
+
+    char text[64];
+    auto itemText = [&](HWND menu, USHORT id) {
+        WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+        return std::string(text);
+    };
+    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(420), MPFROMHWND(outlineMenu));
+    EXPECT_EQ(itemText(outlineMenu, 421), "Hide ~Icons ");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'i');
+    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(420), MPFROMHWND(outlineMenu));
+    EXPECT_EQ(itemText(outlineMenu, 421), "Show ~Icons ");
+    CNRINFO info{};
+    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    EXPECT_EQ(info.flWindowAttr, CV_TREE | CV_TEXT | CA_TREELINE);
+
+    HWND mainMenu = WinWindowFromID(app.mainFrame, FID_MENU);
+    WinSendMsg(app.mainClient, WM_INITMENU, MPFROMSHORT(310), MPFROMHWND(mainMenu));
+    EXPECT_EQ(itemText(mainMenu, 311), "Show ~Statistics ");
+    command(app.mainClient, 311);
+    EXPECT_TRUE(WinIsWindowVisible(app.statsDialog));
+    WinSendMsg(app.mainClient, WM_INITMENU, MPFROMSHORT(310), MPFROMHWND(mainMenu));
+    EXPECT_EQ(itemText(mainMenu, 311), "Hide ~Statistics ");
+}
+
+TEST_F(SpineTest, AltLetterKeysAddNodesToTheCurrentOne)
+{
+    start();
+    WinSetFocus(HWND_DESKTOP, app.container);
+    for (char key : {'b', 'c', 's', 'p', 'a', 't', 'l'})
+        pmtest::pressKey(AF_CHAR | AF_ALT, static_cast<USHORT>(key));
+    std::vector<ULONG> kinds;
+    for (NodeRecord* c = FirstChild(app.rootNode); c; c = NextSibling(c))
+        kinds.push_back(c->kind);
+    EXPECT_EQ(kinds, (std::vector<ULONG>{260, 261, 262, 263, 264, 265, 266}));
+}
+
+TEST_F(SpineTest, ANewDocumentIsSavedAsOneHundredNinetyBytes)
+{
+    start();
+    std::string path = dir.file("new.TSY");
+    files.push_back(path);
+    command(app.mainClient, 303);  // no name yet: Save as
+    ASSERT_EQ(dialogTitles, std::vector<std::string>{"Save as"});
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(app.documentFileName, path);
+    EXPECT_EQ(windowText(app.outlineFrame), path);
+    Bytes got = testsupport::readFile(path);
+    ASSERT_EQ(got.size(), 190u);
+    Bytes expected = header();
+    Bytes record = plainRecord(0, 258, 8, "#0");
+    // The root's stamps are the moment of New: compare them from the file itself.
+    std::copy(got.begin() + 139 + 16, got.begin() + 139 + 40, record.begin() + 16);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 9, got.begin()));
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), got.begin() + 139));
+}
+
+TEST_F(SpineTest, ARichDocumentSurvivesSaveAndOpen)
+{
+    start();
+    NodeRecord* book = add(KIND_BOOK);
+    select(book);
+    NodeRecord* page = add(KIND_PAGE);
+    add(KIND_TODO_LIST);
+    select(app.rootNode);
+    NodeRecord* list = add(KIND_LIST);
+    rename(book, "Recipes");
+    rename(page, "");
+    setContent(page, std::string("line one\nline two\xFB", 18));
+    page->info->pointSize = 12;
+    page->info->placement.cx = 100;
+    page->info->spare = 77;
+    setContent(list, std::string("a\0b\0", 4), 1);
+    list->info->splitBar = 123;
+    page->reserved = 5;
+    page->written = NodeStamp{{3, 1, 1993}, {14, 5, 9, 0}};
+    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&book->core), nullptr);
+    std::string path = dir.file("rich.TSY");
+    files.push_back(path);
+    command(app.mainClient, 304);
+    ASSERT_FALSE(app.documentModified);
+    Bytes saved = testsupport::readFile(path);
+
+    files.push_back(path);
+    command(app.mainClient, 302);
+    ASSERT_NE(app.rootNode, nullptr);
+    EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - #0");
+    EXPECT_EQ(app.rootNode->info->entries, 5u);  // the nodes read
+    NodeRecord* b = FirstChild(app.rootNode);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->core.pszTree, "Recipes");
+    EXPECT_FALSE(b->core.flRecordAttr & CRA_EXPANDED);
+    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_EXPANDED);
+    NodeRecord* p = FirstChild(b);
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->core.pszTree, "");
+    ASSERT_EQ(p->info->contentSize, 18u);
+    EXPECT_EQ(std::memcmp(p->info->content, "line one\nline two\xFB", 18), 0);
+    EXPECT_EQ(p->info->pointSize, 12);
+    EXPECT_EQ(p->info->spare, 77u);
+    EXPECT_EQ(p->reserved, 5u);
+    EXPECT_EQ(p->written.date.year, 1993);
+    EXPECT_EQ(p->written.time.seconds, 9);
+    EXPECT_EQ(NextSibling(p)->kind, KIND_TODO_LIST);
+    NodeRecord* l = NextSibling(b);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->info->splitBar, 123);
+    EXPECT_EQ(l->info->contentSize, 4u);
+    // Saving the reopened document gives the same bytes but for the frame placements.
+    std::string again = dir.file("again.TSY");
+    ASSERT_TRUE(SaveDocument(app.mainClient, again.c_str()));
+    Bytes resaved = testsupport::readFile(again);
+    ASSERT_EQ(resaved.size(), saved.size());
+    EXPECT_TRUE(std::equal(saved.begin() + 81, saved.end(), resaved.begin() + 81));
+}
+
+TEST_F(SpineTest, DamagedFilesKeepWhatWasReadAndForgetTheName)
+{
+    start();
+    Bytes good = header();
+    Bytes root = plainRecord(0, 258, 8 | NF_HAS_CHILDREN, "root");
+    Bytes child = plainRecord(1, 263, 0, "child");
+    good.insert(good.end(), root.begin(), root.end());
+    good.insert(good.end(), child.begin(), child.end());
+    struct Case {
+        const char* what;
+        Bytes data;
+        bool opens;
+    };
+    Bytes truncated(good.begin(), good.end() - 3);
+    Bytes orphan = header();
+    orphan.insert(orphan.end(), root.begin(), root.end());
+    Bytes deep = plainRecord(3, 263, 0, "lost");
+    orphan.insert(orphan.end(), deep.begin(), deep.end());
+    Bytes noZero = good;
+    noZero[139 + root.size() + 44 + 5] = 'X';  // the child's name loses its zero byte
+    std::vector<Case> cases = {
+        {"header only", header(), false},
+        {"inside the header", Bytes(good.begin(), good.begin() + 60), false},
+        {"wrong magic", Bytes{'P', 'M', 'T', 'S', 'y', 0, 0, 0, 0}, false},
+        {"truncated record", truncated, true},
+        {"depth without a parent", orphan, true},
+        {"name without zero", noZero, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.file("damaged.TSY");
+        testsupport::writeFile(path, c.data);
+        boxes.clear();
+        files.push_back(path);
+        command(app.mainClient, 302);
+        ASSERT_NE(app.rootNode, nullptr);  // never without a document
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
+        EXPECT_TRUE(app.documentFileName.empty());
+        if (c.opens) {
+            EXPECT_STREQ(app.rootNode->core.pszTree, "root");
+            EXPECT_TRUE(app.documentModified);
+            EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+        } else {
+            EXPECT_EQ(boxes[0].text, "Not a PM Tessary file.");
+            EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
+        }
+        app.documentModified = FALSE;
+    }
+}
+
+TEST_F(SpineTest, TheSaveQuestionNeverLosesTheDocument)
+{
+    start();
+    add(KIND_PAGE);
+    ASSERT_TRUE(app.documentModified);
+    NodeRecord* root = app.rootNode;
+    // Cancel: nothing changes. Yes with a cancelled Save as: nothing changes either.
+    for (ULONG answer : {MBID_CANCEL, MBID_YES}) {
+        answers.push_back(answer);
+        command(app.mainClient, 301);
+        EXPECT_EQ(app.rootNode, root);
+        EXPECT_TRUE(app.documentModified);
+        EXPECT_EQ(boxes.back().text, "This tessary has been modified. Save changes ?");
+    }
+    // Yes and a failing save: the file cannot be written, the document stays.
+    answers.push_back(MBID_YES);
+    files.push_back(dir.file("no/such/dir/x.TSY"));
+    command(app.mainClient, 301);
+    EXPECT_EQ(app.rootNode, root);
+    EXPECT_TRUE(app.documentModified);
+    // No discards it.
+    answers.push_back(MBID_NO);
+    command(app.mainClient, 301);
+    EXPECT_NE(app.rootNode, root);
+    EXPECT_FALSE(app.documentModified);
+}
+
+TEST_F(SpineTest, OpenOpensTheChosenFileEvenWhenYesSavedUnderAnotherName)
+{
+    start();
+    std::string first = dir.file("first.TSY");
+    ASSERT_TRUE(SaveDocument(app.mainClient, first.c_str()));
+    app.documentFileName.clear();
+    add(KIND_BOOK);
+    std::string saved = dir.file("saved.TSY");
+    files = {first, saved};  // Open chooses first; Yes saves the present document as saved
+    answers.push_back(MBID_YES);
+    command(app.mainClient, 302);
+    EXPECT_EQ(app.documentFileName, first);
+    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+    EXPECT_EQ(testsupport::readFile(saved).size(), 190u + 51u);
+}
+
+TEST_F(SpineTest, AFailedWriteKeepsTheOldFileAndTheModifiedMark)
+{
+    start();
+    std::string path = dir.file("keep.TSY");
+    ASSERT_TRUE(SaveDocument(app.mainClient, path.c_str()));
+    Bytes before = testsupport::readFile(path);
+    app.documentModified = TRUE;
+    add(KIND_PAGE);
+    // A directory where the file's neighbour would go makes the write fail.
+    chmod(dir.path().c_str(), 0500);
+    bool root = geteuid() == 0;
+    if (!root) {
+        command(app.mainClient, 303);
+        EXPECT_TRUE(app.documentModified);
+        EXPECT_EQ(testsupport::readFile(path), before);
+        EXPECT_EQ(boxes.back().title, "PM Tessary ERROR");
+    }
+    chmod(dir.path().c_str(), 0700);
+    // As root every directory is writable: use a device that is always full.
+    std::string full = "/dev/full";
+    boxes.clear();
+    EXPECT_EQ(SaveDocument(app.mainClient, full.c_str()), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(app.documentModified);
+}
+
+TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
+{
+    struct Case {
+        CDATE date;
+        CTIME time;
+        const char* text;
+    };
+    for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "93/01/03  14:05:09"},
+                          Case{{14, 7, 2000}, {9, 30, 0, 0}, "100/07/14  09:30:00"},
+                          Case{{0, 0, 0}, {0, 0, 0, 0}, "00/00/00  00:00:00"}})
+        EXPECT_EQ(StampText(c.date, c.time), c.text);
+
+    start();
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "--------------------");
+    NodeRecord* page = add(KIND_PAGE);
+    setContent(page, "hello", 1);
+    select(page);
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1007)), "5");
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "1");
+    select(app.rootNode);
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "2");
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "00/00/00  00:00:00");
+    // A node removed before its posted statistics arrive is not read.
+    WinSetWindowText(WinWindowFromID(app.statsDialog, 1006), "before");
+    WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(page), nullptr);
+    WalkTree(page, -1, WALK_DESTROY, nullptr);
+    pmtest::processEvents();
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "before");
+}
+
+TEST_F(SpineTest, WideAndDeepDocumentsSaveOpenAndClose)
+{
+    start();
+    struct Shape {
+        const char* what;
+        int count;
+        bool deep;
+    };
+    for (const Shape& s : {Shape{"siblings", 1000000, false}, Shape{"chain", 100000, true}}) {
+        SCOPED_TRACE(s.what);
+        Bytes file = header();
+        Bytes r = plainRecord(0, 258, 8 | NF_HAS_CHILDREN, "r");
+        file.insert(file.end(), r.begin(), r.end());
+        for (int i = 0; i < s.count; ++i) {
+            Bytes n = plainRecord(s.deep ? i + 1 : 1, 263, s.deep ? NF_HAS_CHILDREN : 0, "n");
+            file.insert(file.end(), n.begin(), n.end());
+        }
+        std::string path = dir.file("big.TSY");
+        testsupport::writeFile(path, file);
+        files.push_back(path);
+        command(app.mainClient, 302);
+        ASSERT_NE(app.rootNode, nullptr);
+        EXPECT_EQ(app.rootNode->info->entries, static_cast<ULONG>(s.count + 1));
+        std::string out = dir.file("big2.TSY");
+        ASSERT_TRUE(SaveDocument(app.mainClient, out.c_str()));
+        EXPECT_EQ(testsupport::readFile(out).size(), file.size());
+        ASSERT_TRUE(QueryCloseDocument());
+        EXPECT_EQ(app.rootNode, nullptr);
+        command(app.mainClient, 301);
+    }
+}
+
+}  // namespace
