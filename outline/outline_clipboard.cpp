@@ -1,25 +1,121 @@
 #include "outline/outline_clipboard.h"
 
+#include <cstring>
+#include <limits>
+
+#include "app/app_state.h"
+#include "outline/node.h"
 #include "platform/pmclip.h"
+#include "platform/pmdos.h"
+#include "storage/paste_subtree.h"
+#include "storage/transfer_format.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+constexpr USHORT CMD_DELETE = 415;
+
+void tellNoMemory()
+{
+    WinMessageBox(HWND_DESKTOP, app.outlineClient, "Could not get memory for clipboard.", "PM Tessary ERROR", 0,
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Puts the finished buffer on the clipboard as a shared block of exactly its size; the
+// other formats stay. False when memory or the clipboard cannot be had; the block is then
+// freed here, since only a block that was set belongs to the clipboard.
+bool putOnClipboard(const TransferBuffer& buffer)
+{
+    if (buffer.transferSize > std::numeric_limits<ULONG>::max())
+        return false;
+    const auto size = static_cast<ULONG>(buffer.transferSize);
+    PVOID shared = nullptr;
+    if (DosAllocSharedMem(&shared, nullptr, size, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE | OBJ_GETTABLE) != NO_ERROR)
+        return false;
+    if (DosGetSharedMem(shared, PAG_WRITE) != NO_ERROR) {
+        DosFreeMem(shared);
+        return false;
+    }
+    std::memcpy(shared, buffer.transferBlock, size);
+    const HAB hab = WinQueryAnchorBlock(app.outlineClient);
+    if (!WinOpenClipbrd(hab)) {
+        DosFreeMem(shared);
+        return false;
+    }
+    const BOOL set = WinSetClipbrdData(hab, shared, app.atomTree, CFI_POINTER);
+    WinCloseClipbrd(hab);
+    if (!set)
+        DosFreeMem(shared);
+    return set != FALSE;
+}
+
+}  // namespace
 
 BOOL ClipboardHasFormat(HWND window, ULONG format)
 {
-    HAB hab = WinQueryAnchorBlock(window);
+    if (format == 0)
+        return FALSE;
+    const HAB hab = WinQueryAnchorBlock(window);
     if (!WinOpenClipbrd(hab))
         return FALSE;
     BOOL found = FALSE;
-    for (ULONG fmt = WinEnumClipbrdFmts(hab, 0); fmt; fmt = WinEnumClipbrdFmts(hab, fmt))
-        if (fmt == format)
-            found = TRUE;
+    for (ULONG fmt = WinEnumClipbrdFmts(hab, 0); fmt != 0 && !found; fmt = WinEnumClipbrdFmts(hab, fmt))
+        found = fmt == format;
     WinCloseClipbrd(hab);
     return found;
 }
 
-void OutlineCopy(BOOL)
+void OutlineCopy(BOOL cut)
 {
-    WinAlarm(HWND_DESKTOP, WA_NOTE);
+    NodeRecord* node = app.currentNode;
+    if (!node)
+        return;
+    TransferBuffer buffer;
+    bool copied = BeginTransfer(buffer) != 0;
+    // The walk keeps its own stack on the heap, so a deep or wide subtree is fine.
+    if (copied)
+        copied = WalkTree(node, -1, WALK_COPY, &buffer) != 0 && buffer.transferBlock;
+    if (copied)
+        copied = putOnClipboard(buffer);
+    FreeTransferBuffer(buffer);
+    if (!copied) {
+        tellNoMemory();
+        return;
+    }
+    if (!cut)
+        return;
+    // Delete refuses the root with the note alarm and removes nothing then.
+    const bool removes = node != app.rootNode;
+    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(CMD_DELETE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    // Delete itself leaves the flag alone; a cut subtree must not be lost without a question.
+    if (removes)
+        app.documentModified = TRUE;
 }
 
-void OutlinePaste(BOOL)
+void OutlinePaste(BOOL after)
 {
+    if (!ClipboardHasFormat(app.outlineClient, app.atomTree))
+        return;
+    NodeRecord* parent = app.currentNode;
+    PRECORDCORE order = RECORD_FIRST();
+    if (after) {
+        // Without a current node there is nothing to follow.
+        if (!app.currentNode)
+            return;
+        parent = ParentOf(app.currentNode);
+        order = &app.currentNode->core;
+    }
+    const HAB hab = WinQueryAnchorBlock(app.outlineClient);
+    if (!WinOpenClipbrd(hab))
+        return;
+    size_t pasted = 0;
+    // Valid until the clipboard is closed, and exactly size bytes long.
+    const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, app.atomTree));
+    const ULONG size = PmQueryClipbrdDataSize(hab, app.atomTree);
+    if (data)
+        PasteSubtree(app.container, data, size, parent, order, &pasted);
+    WinCloseClipbrd(hab);
+    // A pasted subtree must not vanish on quitting without a question.
+    if (pasted > 0)
+        app.documentModified = TRUE;
 }

@@ -1,11 +1,16 @@
-// The outline's clipboard commands: subtrees in the private format "Ordavo ! Tree".
+// The outline's clipboard commands: Cut (411), Copy (412), Paste (413) and Paste after (414)
+// move whole subtrees through the clipboard under the subtree format (app.atomTree).
 #pragma once
 
 #include "platform/pmwin.h"
 
-// Whether the clipboard holds data of the format.
+// Whether format is among the formats on the clipboard now.
 BOOL ClipboardHasFormat(HWND window, ULONG format);
-// Copy (412) and Cut (411) of the current node's subtree.
+
+// Copies the current node's subtree to the clipboard, keeping the other formats there;
+// with cut, then deletes it (command 415 to the outline), only once the copy is there.
 void OutlineCopy(BOOL cut);
-// Paste (413) as the current node's first child; Paste after (414) as its next sibling.
+
+// Pastes the clipboard's subtree as the current node's first child, or with after as its
+// next sibling. Nothing happens when the clipboard holds no subtree.
 void OutlinePaste(BOOL after);

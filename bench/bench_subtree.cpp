@@ -1,0 +1,98 @@
+// Copy and paste of a whole subtree through the clipboard at 10,000 and 100,000 nodes: the
+// walk, the growing transfer buffer, the clipboard, the check of the block and the inserts.
+// The time per node (the per_node counter) must stay about the same at both sizes, or some
+// step has turned quadratic.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "outline/outline_clipboard.h"
+#include "tests/outline/outline_fixture.h"
+
+namespace {
+
+using outlinetest::Add;
+
+// A subtree of n nodes, ten children to a node, every other one a page with some text.
+NodeRecord* buildTree(NodeRecord* under, int n)
+{
+    const std::string text = "A line of page text, as a short page would hold it.\r\nAnd a second line.\r\n";
+    std::vector<NodeRecord*> nodes;
+    nodes.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        NodeRecord* parent = i == 0 ? under : nodes[static_cast<size_t>((i - 1) / 10)];
+        outlinetest::NodeSpec spec{KIND_PAGE, "Node " + std::to_string(i), i % 2 ? text : "", 0, 0};
+        // Inserted without the expansion that an Add gives, as opening a document does.
+        NodeRecord* node = CreateNode(nullptr, spec.kind, FALSE, FALSE);
+        RECORDINSERT ri{sizeof ri, RECORD_END(), parent ? &parent->core : nullptr, TRUE, CMA_TOP, 1};
+        WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
+        SetNodeNameBytes(node, spec.name.data(), spec.name.size());
+        if (!spec.content.empty()) {
+            node->info->contentSize = static_cast<ULONG>(spec.content.size());
+            node->info->content = static_cast<BYTE*>(std::malloc(spec.content.size()));
+            std::memcpy(node->info->content, spec.content.data(), spec.content.size());
+        }
+        nodes.push_back(node);
+    }
+    return nodes[0];
+}
+
+void perNode(benchmark::State& state)
+{
+    state.counters["per_node"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+
+void Copy(benchmark::State& state)
+{
+    outlinetest::Outline outline;
+    outlinetest::Open(outline);
+    app.rootNode = Add(nullptr, {KIND_ROOT, "Root"});
+    app.currentNode = buildTree(app.rootNode, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        OutlineCopy(FALSE);
+    perNode(state);
+    state.counters["bytes"] = static_cast<double>(outlinetest::ClipboardTree().size());
+    outlinetest::Close(outline);
+}
+
+void Paste(benchmark::State& state)
+{
+    outlinetest::Outline outline;
+    outlinetest::Open(outline);
+    app.rootNode = Add(nullptr, {KIND_ROOT, "Root"});
+    app.currentNode = buildTree(app.rootNode, static_cast<int>(state.range(0)));
+    OutlineCopy(FALSE);
+    NodeRecord* target = Add(nullptr, {KIND_BOOK, "Target"});
+    app.currentNode = target;
+    for (auto _ : state) {
+        OutlinePaste(FALSE);
+        state.PauseTiming();
+        WalkTree(FirstChild(target), -1, WALK_DESTROY, nullptr);
+        state.ResumeTiming();
+    }
+    perNode(state);
+    outlinetest::Close(outline);
+}
+
+BENCHMARK(Copy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Paste)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    WinInitialize(0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "storage/paste_subtree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "app/app_state.h"
+#include "storage/transfer_format.h"
+
+namespace {
+
+PasteAllocator g_allocate = nullptr;
+
+void* allocate(size_t bytes)
+{
+    return g_allocate ? g_allocate(bytes) : std::malloc(bytes);
+}
+
+// Fills a made node from its entry; false when memory for the name or content is missing.
+bool fill(NodeRecord* node, const NodeFields& f)
+{
+    node->flags = f.flags;
+    node->reserved = f.reserved;
+    node->created = f.created;
+    node->written = f.written;
+    node->accessed = f.accessed;
+
+    auto* name = static_cast<char*>(allocate(f.nameLength));
+    if (!name)
+        return false;
+    std::memcpy(name, f.name, f.nameLength);
+    node->core.pszTree = name;
+
+    NodeInfo* info = node->info;
+    info->contentSize = f.contentSize;
+    if (f.contentSize == 0)
+        return true;
+    info->placement = f.placement;
+    info->font = f.font;
+    info->pointSize = f.pointSize;
+    info->infoFlags = f.infoFlags;
+    info->spare = f.spare;
+    info->entries = f.entries;
+    info->content = static_cast<BYTE*>(allocate(f.contentSize));
+    if (!info->content) {
+        info->contentSize = 0;
+        return false;
+    }
+    std::memcpy(info->content, f.content, f.contentSize);
+    return true;
+}
+
+// Takes out a paste that failed: the inserted nodes go with the first one, which holds
+// them all; the others were never inserted and are freed on their own.
+void discard(HWND container, const std::vector<NodeRecord*>& nodes, size_t inserted)
+{
+    for (NodeRecord* node : nodes)
+        FreeNodeBlocks(node);
+    if (inserted > 0) {
+        PRECORDCORE top = &nodes[0]->core;
+        WinSendMsg(container, CM_REMOVERECORD, MPFROMP(&top), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
+    }
+    for (size_t i = inserted; i < nodes.size(); ++i) {
+        PRECORDCORE rec = &nodes[i]->core;
+        WinSendMsg(container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
+    }
+}
+
+}  // namespace
+
+void SetPasteAllocator(PasteAllocator allocator)
+{
+    g_allocate = allocator;
+}
+
+int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* parent, PRECORDCORE order,
+                 size_t* pasted)
+{
+    if (pasted)
+        *pasted = 0;
+    // The block may come from any program: all of it is checked before a node is made.
+    std::vector<TransferEntry> entries;
+    if (!data || !ParseTransferBlock(data, size, entries)) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return 0;
+    }
+    if (entries.empty())
+        return 1;
+
+    std::vector<NodeRecord*> nodes;
+    bool ok = true;
+    try {
+        nodes.reserve(entries.size());
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+
+    // Every node with its name and content first, so that memory running out leaves the
+    // container untouched.
+    for (size_t i = 0; ok && i < entries.size(); ++i) {
+        NodeRecord* node = CreateNode(nullptr, entries[i].fields.kind, FALSE, FALSE);
+        if (!node) {
+            ok = false;
+            break;
+        }
+        nodes.push_back(node);
+        ok = fill(node, entries[i].fields);
+    }
+
+    size_t inserted = 0;
+    for (size_t i = 0; ok && i < nodes.size(); ++i) {
+        RECORDINSERT ri{};
+        ri.cb = sizeof ri;
+        if (i == 0) {
+            ri.pRecordOrder = order;
+            ri.pRecordParent = parent ? &parent->core : nullptr;
+        } else {
+            // Checked above: every later entry has an earlier one as its parent.
+            ri.pRecordOrder = RECORD_END();
+            ri.pRecordParent = &nodes[entries[i].parent]->core;
+        }
+        ri.fInvalidateRecord = TRUE;
+        ri.zOrder = CMA_TOP;
+        ri.cRecordsInsert = 1;
+        if (!WinSendMsg(container, CM_INSERTRECORD, MPFROMP(&nodes[i]->core), MPFROMP(&ri)))
+            ok = false;
+        else
+            ++inserted;
+    }
+
+    if (!ok) {
+        discard(container, nodes, inserted);
+        WinMessageBox(HWND_DESKTOP, app.outlineClient, "Could not get memory for clipboard.", "PM Tessary ERROR", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (pasted)
+        *pasted = nodes.size();
+
+    // Views open only once the whole subtree is in, so a failed paste never leaves one.
+    for (NodeRecord* node : nodes)
+        if (node->info->infoFlags & IF_VIEW_OPEN)
+            WinSendMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(node), nullptr);
+    return 1;
+}
