@@ -97,7 +97,9 @@ void OutlinePaste(BOOL after)
     if (!ClipboardHasFormat(app.outlineClient, app.atomTree))
         return;
     NodeRecord* parent = app.currentNode;
-    PRECORDCORE order = RECORD_FIRST();
+    // With no current node, last at the top level: a node before the root would not be
+    // saved, since saving walks from the root on.
+    PRECORDCORE order = app.currentNode ? RECORD_FIRST() : RECORD_END();
     if (after) {
         // Without a current node there is nothing to follow.
         if (!app.currentNode)

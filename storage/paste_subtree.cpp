@@ -108,6 +108,7 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
         ok = fill(node, entries[i].fields);
     }
 
+    const bool madeAll = ok;
     size_t inserted = 0;
     for (size_t i = 0; ok && i < nodes.size(); ++i) {
         RECORDINSERT ri{};
@@ -131,6 +132,12 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
 
     if (!ok) {
         discard(container, nodes, inserted);
+        // The first insertion fails when the place is gone (a parent or sibling no longer in
+        // the container): a refusal, not a lack of memory.
+        if (madeAll && inserted == 0) {
+            WinAlarm(HWND_DESKTOP, WA_NOTE);
+            return 0;
+        }
         WinMessageBox(HWND_DESKTOP, app.outlineClient, "Could not get memory for clipboard.", "PM Tessary ERROR", 0,
                       MB_OK | MB_ICONEXCLAMATION);
         return 0;

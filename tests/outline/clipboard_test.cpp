@@ -228,6 +228,10 @@ TEST_F(OutlineClipboard, PasteAndPasteAfterPlacement)
         {one, TRUE, root, {"One", "Copied", "Two"}},
         {two, TRUE, root, {"One", "Copied", "Two", "Copied"}},
         {root, TRUE, nullptr, {"Root", "Copied"}},
+        // No current node: Paste goes last at the top level, where saving still finds it;
+        // Paste after has nothing to follow.
+        {nullptr, FALSE, nullptr, {"Root", "Copied", "Copied"}},
+        {nullptr, TRUE, nullptr, {"Root", "Copied", "Copied"}},
     };
     for (const Case& c : cases) {
         paste(c.current, c.after);
@@ -242,7 +246,22 @@ TEST_F(OutlineClipboard, PasteAndPasteAfterPlacement)
     while (ReadNodeFileRecord(in, f) == RECORD_OK)
         if (f.depth == 0)
             topLevel.emplace_back(reinterpret_cast<const char*>(f.name));
-    EXPECT_EQ(topLevel, (std::vector<std::string>{"Root", "Copied"}));
+    EXPECT_EQ(topLevel, (std::vector<std::string>{"Root", "Copied", "Copied"}));
+}
+
+// A place that is not in the container (a sibling under another parent) refuses the paste
+// with the note alarm and leaves nothing behind.
+TEST_F(OutlineClipboard, PasteAtAPlaceThatIsNotThere)
+{
+    NodeRecord* one = Add(root, {KIND_PAGE, "One"});
+    NodeRecord* inner = Add(one, {KIND_PAGE, "Inner"});
+    copy(one);
+    const std::vector<uint8_t> block = ClipboardTree();
+    const ULONG records = RecordCount();
+    EXPECT_EQ(PasteSubtree(app.container, block.data(), static_cast<ULONG>(block.size()), root, &inner->core), 0);
+    EXPECT_EQ(RecordCount(), records);
+    EXPECT_EQ(pmtest::alarmCount(), 1);
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Pasting twice under the copied node itself inserts the copied data twice, never a copy
