@@ -243,7 +243,7 @@ TEST_F(OutlineClipboard, PasteAndPasteAfterPlacement)
     ByteReader in(sink.pending.data(), sink.pending.size());
     std::vector<std::string> topLevel;
     NodeFields f;
-    while (ReadNodeFileRecord(in, f) == RECORD_OK)
+    while (ReadNodeFileRecord(in, f) == NODE_RECORD_OK)
         if (f.depth == 0)
             topLevel.emplace_back(reinterpret_cast<const char*>(f.name));
     EXPECT_EQ(topLevel, (std::vector<std::string>{"Root", "Copied", "Copied"}));
