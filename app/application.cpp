@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "outline/node.h"
 #include "outline/outline_window.h"
+#include "page/page_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdlg.h"
 #include "platform/pmfont.h"
@@ -83,6 +84,7 @@ HWND createHelp(HWND mainFrame)
 // The view classes; each view kind adds its class here as it is built.
 void RegisterViewClasses()
 {
+    WinRegisterClass(app.hab, PAGE_CLASS, PageWindowProc, 0, 4);
 }
 
 void ShowError(HWND owner, const char* text)

@@ -1,0 +1,540 @@
+#include "page/page_window.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "page/search_dialog.h"
+#include "platform/pmclip.h"
+#include "platform/pmdlg.h"
+#include "platform/pmdos.h"
+#include "platform/pmfont.h"
+#include "platform/pmhelp.h"
+#include "platform/pmmle.h"
+#include "platform/pmstddlg.h"
+
+namespace {
+
+// Text moves between the node and the editor in pieces of this size through one buffer.
+constexpr ULONG kPiece = 64000;
+// Text files are read in pieces of this size.
+constexpr ULONG kFilePiece = 1024;
+
+constexpr PCSZ kNoMemory = "Not enough memory.";
+
+NodeRecord* nodeOf(HWND page)
+{
+    return static_cast<NodeRecord*>(WinQueryWindowPtr(page, QWL_USER));
+}
+
+// The node's information block while the page is bound to a node, else none.
+NodeInfo* infoOf(HWND page)
+{
+    NodeRecord* node = nodeOf(page);
+    return node ? node->info : nullptr;
+}
+
+HWND frameOf(HWND page)
+{
+    return WinQueryWindow(page, QW_PARENT);
+}
+
+HWND editorOf(HWND page)
+{
+    NodeInfo* info = infoOf(page);
+    return info ? info->viewControl : NULLHANDLE;
+}
+
+// A modal call runs a nested loop, in which the page may have been closed or destroyed.
+bool stillBound(HWND page, NodeRecord* node)
+{
+    return WinIsWindow(app.hab, page) && nodeOf(page) == node && node->info;
+}
+
+MRESULT send(HWND w, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
+{
+    return WinSendMsg(w, msg, mp1, mp2);
+}
+
+// What the page holds in its node while it is open goes with the window: the search request
+// (which the page's search dialogs, owned by the page window, stop using as they are
+// destroyed with it), the frame and the editor.
+void ReleasePageView(HWND page, NodeRecord* node)
+{
+    NodeInfo* info = node->info;
+    if (!info)
+        return;
+    info->infoFlags &= ~IF_VIEW_OPEN;
+    if (info->viewWindow == frameOf(page))
+        info->viewWindow = NULLHANDLE;
+    info->viewControl = NULLHANDLE;
+    FreeSearchRequest(info->searchState);
+    info->searchState = nullptr;
+}
+
+// Gives up a page that could not be made: the frame goes, the node keeps its content.
+void AbandonLoad(HWND page, NodeRecord* node)
+{
+    ShowError(page, kNoMemory);
+    if (!stillBound(page, node))
+        return;
+    ReleasePageView(page, node);
+    WinSetWindowPtr(page, QWL_USER, nullptr);
+    WinDestroyWindow(frameOf(page));
+}
+
+// ---- Load and store ----
+
+MRESULT LoadView(HWND page, NodeRecord* node)
+{
+    if (!node || !node->info || nodeOf(page))
+        return MRFROMLONG(FALSE);  // no node, or bound already: one node per page
+    NodeInfo* info = node->info;
+    WinSetWindowPtr(page, QWL_USER, node);
+    if (!info->viewWindow)
+        info->viewWindow = frameOf(page);
+    RestoreViewPlacement(info);
+
+    // Everything that can fail for memory is had before the editor shows anything.
+    BYTE* buffer = static_cast<BYTE*>(std::malloc(kPiece));
+    auto* request = static_cast<SearchRequest*>(std::calloc(1, sizeof(SearchRequest)));
+    HWND editor = WinCreateWindow(page, WC_MLE, "", MLS_VSCROLL | MLS_HSCROLL, 0, 0, 0, 0, page, HWND_TOP,
+                                  PAGE_EDITOR_ID, nullptr, nullptr);
+    if (!buffer || !request || !editor) {
+        std::free(buffer);
+        std::free(request);
+        if (editor)
+            WinDestroyWindow(editor);
+        AbandonLoad(page, node);
+        return MRFROMLONG(FALSE);
+    }
+    info->viewControl = editor;
+
+    SWP size{};
+    WinQueryWindowPos(page, &size);
+    WinSetWindowPos(editor, HWND_TOP, 0, 0, size.cx, size.cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    send(editor, MLM_SETFONT, MPFROMP(&info->font));
+    send(editor, MLM_SETTEXTLIMIT, MPFROMLONG(static_cast<ULONG>(-1)));
+
+    const ULONG contentSize = info->content ? info->contentSize : 0;
+    ULONG piece = contentSize < kPiece ? contentSize : kPiece;
+    send(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer), MPFROMLONG(piece));
+    IPT at = 0;
+    ULONG total = 0;
+    while (piece > 0) {
+        std::memcpy(buffer, info->content + total, piece);
+        ULONG taken = LONGFROMMR(send(editor, MLM_IMPORT, MPFROMP(&at), MPFROMLONG(piece)));
+        if (taken == 0 || taken > piece)
+            break;
+        total += taken;
+        if (total >= contentSize)
+            break;
+        piece = contentSize - total < kPiece ? contentSize - total : kPiece;
+    }
+    send(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
+    std::free(buffer);
+
+    send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
+    WinSetFocus(HWND_DESKTOP, editor);
+
+    request->pageWindow = page;
+    info->searchState = request;
+    info->infoFlags |= IF_VIEW_OPEN;
+    return MRFROMLONG(TRUE);
+}
+
+MRESULT StoreView(HWND page)
+{
+    NodeRecord* node = nodeOf(page);
+    HWND editor = editorOf(page);
+    if (!node || !editor)
+        return MRFROMLONG(FALSE);
+    NodeInfo* info = node->info;
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    LONG length = static_cast<LONG>(LONGFROMMR(send(editor, MLM_QUERYTEXTLENGTH)));
+    ULONG s = LONGFROMMR(send(editor, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(static_cast<ULONG>(length))));
+
+    // The old content stays until the new one is complete, so a failure loses nothing.
+    BYTE* block = s ? static_cast<BYTE*>(std::malloc(s)) : nullptr;
+    BYTE* buffer = s ? static_cast<BYTE*>(std::malloc(kPiece)) : nullptr;
+    if (s && (!block || !buffer)) {
+        std::free(block);
+        std::free(buffer);
+        ShowError(page, kNoMemory);
+        return MRFROMLONG(FALSE);
+    }
+    ULONG total = 0;
+    if (s) {
+        send(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer), MPFROMLONG(kPiece));
+        IPT at = 0;
+        ULONG piece = s < kPiece ? s : kPiece;
+        for (;;) {
+            ULONG want = piece;
+            ULONG got = LONGFROMMR(send(editor, MLM_EXPORT, MPFROMP(&at), MPFROMP(&want)));
+            if (got == 0 || got > s - total)
+                break;
+            std::memcpy(block + total, buffer, got);
+            total += got;
+            if (total >= s)
+                break;
+            piece = s - total < kPiece ? s - total : kPiece;
+        }
+        send(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
+        std::free(buffer);
+    }
+    std::free(info->content);
+    info->content = total ? block : nullptr;
+    if (!total)
+        std::free(block);
+    info->contentSize = total;
+    info->entries = 1;
+
+    info->viewChanged = 1;
+    StampNow(&node->written.date, &node->written.time);
+    StoreViewPlacement(info);
+    app.documentModified = TRUE;
+    send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
+    return MRFROMLONG(TRUE);
+}
+
+// ---- Text files ----
+
+// The shared file dialog with this title and initial name; the chosen path, or empty.
+char g_importTitle[] = "Import";
+char g_exportTitle[] = "Export";
+
+std::string AskFileName(HWND page, char* title, const char* initial)
+{
+    FILEDLG* fd = app.fileDialog;
+    if (!fd) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return std::string();
+    }
+    fd->pszTitle = title;
+    fd->fl = FDS_OPEN_DIALOG | FDS_CENTER;
+    std::strncpy(fd->szFullFile, initial, CCHMAXPATH - 1);
+    fd->szFullFile[CCHMAXPATH - 1] = 0;
+    if (!WinFileDlg(HWND_DESKTOP, page, fd) || fd->lReturn != static_cast<LONG>(DID_OK))
+        return std::string();
+    return std::string(fd->szFullFile);
+}
+
+// A text file never holds a zero byte; such a file is refused before the page changes.
+// Reads the whole file once for that, and for its size, which must leave the text
+// addressable.
+enum class ImportCheck { Ok, ReadError, NotText, TooLarge };
+
+ImportCheck CheckImportFile(HFILE file, ULONG textLength)
+{
+    char piece[kFilePiece];
+    unsigned long long size = 0;
+    for (;;) {
+        ULONG got = 0;
+        if (DosRead(file, piece, sizeof piece, &got) != NO_ERROR)
+            return ImportCheck::ReadError;
+        if (got == 0)
+            break;
+        if (std::memchr(piece, 0, got))
+            return ImportCheck::NotText;
+        size += got;
+        if (size + textLength > static_cast<unsigned long long>(LONG_MAX))
+            return ImportCheck::TooLarge;
+    }
+    ULONG pos = 0;
+    if (DosSetFilePtr(file, 0, FILE_BEGIN, &pos) != NO_ERROR)
+        return ImportCheck::ReadError;
+    return ImportCheck::Ok;
+}
+
+void ImportFile(HWND page, NodeRecord* node, const std::string& path)
+{
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
+        ShowError(page, "Could not open file.");
+        return;
+    }
+    HWND editor = node->info->viewControl;
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_CFTEXT));
+    ImportCheck check = CheckImportFile(file, LONGFROMMR(send(editor, MLM_QUERYTEXTLENGTH)));
+    if (check != ImportCheck::Ok) {
+        DosClose(file);
+        send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+        ShowError(page, check == ImportCheck::NotText    ? "Not a text file."
+                        : check == ImportCheck::TooLarge ? "File too large."
+                                                         : "Could not read file.");
+        return;
+    }
+
+    char buffer[kFilePiece];
+    send(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer), MPFROMLONG(sizeof buffer));
+    IPT at = static_cast<IPT>(LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL))));
+    bool readFailed = false;
+    for (;;) {
+        ULONG got = 0;
+        if (DosRead(file, buffer, sizeof buffer, &got) != NO_ERROR) {
+            readFailed = true;
+            break;
+        }
+        // The file changed since it was checked: what is text so far stays, the rest not.
+        if (got == 0 || std::memchr(buffer, 0, got))
+            break;
+        if (LONGFROMMR(send(editor, MLM_IMPORT, MPFROMP(&at), MPFROMLONG(got))) < got)
+            break;
+    }
+    DosClose(file);
+    send(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
+
+    send(editor, MLM_SETCHANGED, MPFROMLONG(TRUE));
+    node->info->viewChanged = 1;
+    app.documentModified = TRUE;
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    if (readFailed)
+        ShowError(page, "Could not read file.");
+}
+
+// Through the safe save: a file of that name stays whole until the new one is complete.
+void ExportFile(HWND page, NodeRecord* node, const std::string& path)
+{
+    BYTE* buffer = static_cast<BYTE*>(std::malloc(kPiece));
+    if (!buffer) {
+        ShowError(page, kNoMemory);
+        return;
+    }
+    APIRET rc = NO_ERROR;
+    PmSafeFile* file = PmSafeCreate(path.c_str(), &rc);
+    if (!file) {
+        std::free(buffer);
+        ShowError(page, "Could not open file.");
+        return;
+    }
+    HWND editor = node->info->viewControl;
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_CFTEXT));
+    LONG length = static_cast<LONG>(LONGFROMMR(send(editor, MLM_QUERYTEXTLENGTH)));
+    ULONG l = LONGFROMMR(send(editor, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(static_cast<ULONG>(length))));
+    send(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer), MPFROMLONG(kPiece));
+    IPT at = 0;
+    ULONG total = 0;
+    ULONG piece = l < kPiece ? l : kPiece;
+    while (piece > 0 && rc == NO_ERROR) {
+        ULONG want = piece;
+        ULONG got = LONGFROMMR(send(editor, MLM_EXPORT, MPFROMP(&at), MPFROMP(&want)));
+        if (got == 0 || got > l - total)
+            break;
+        rc = PmSafeWrite(file, buffer, got);
+        total += got;
+        piece = l - total < kPiece ? l - total : kPiece;
+    }
+    send(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
+    std::free(buffer);
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    if (rc == NO_ERROR && total != l)
+        rc = ERROR_READ_FAULT;  // the editor gave less than its length: no half file
+    if (rc == NO_ERROR)
+        rc = PmSafeCommit(file);
+    else
+        PmSafeAbort(file);
+    if (rc != NO_ERROR)
+        ShowError(page, "Could not write file.");
+}
+
+// ---- Font ----
+
+void ChooseFont(HWND page, NodeRecord* node)
+{
+    FONTDLG* fd = app.fontDialog;
+    if (!fd) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return;
+    }
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+    fd->hpsScreen = hps;
+    fd->fAttrs = node->info->font;
+    ULONG savedFlags = fd->fl;
+    // A node without a font (all zero) starts from the dialog's own choice.
+    if (node->info->font.szFacename[0])
+        fd->fl |= FNTS_INITFROMFATTRS;
+    else
+        fd->fl &= ~FNTS_INITFROMFATTRS;
+    HWND ran = WinFontDlg(HWND_DESKTOP, page, fd);
+    fd->fl = savedFlags;
+    WinReleasePS(hps);
+    fd->hpsScreen = NULLHANDLE;
+    if (!ran || fd->lReturn != static_cast<LONG>(DID_OK) || !stillBound(page, node))
+        return;
+    node->info->font = fd->fAttrs;
+    node->info->pointSize = static_cast<SHORT>(fd->sNominalPointSize / 10);
+    send(node->info->viewControl, MLM_SETFONT, MPFROMP(&node->info->font));
+}
+
+// ---- Commands ----
+
+bool HasFindText(NodeInfo* info)
+{
+    return info && info->searchState && info->searchState->findText && info->searchState->findText[0];
+}
+
+void Command(HWND page, USHORT cmd)
+{
+    NodeRecord* node = nodeOf(page);
+    if (!node || !node->info || !node->info->viewControl)
+        return;
+    HWND editor = node->info->viewControl;
+    switch (cmd) {
+    case PAGE_CMD_IMPORT: {
+        std::string path = AskFileName(page, g_importTitle, "*.*");
+        if (!path.empty() && stillBound(page, node))
+            ImportFile(page, node, path);
+        break;
+    }
+    case PAGE_CMD_SAVE:
+        send(page, UM_STORE_VIEW);
+        break;
+    case PAGE_CMD_FONT:
+        ChooseFont(page, node);
+        break;
+    case PAGE_CMD_EXPORT: {
+        std::string path = AskFileName(page, g_exportTitle, "*.TXT");
+        if (!path.empty() && stillBound(page, node))
+            ExportFile(page, node, path);
+        break;
+    }
+    case PAGE_CMD_CUT:
+        send(editor, MLM_CUT);
+        break;
+    case PAGE_CMD_COPY:
+        send(editor, MLM_COPY);
+        break;
+    case PAGE_CMD_PASTE:
+        send(editor, MLM_PASTE);
+        break;
+    case PAGE_CMD_CLEAR:
+        send(editor, MLM_CLEAR);
+        break;
+    case PAGE_CMD_FIND:
+        // Owned by the page window, so the window system destroys it with the page.
+        if (!node->info->searchState ||
+            !WinLoadDlg(HWND_DESKTOP, page, SearchDialogProc, NULLHANDLE, SEARCH_DIALOG_ID, node->info->searchState))
+            WinAlarm(HWND_DESKTOP, WA_NOTE);
+        break;
+    case PAGE_CMD_FIND_NEXT:
+        if (HasFindText(node->info))
+            WinPostMsg(page, UM_FIND, nullptr, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void Find(HWND page)
+{
+    NodeInfo* info = infoOf(page);
+    if (!HasFindText(info) || !info->viewControl)
+        return;
+    const SearchRequest* request = info->searchState;
+    MLE_SEARCHDATA search{};
+    search.cb = 28;
+    search.pchFind = request->findText;
+    search.cchFind = static_cast<LONG>(std::strlen(request->findText));
+    search.iptStart = -1;
+    search.iptStop = -1;
+    ULONG options = MLFSEARCH_SELECTMATCH | (request->caseSensitive ? MLFSEARCH_CASESENSITIVE : 0);
+    send(info->viewControl, MLM_SEARCH, MPFROMLONG(options), MPFROMP(&search));
+    if (search.cchFound == 0)
+        WinMessageBox(HWND_DESKTOP, page, "Text not found.", "PM Tessary", 0, MB_OK | MB_ICONHAND);
+}
+
+// ---- Menu, activation, closing ----
+
+void SetItemEnabled(HWND menu, USHORT id, bool enabled)
+{
+    send(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
+void InitMenu(HWND page, USHORT submenu)
+{
+    HWND frame = frameOf(page);
+    send(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(frame), MPFROMHWND(frame));
+    if (submenu != PAGE_CMD_EDIT)
+        return;
+    HWND menu = WinWindowFromID(frame, FID_MENU);
+    ULONG fmtInfo = 0;
+    SetItemEnabled(menu, PAGE_CMD_PASTE, WinQueryClipbrdFmtInfo(app.hab, CF_TEXT, &fmtInfo) != FALSE);
+    HWND editor = editorOf(page);
+    bool selected = editor && LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL))) !=
+                                  LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL)));
+    SetItemEnabled(menu, PAGE_CMD_CUT, selected);
+    SetItemEnabled(menu, PAGE_CMD_COPY, selected);
+    SetItemEnabled(menu, PAGE_CMD_CLEAR, selected);
+    SetItemEnabled(menu, PAGE_CMD_FIND_NEXT, HasFindText(infoOf(page)));
+}
+
+void Close(HWND page)
+{
+    NodeRecord* node = nodeOf(page);
+    HWND frame = frameOf(page);
+    if (node && node->info && node->info->viewControl &&
+        LONGFROMMR(send(node->info->viewControl, MLM_QUERYCHANGED))) {
+        ULONG answer = WinMessageBox(HWND_DESKTOP, page, "This entry has been modified. Save changes ?", "PM Tessary",
+                                     0, MB_YESNO | MB_ICONQUESTION);
+        if (!stillBound(page, node))
+            return;  // destroyed while the question was up
+        if (answer == MBID_YES)
+            send(page, UM_STORE_VIEW);
+    }
+    if (node && node->info)
+        ReleasePageView(page, node);
+    WinSetWindowPtr(page, QWL_USER, nullptr);
+    WinDestroyWindow(frame);
+}
+
+}  // namespace
+
+MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        return MRFROMLONG(0);
+    case UM_LOAD_VIEW:
+        return LoadView(hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
+    case UM_STORE_VIEW:
+        return StoreView(hwnd);
+    case UM_FIND:
+        Find(hwnd);
+        return MRFROMLONG(0);
+    case WM_COMMAND:
+        Command(hwnd, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    case WM_SIZE:
+        if (HWND editor = editorOf(hwnd))
+            WinSetWindowPos(editor, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), SWP_SIZE | SWP_MOVE);
+        return MRFROMLONG(0);
+    case WM_ACTIVATE: {
+        HWND frame = SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE;
+        send(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(frame), MPFROMHWND(frame));
+        return MRFROMLONG(0);
+    }
+    case WM_INITMENU:
+        InitMenu(hwnd, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    case WM_CLOSE:
+        Close(hwnd);
+        return MRFROMLONG(0);
+    case WM_DESTROY:
+        // Destroyed by document storage without WM_CLOSE: the node forgets the view, and the
+        // search request goes before the window system destroys the page's search dialogs.
+        if (NodeRecord* node = nodeOf(hwnd))
+            ReleasePageView(hwnd, node);
+        WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+        return MRFROMLONG(0);
+    case WM_ERASEBACKGROUND:
+        return MRFROMLONG(TRUE);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
