@@ -1,0 +1,191 @@
+// A page as the outline opens it: a main frame whose client holds the views, a node, and a
+// page frame made inside that client with the page's resources, loaded by a posted
+// UM_LOAD_VIEW. Modal parts are answered by a script that records what came up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "page/page_window.h"
+#include "page/search_dialog.h"
+#include "platform/pmclip.h"
+#include "platform/pmdlg.h"
+#include "platform/pmdos.h"
+#include "platform/pmmle.h"
+#include "platform/pmstddlg.h"
+#include "platform/pmtest.h"
+
+namespace pagetest {
+
+inline MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_ERASEBACKGROUND)
+        return MRFROMLONG(TRUE);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+struct Box {
+    std::string title;
+    std::string text;
+    ULONG style;
+    HWND owner;
+};
+
+class PageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WinRegisterClass(1, "TestPageMain", MainClientProc, 0, 0);
+        WinRegisterClass(1, PAGE_CLASS, PageWindowProc, 0, 4);
+    }
+
+    void SetUp() override
+    {
+        pmtest::clearResponder();
+        pmtest::resetAlarms();
+        app.hab = 1;
+        ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+        mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestPageMain", "Main", 0, NULLHANDLE, 256,
+                                       &app.mainClient);
+        ASSERT_NE(mainFrame, NULLHANDLE);
+        WinSetWindowPos(mainFrame, HWND_TOP, 0, 0, 800, 600, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        app.mainFrame = mainFrame;
+        fileDialog = FILEDLG{};
+        fileDialog.cbSize = sizeof(FILEDLG);
+        fontDialog = FONTDLG{};
+        fontDialog.cbSize = sizeof(FONTDLG);
+        app.fileDialog = &fileDialog;
+        app.fontDialog = &fontDialog;
+        app.documentModified = FALSE;
+        answerWith(MBID_OK);
+    }
+
+    void TearDown() override
+    {
+        pmtest::clearResponder();
+        WinDestroyWindow(mainFrame);
+        pmtest::processEvents();
+        for (NodeRecord* n : nodes) {
+            if (n->info) {
+                std::free(n->info->content);
+                std::free(n->info);
+            }
+            std::free(n->core.pszTree);
+            std::free(n);
+        }
+        nodes.clear();
+        app.mainFrame = app.mainClient = NULLHANDLE;
+        app.fileDialog = nullptr;
+        app.fontDialog = nullptr;
+        app.documentModified = FALSE;
+    }
+
+    // A page node with this content, as a document would bring it.
+    NodeRecord* makeNode(const std::string& content)
+    {
+        auto* node = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
+        node->kind = KIND_PAGE;
+        node->core.pszTree = strdup("Page one");
+        node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
+        if (!content.empty()) {
+            node->info->content = static_cast<BYTE*>(std::malloc(content.size()));
+            std::memcpy(node->info->content, content.data(), content.size());
+            node->info->contentSize = static_cast<ULONG>(content.size());
+        }
+        nodes.push_back(node);
+        return node;
+    }
+
+    // Opens the node's view as the outline does; answers the page window (the client).
+    HWND openPage(NodeRecord* node)
+    {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
+                      FCF_ICON | FCF_ACCELTABLE;
+        HWND client = NULLHANDLE;
+        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, PAGE_CLASS, node->core.pszTree, 0, NULLHANDLE,
+                                        PAGE_RESOURCE_ID, &client);
+        EXPECT_NE(frame, NULLHANDLE);
+        node->info->viewWindow = frame;
+        WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
+        pmtest::processEvents();
+        return client;
+    }
+
+    static HWND editorOf(NodeRecord* node) { return node->info->viewControl; }
+
+    static std::string contentOf(NodeRecord* node)
+    {
+        if (!node->info->content)
+            return std::string();
+        return std::string(reinterpret_cast<const char*>(node->info->content), node->info->contentSize);
+    }
+
+    // The editor's text as bytes with LF line ends, read through its own messages.
+    static std::string editorText(HWND editor)
+    {
+        WinSendMsg(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS), nullptr);
+        ULONG length = LONGFROMMR(WinSendMsg(editor, MLM_QUERYTEXTLENGTH, nullptr, nullptr));
+        std::string out(length, '\0');
+        if (length) {
+            WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(out.data()), MPFROMLONG(length));
+            IPT at = 0;
+            ULONG want = length;
+            WinSendMsg(editor, MLM_EXPORT, MPFROMP(&at), MPFROMP(&want));
+            WinSendMsg(editor, MLM_SETIMPORTEXPORT, nullptr, nullptr);
+            out.resize(want);
+        }
+        return out;
+    }
+
+    static bool changed(HWND editor) { return LONGFROMMR(WinSendMsg(editor, MLM_QUERYCHANGED, nullptr, nullptr)); }
+
+    static void command(HWND page, USHORT cmd)
+    {
+        WinSendMsg(page, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        pmtest::processEvents();
+    }
+
+    // Message boxes get this answer and are recorded; the standard dialogs go to `dialogs`.
+    void answerWith(ULONG answer)
+    {
+        pmtest::setResponder([this, answer](pmtest::ModalEvent& e) -> ULONG {
+            if (e.kind == pmtest::ModalEvent::Kind::MessageBox) {
+                boxes.push_back(Box{e.title, e.text, e.style, e.owner});
+                return answer;
+            }
+            if (e.kind == pmtest::ModalEvent::Kind::FileDialog) {
+                auto* fd = static_cast<FILEDLG*>(e.record);
+                fileDialogTitles.push_back(e.title);
+                fileDialogInitial.push_back(fd->szFullFile);
+                fileDialogFlags.push_back(fd->fl);
+                if (chosenFile.empty())
+                    return DID_CANCEL;
+                std::strncpy(fd->szFullFile, chosenFile.c_str(), CCHMAXPATH - 1);
+                return DID_OK;
+            }
+            if (e.kind == pmtest::ModalEvent::Kind::FontDialog)
+                return fontAnswer ? fontAnswer(*static_cast<FONTDLG*>(e.record)) : DID_CANCEL;
+            return DID_CANCEL;
+        });
+    }
+
+    HWND mainFrame = NULLHANDLE;
+    FILEDLG fileDialog{};
+    FONTDLG fontDialog{};
+    std::vector<NodeRecord*> nodes;
+    std::vector<Box> boxes;
+    std::string chosenFile;  // empty: the file dialog is cancelled
+    std::vector<std::string> fileDialogTitles;
+    std::vector<std::string> fileDialogInitial;
+    std::vector<ULONG> fileDialogFlags;
+    std::function<ULONG(FONTDLG&)> fontAnswer;
+};
+
+}  // namespace pagetest

@@ -1,0 +1,551 @@
+// The page view as a person uses it: the text comes from the node and goes back at a store,
+// text files come in and go out, the Edit menu follows the selection and the clipboard, and
+// closing asks about changes.
+#include "tests/page/page_fixture.h"
+
+#include "platform/pmwin.h"
+#include "tests/platform/dos_test_support.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using pagetest::PageTest;
+
+std::string repeatLines(size_t total)
+{
+    std::string s;
+    s.reserve(total);
+    for (size_t i = 0; s.size() < total; ++i) {
+        s += "line " + std::to_string(i) + " of the page";
+        s += '\n';
+    }
+    s.resize(total);
+    return s;
+}
+
+std::string bytesOf(const std::vector<unsigned char>& v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+// ---- Load and store ----
+
+struct RoundTrip {
+    const char* name;
+    std::string content;
+};
+
+class PageRoundTrip : public PageTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(PageRoundTrip, LoadsTheNodesTextAndStoresTheSameBytes)
+{
+    const std::string content = GetParam().content;
+    NodeRecord* node = makeNode(content);
+    HWND page = openPage(node);
+    NodeInfo* info = node->info;
+    ASSERT_NE(editorOf(node), NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowUShort(editorOf(node), QWS_ID), PAGE_EDITOR_ID);
+    EXPECT_EQ(editorText(editorOf(node)), content);
+    EXPECT_FALSE(changed(editorOf(node))) << "a load is no change";
+    EXPECT_TRUE(info->infoFlags & IF_VIEW_OPEN);
+    ASSERT_NE(info->searchState, nullptr);
+    EXPECT_EQ(info->searchState->pageWindow, page);
+    EXPECT_EQ(info->searchState->findText, nullptr);
+    EXPECT_FALSE(app.documentModified);
+
+    DATETIME clock{};
+    clock.day = 3, clock.month = 4, clock.year = 1994, clock.hours = 13, clock.minutes = 14, clock.seconds = 15;
+    PmTestSetClock(&clock);
+    command(page, PAGE_CMD_SAVE);
+    PmTestSetClock(nullptr);
+
+    EXPECT_EQ(contentOf(node), content);
+    EXPECT_EQ(info->contentSize, content.size());
+    if (content.empty())
+        EXPECT_EQ(info->content, nullptr);
+    EXPECT_EQ(info->entries, 1u);
+    EXPECT_EQ(info->viewChanged, 1u);
+    EXPECT_TRUE(app.documentModified) << "a store always marks the document";
+    EXPECT_EQ(node->written.date.year, 1994);
+    EXPECT_EQ(node->written.date.day, 3);
+    EXPECT_EQ(node->written.time.seconds, 15);
+    SWP frame{};
+    WinQueryWindowPos(info->viewWindow, &frame);
+    EXPECT_EQ(info->placement.cx, frame.cx);
+    EXPECT_EQ(info->placement.cy, frame.cy);
+    EXPECT_FALSE(changed(editorOf(node)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PageRoundTrip,
+    ::testing::Values(RoundTrip{"Empty", ""}, RoundTrip{"MultiLine", "first line\nsecond line\n\n\tindented\nlast"},
+                      RoundTrip{"Utf8", "caf\xC3\xA9 \xE2\x9C\x93\n"},
+                      // Code page 437 text with a check mark (251), box lines and control bytes.
+                      RoundTrip{"NotUtf8", "caf\x82 \xFB done\n\xC9\xCD\xBB\n\x01\x1B\x7F\xFF\r end"},
+                      RoundTrip{"LoneCarriageReturns", "a\rb\r\rc\n"},
+                      RoundTrip{"LargerThanOnePiece", repeatLines(150000)}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+// A stand-in editor that records the pieces it is given and asked for.
+struct PieceLog {
+    std::string text;
+    std::vector<ULONG> imports;
+    std::vector<ULONG> exports;
+    void* buffer = nullptr;
+    ULONG bufferSize = 0;
+    bool changed = false;
+};
+PieceLog g_pieces;
+
+MRESULT RecordingEditorProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    PieceLog& p = g_pieces;
+    switch (msg) {
+    case MLM_SETIMPORTEXPORT:
+        p.buffer = mp1;
+        p.bufferSize = LONGFROMMP(mp2);
+        return MRFROMLONG(TRUE);
+    case MLM_IMPORT: {
+        ULONG n = std::min(LONGFROMMP(mp2), p.bufferSize);
+        p.imports.push_back(n);
+        p.text.append(static_cast<const char*>(p.buffer), n);
+        *static_cast<IPT*>(mp1) += static_cast<IPT>(n);
+        p.changed = true;
+        return MRFROMLONG(n);
+    }
+    case MLM_EXPORT: {
+        IPT* at = static_cast<IPT*>(mp1);
+        ULONG* want = static_cast<ULONG*>(mp2);
+        size_t n = std::min<size_t>({*want, p.bufferSize, p.text.size() - static_cast<size_t>(*at)});
+        std::memcpy(p.buffer, p.text.data() + *at, n);
+        p.exports.push_back(static_cast<ULONG>(n));
+        *at += static_cast<IPT>(n);
+        *want = static_cast<ULONG>(n);
+        return MRFROMLONG(static_cast<ULONG>(n));
+    }
+    case MLM_QUERYTEXTLENGTH:
+        return MRFROMLONG(static_cast<ULONG>(p.text.size()));
+    case MLM_QUERYFORMATTEXTLENGTH:
+        return MRFROMLONG(static_cast<ULONG>(p.text.size()) - LONGFROMMP(mp1));
+    case MLM_SETCHANGED:
+        p.changed = LONGFROMMP(mp1) != 0;
+        return MRFROMLONG(TRUE);
+    case MLM_QUERYCHANGED:
+        return MRFROMLONG(p.changed);
+    case MLM_FORMAT:
+    case MLM_SETFONT:
+    case MLM_SETTEXTLIMIT:
+        return MRFROMLONG(TRUE);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+TEST_F(PageTest, TextMovesInPiecesOfAtMost64000Bytes)
+{
+    g_pieces = PieceLog{};
+    WinRegisterClass(1, WC_MLE, RecordingEditorProc, 0, 4);
+    struct Restore {
+        ~Restore() { pm::registerMleClass(); }
+    } restore;
+
+    const std::string content = repeatLines(150000);
+    NodeRecord* node = makeNode(content);
+    HWND page = openPage(node);
+    EXPECT_EQ(g_pieces.imports, (std::vector<ULONG>{64000, 64000, 22000}));
+    EXPECT_EQ(g_pieces.text, content);
+    command(page, PAGE_CMD_SAVE);
+    EXPECT_EQ(g_pieces.exports, (std::vector<ULONG>{64000, 64000, 22000}));
+    EXPECT_EQ(contentOf(node), content);
+    WinDestroyWindow(node->info->viewWindow);
+}
+
+TEST_F(PageTest, TypingChangesThePageButNotTheDocumentUntilAStore)
+{
+    NodeRecord* node = makeNode("old");
+    HWND page = openPage(node);
+    WinSetFocus(HWND_DESKTOP, editorOf(node));
+    pmtest::typeText("New ");
+    EXPECT_TRUE(changed(editorOf(node)));
+    EXPECT_FALSE(app.documentModified) << "typing alone does not mark the document";
+    EXPECT_EQ(contentOf(node), "old");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 's');
+    EXPECT_EQ(contentOf(node), "New old");
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_FALSE(changed(editorOf(node)));
+    (void)page;
+}
+
+TEST_F(PageTest, MessagesBeforeTheLoadDoNothing)
+{
+    ULONG flags = FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE;
+    HWND page = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, PAGE_CLASS, "x", 0, NULLHANDLE, PAGE_RESOURCE_ID, &page);
+    ASSERT_NE(page, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowPtr(page, QWL_USER), nullptr);
+    WinSetWindowPos(frame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(page, UM_STORE_VIEW, nullptr, nullptr)));
+    WinPostMsg(page, UM_FIND, nullptr, nullptr);
+    command(page, PAGE_CMD_FIND_NEXT);
+    pmtest::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(WinWindowFromID(page, PAGE_EDITOR_ID), NULLHANDLE);
+    WinDestroyWindow(frame);
+}
+
+TEST_F(PageTest, TheEditorFillsThePageWhenItIsSized)
+{
+    NodeRecord* node = makeNode("text");
+    HWND page = openPage(node);
+    WinSetWindowPos(node->info->viewWindow, HWND_TOP, 20, 30, 420, 310, SWP_MOVE | SWP_SIZE);
+    SWP client{}, editor{};
+    WinQueryWindowPos(page, &client);
+    WinQueryWindowPos(editorOf(node), &editor);
+    EXPECT_EQ(editor.x, 0);
+    EXPECT_EQ(editor.y, 0);
+    EXPECT_EQ(editor.cx, client.cx);
+    EXPECT_EQ(editor.cy, client.cy);
+    EXPECT_GT(editor.cx, 0);
+}
+
+// ---- Closing ----
+
+struct CloseCase {
+    const char* name;
+    ULONG answer;
+    const char* contentAfter;
+};
+
+class PageClose : public PageTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PageClose, AChangedPageAsksWhetherToStore)
+{
+    answerWith(GetParam().answer);
+    NodeRecord* node = makeNode("earlier");
+    HWND page = openPage(node);
+    HWND frame = node->info->viewWindow;
+    WinSetFocus(HWND_DESKTOP, editorOf(node));
+    pmtest::typeText("typed ");
+    WinSendMsg(frame, WM_CLOSE, nullptr, nullptr);  // as the frame's Close does
+    pmtest::processEvents();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary");
+    EXPECT_EQ(boxes[0].text, "This entry has been modified. Save changes ?");
+    EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(boxes[0].owner, page);
+    EXPECT_EQ(contentOf(node), GetParam().contentAfter);
+    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+    EXPECT_FALSE(WinIsWindow(app.hab, page));
+    EXPECT_EQ(node->info->viewWindow, NULLHANDLE);
+    EXPECT_FALSE(node->info->infoFlags & IF_VIEW_OPEN);
+    EXPECT_EQ(node->info->searchState, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PageClose,
+                         ::testing::Values(CloseCase{"Yes", MBID_YES, "typed earlier"},
+                                           CloseCase{"No", MBID_NO, "earlier"}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PageTest, AnUnchangedPageClosesWithoutAQuestion)
+{
+    NodeRecord* node = makeNode("same");
+    openPage(node);
+    HWND frame = node->info->viewWindow;
+    WinSendMsg(frame, WM_CLOSE, nullptr, nullptr);
+    pmtest::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+    EXPECT_EQ(contentOf(node), "same");
+    EXPECT_FALSE(app.documentModified);
+}
+
+TEST_F(PageTest, DestroyedByStorageItAsksNothingAndStoresNothing)
+{
+    NodeRecord* node = makeNode("kept");
+    openPage(node);
+    HWND frame = node->info->viewWindow;
+    WinSetFocus(HWND_DESKTOP, editorOf(node));
+    pmtest::typeText("lost ");
+    WinDestroyWindow(frame);
+    pmtest::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(contentOf(node), "kept");
+    EXPECT_EQ(node->info->searchState, nullptr) << "the request goes with the window";
+    EXPECT_EQ(node->info->viewWindow, NULLHANDLE);
+}
+
+// ---- Import ----
+
+TEST_F(PageTest, ImportInsertsTheFileAtTheCursorWithLineBreaks)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("in.txt");
+    testsupport::writeFile(chosenFile, {'o', 'n', 'e', '\r', '\n', 't', 'w', 'o', '\r', '\n'});
+    NodeRecord* node = makeNode("AB");
+    HWND page = openPage(node);
+    WinSendMsg(editorOf(node), MLM_SETSEL, MPFROMLONG(1), MPFROMLONG(1));
+    command(page, PAGE_CMD_IMPORT);
+
+    EXPECT_EQ(fileDialogTitles, std::vector<std::string>{"Import"});
+    EXPECT_EQ(fileDialogInitial, std::vector<std::string>{"*.*"});
+    EXPECT_EQ(fileDialogFlags, std::vector<ULONG>{FDS_OPEN_DIALOG | FDS_CENTER});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(editorText(editorOf(node)), "Aone\ntwo\nB");
+    EXPECT_TRUE(changed(editorOf(node)));
+    EXPECT_EQ(node->info->viewChanged, 1u);
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(contentOf(node), "AB") << "the node changes at the next store";
+    command(page, PAGE_CMD_SAVE);
+    EXPECT_EQ(contentOf(node), "Aone\ntwo\nB");
+}
+
+TEST_F(PageTest, ImportJoinsLineEndsSplitBetweenReads)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("long.txt");
+    // Line ends fall at every offset, pieces of 1,024 bytes split some CR LF pairs.
+    std::string file, expected;
+    for (int i = 0; file.size() < 5000; ++i) {
+        std::string line(static_cast<size_t>(i % 37), static_cast<char>('a' + i % 26));
+        file += line + "\r\n";
+        expected += line + "\n";
+    }
+    testsupport::writeFile(chosenFile, std::vector<unsigned char>(file.begin(), file.end()));
+    NodeRecord* node = makeNode("");
+    HWND page = openPage(node);
+    command(page, PAGE_CMD_IMPORT);
+    command(page, PAGE_CMD_SAVE);
+    EXPECT_EQ(contentOf(node), expected);
+}
+
+struct ImportRefusal {
+    const char* name;
+    bool createFile;
+    std::vector<unsigned char> bytes;
+    const char* message;
+};
+
+class PageImportRefused : public PageTest, public ::testing::WithParamInterface<ImportRefusal> {};
+
+TEST_P(PageImportRefused, LeavesThePageAsItWas)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("in.bin");
+    if (GetParam().createFile)
+        testsupport::writeFile(chosenFile, GetParam().bytes);
+    NodeRecord* node = makeNode("page text\n");
+    HWND page = openPage(node);
+    command(page, PAGE_CMD_IMPORT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
+    EXPECT_EQ(boxes[0].text, GetParam().message);
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(boxes[0].owner, page);
+    EXPECT_EQ(editorText(editorOf(node)), "page text\n");
+    EXPECT_FALSE(changed(editorOf(node)));
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(node->info->viewChanged, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageImportRefused,
+    ::testing::Values(ImportRefusal{"Missing", false, {}, "Could not open file."},
+                      // A zero byte anywhere, even after a first piece of good text.
+                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "Not a text file."},
+                      ImportRefusal{"ZeroByteLate", true,
+                                    [] {
+                                        std::vector<unsigned char> v(3000, 'x');
+                                        v[2500] = 0;
+                                        return v;
+                                    }(),
+                                    "Not a text file."}),
+    [](const ::testing::TestParamInfo<ImportRefusal>& info) { return std::string(info.param.name); });
+
+TEST_F(PageTest, ACancelledImportChangesNothing)
+{
+    NodeRecord* node = makeNode("x");
+    HWND page = openPage(node);
+    command(page, PAGE_CMD_IMPORT);
+    EXPECT_EQ(fileDialogTitles.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(changed(editorOf(node)));
+    EXPECT_FALSE(app.documentModified);
+}
+
+// ---- Export ----
+
+TEST_F(PageTest, ExportWritesCarriageReturnAndLineFeedAtEveryLineEnd)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("out.txt");
+    testsupport::writeFile(chosenFile, {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', ' ', 'b', 'y', 't', 'e', 's'});
+    const std::string content = "one\ntwo\n\n\xFB\x82 three";
+    NodeRecord* node = makeNode(content);
+    HWND page = openPage(node);
+    command(page, PAGE_CMD_EXPORT);
+    EXPECT_EQ(fileDialogTitles, std::vector<std::string>{"Export"});
+    EXPECT_EQ(fileDialogInitial, std::vector<std::string>{"*.TXT"});
+    EXPECT_EQ(fileDialogFlags, std::vector<ULONG>{FDS_OPEN_DIALOG | FDS_CENTER});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(bytesOf(testsupport::readFile(chosenFile)), std::string("one\r\ntwo\r\n\r\n\xFB\x82 three"));
+    EXPECT_EQ(contentOf(node), content);
+    EXPECT_FALSE(app.documentModified) << "export changes nothing";
+    EXPECT_EQ(node->info->viewChanged, 0u);
+}
+
+TEST_F(PageTest, ExportOfALargePageWritesEveryPiece)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("big.txt");
+    const std::string content = repeatLines(150000);
+    std::string expected;
+    for (char c : content)
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    NodeRecord* node = makeNode(content);
+    HWND page = openPage(node);
+    command(page, PAGE_CMD_EXPORT);
+    EXPECT_EQ(bytesOf(testsupport::readFile(chosenFile)), expected);
+}
+
+TEST_F(PageTest, AFailedExportWriteIsReportedAndTheOldFileStaysWhole)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("out.txt");
+    const std::vector<unsigned char> old{'k', 'e', 'e', 'p', '\r', '\n'};
+    testsupport::writeFile(chosenFile, old);
+    NodeRecord* node = makeNode(repeatLines(100000));
+    HWND page = openPage(node);
+    {
+        dostest::FileSizeLimit limit(8192);
+        command(page, PAGE_CMD_EXPORT);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
+    EXPECT_EQ(boxes[0].text, "Could not write file.");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(testsupport::readFile(chosenFile), old);
+}
+
+TEST_F(PageTest, ExportToAPlaceThatCannotHoldAFileSaysSo)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("no such folder/out.txt");
+    NodeRecord* node = makeNode("text");
+    HWND page = openPage(node);
+    command(page, PAGE_CMD_EXPORT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
+    EXPECT_EQ(boxes[0].text, "Could not open file.");
+}
+
+// ---- Edit menu and clipboard ----
+
+void putTextOnClipboard(const char* text)
+{
+    WinOpenClipbrd(1);
+    WinEmptyClipbrd(1);
+    if (text) {
+        PVOID block = nullptr;
+        DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(std::strlen(text) + 1),
+                          PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+        std::memcpy(block, text, std::strlen(text) + 1);
+        WinSetClipbrdData(1, block, CF_TEXT, CFI_POINTER);
+    }
+    WinCloseClipbrd(1);
+}
+
+std::string clipboardText()
+{
+    WinOpenClipbrd(1);
+    const char* data = static_cast<const char*>(WinQueryClipbrdData(1, CF_TEXT));
+    std::string s = data ? data : "";
+    WinCloseClipbrd(1);
+    return s;
+}
+
+bool disabled(HWND page, USHORT id)
+{
+    HWND menu = WinWindowFromID(WinQueryWindow(page, QW_PARENT), FID_MENU);
+    return LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+}
+
+TEST_F(PageTest, EditMenuFollowsSelectionClipboardAndSearch)
+{
+    NodeRecord* node = makeNode("Hello world");
+    HWND page = openPage(node);
+    putTextOnClipboard(nullptr);
+    WinSendMsg(page, WM_INITMENU, MPFROMSHORT(PAGE_CMD_EDIT), nullptr);
+    for (USHORT id : {PAGE_CMD_CUT, PAGE_CMD_COPY, PAGE_CMD_CLEAR, PAGE_CMD_PASTE, PAGE_CMD_FIND_NEXT})
+        EXPECT_TRUE(disabled(page, id)) << id;
+    EXPECT_FALSE(disabled(page, PAGE_CMD_FIND));
+
+    putTextOnClipboard("clip");
+    WinSendMsg(editorOf(node), MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(5));
+    node->info->searchState->findText = strdup("o");
+    WinSendMsg(page, WM_INITMENU, MPFROMSHORT(PAGE_CMD_EDIT), nullptr);
+    for (USHORT id : {PAGE_CMD_CUT, PAGE_CMD_COPY, PAGE_CMD_CLEAR, PAGE_CMD_PASTE, PAGE_CMD_FIND_NEXT, PAGE_CMD_FIND})
+        EXPECT_FALSE(disabled(page, id)) << id;
+
+    // The File menu is left alone.
+    WinSendMsg(page, WM_INITMENU, MPFROMSHORT(PAGE_CMD_FILE), nullptr);
+    EXPECT_FALSE(disabled(page, PAGE_CMD_CUT));
+}
+
+TEST_F(PageTest, CutCopyPasteAndClearGoThroughTheTextClipboard)
+{
+    NodeRecord* node = makeNode("Hello world");
+    HWND page = openPage(node);
+    HWND editor = editorOf(node);
+    WinSendMsg(editor, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(5));
+    command(page, PAGE_CMD_COPY);
+    EXPECT_EQ(clipboardText(), "Hello");
+    WinSendMsg(editor, MLM_SETSEL, MPFROMLONG(5), MPFROMLONG(11));
+    command(page, PAGE_CMD_CUT);
+    EXPECT_EQ(clipboardText(), " world");
+    EXPECT_EQ(editorText(editor), "Hello");
+    WinSendMsg(editor, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(0));
+    command(page, PAGE_CMD_PASTE);
+    EXPECT_EQ(editorText(editor), " worldHello");
+    WinSendMsg(editor, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(6));
+    command(page, PAGE_CMD_CLEAR);
+    EXPECT_EQ(editorText(editor), "Hello");
+    EXPECT_TRUE(changed(editor));
+    EXPECT_FALSE(app.documentModified);
+}
+
+// ---- Font ----
+
+TEST_F(PageTest, TheChosenFontBecomesThePagesFont)
+{
+    NodeRecord* node = makeNode("text");
+    std::strcpy(node->info->font.szFacename, "Helv");
+    node->info->pointSize = 10;
+    HWND page = openPage(node);
+    std::string shownFace;
+    fontAnswer = [&](FONTDLG& fd) -> ULONG {
+        shownFace = fd.fAttrs.szFacename;
+        EXPECT_NE(fd.hpsScreen, NULLHANDLE);
+        std::memset(&fd.fAttrs, 0, sizeof fd.fAttrs);
+        fd.fAttrs.usRecordLength = sizeof(FATTRS);
+        std::strcpy(fd.fAttrs.szFacename, "Courier");
+        fd.fAttrs.lMaxBaselineExt = 20;
+        fd.sNominalPointSize = 125;
+        return DID_OK;
+    };
+    command(page, PAGE_CMD_FONT);
+    EXPECT_EQ(shownFace, "Helv") << "the dialog starts from the page's font";
+    EXPECT_STREQ(node->info->font.szFacename, "Courier");
+    EXPECT_EQ(node->info->pointSize, 12);
+    EXPECT_FALSE(app.documentModified) << "a font marks nothing";
+
+    fontAnswer = [](FONTDLG& fd) -> ULONG {
+        std::strcpy(fd.fAttrs.szFacename, "Tms Rmn");
+        return DID_CANCEL;
+    };
+    command(page, PAGE_CMD_FONT);
+    EXPECT_STREQ(node->info->font.szFacename, "Courier");
+}
+
+}  // namespace
