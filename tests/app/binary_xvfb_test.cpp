@@ -1,0 +1,119 @@
+// The real program on an X display of the test's own, driven with the keyboard as a person
+// would: add a page, name the root, save through the file dialog, then the file's bytes.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+#include "tests/xserver.h"
+
+namespace {
+
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool_.isEmpty() || !server_.start(QStringLiteral("1280x900x24")))
+            GTEST_SKIP() << "no Xvfb or xdotool to drive the program with";
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("DISPLAY"), server_.display());
+        env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program_.setProcessEnvironment(env_);
+        program_.setWorkingDirectory(QString::fromStdString(dir_.path()));
+        program_.start(QStringLiteral(PM_BINARY), {});
+        ASSERT_TRUE(program_.waitForStarted(10000));
+    }
+    void TearDown() override
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(10000);
+        }
+    }
+
+    // Runs xdotool with the arguments; answers its output.
+    QString xdo(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(xdotool_, args);
+        p.waitForFinished(15000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    // Waits for a window with this title and gives it the keyboard.
+    bool focusWindow(const QString& title)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000) {
+            QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section('\n', 0, 0);
+            if (!id.isEmpty()) {
+                xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+                QThread::msleep(300);
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    void keys(const QStringList& names)
+    {
+        for (const QString& k : names) {
+            xdo({QStringLiteral("key"), k});
+            QThread::msleep(250);
+        }
+    }
+    void type(const QString& text)
+    {
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        QThread::msleep(250);
+    }
+
+    testsupport::XServer server_;
+    testsupport::TempDir dir_;
+    QString xdotool_;
+    QProcessEnvironment env_;
+    QProcess program_;
+};
+
+TEST_F(RealProgram, AddNameAndSaveAsFromTheKeyboard)
+{
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    keys({QStringLiteral("alt+p"), QStringLiteral("ctrl+n")});
+    type(QStringLiteral("Home"));
+    keys({QStringLiteral("Return")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - Home$")));
+    keys({QStringLiteral("alt+f"), QStringLiteral("s")});  // Save with no name asks for one
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Save as$")));
+    const std::string path = dir_.file("typed.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < 15000)
+        QThread::msleep(100);
+    std::vector<unsigned char> bytes = testsupport::readFile(path);
+    // The header, the root "Home" (expanded, with a child, icons) and the page "#1" under it.
+    ASSERT_EQ(bytes.size(), 139u + 48u + 5u + 48u + 3u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "PMTSY");
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    EXPECT_EQ(u32(139), 0u);
+    EXPECT_EQ(u32(143), 258u);
+    EXPECT_EQ(u32(147), 8u | 2u | 1u);
+    EXPECT_EQ(u32(179), 5u);
+    EXPECT_EQ(std::string(bytes.begin() + 183, bytes.begin() + 188), std::string("Home\0", 5));
+    const size_t child = 139 + 48 + 5;
+    EXPECT_EQ(u32(child), 1u);
+    EXPECT_EQ(u32(child + 4), 263u);
+    EXPECT_EQ(std::string(bytes.begin() + child + 44, bytes.begin() + child + 47), std::string("#1\0", 3));
+}
+
+}  // namespace
