@@ -177,7 +177,7 @@ TEST_F(SearchTest, ALaterDialogShowsTheLastTextAndOption)
     EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(second, SEARCH_CASE_ID, BM_QUERYCHECK, nullptr, nullptr)), 1u);
 }
 
-TEST_F(SearchTest, EscapeLeavesTheDialogOpen)
+TEST_F(SearchTest, EscapeLeavesTheDialogOpenItsCloseBoxCloses)
 {
     NodeRecord* node = makeNode("text");
     openPage(node);
@@ -186,6 +186,9 @@ TEST_F(SearchTest, EscapeLeavesTheDialogOpen)
     EXPECT_TRUE(WinIsWindow(app.hab, dlg));
     EXPECT_TRUE(WinIsWindowVisible(dlg));
     EXPECT_TRUE(boxes.empty());
+    WinPostMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    pmtest::processEvents();
+    EXPECT_FALSE(WinIsWindow(app.hab, dlg));
 }
 
 TEST_F(SearchTest, TypedTextAndEnterSearch)
