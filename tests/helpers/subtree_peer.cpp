@@ -7,6 +7,7 @@
 //   subtree_peer paste    pastes (413) under a root of its own and prints "pasted" and the
 //                         pasted subtree's description, the views it opened, and whether
 //                         plain text is still on the clipboard
+//   subtree_peer has-tree exits with 0 when a subtree is on the clipboard, 1 when not
 #include <QApplication>
 #include <QClipboard>
 #include <QSocketNotifier>
@@ -67,6 +68,10 @@ int main(int argc, char** argv)
     if (role == "text" && argc == 3) {
         QApplication::clipboard()->setText(QString::fromUtf8(argv[2]));
         return serve(qapp);
+    }
+    if (role == "has-tree") {
+        const ATOM tree = WinAddAtom(WinQuerySystemAtomTable(), "Ordavo ! Tree");
+        return ClipboardHasFormat(NULLHANDLE, tree) ? 0 : 1;
     }
     outlinetest::Outline outline;
     if (!outlinetest::Open(outline))

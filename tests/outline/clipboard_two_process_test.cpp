@@ -1,17 +1,32 @@
 // A subtree copied in one running copy of the program and pasted in another, on an X
-// display of the test's own (Xvfb), with the text another program left on the clipboard.
+// display of the test's own (Xvfb): first between two copies of the clipboard code in a
+// helper program (open views, and the text another program left on the clipboard), then
+// between two runs of the program itself, typed at with xdotool.
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <string>
+
+#include "app/application.h"
+#include "platform/pmtest.h"
+#include "storage/document.h"
+#include "tests/outline/outline_fixture.h"
+#include "tests/test_support.h"
 
 namespace {
 
 #ifndef PM_SUBTREE_PEER
 #define PM_SUBTREE_PEER ""
+#endif
+#ifndef PM_BINARY
+#define PM_BINARY ""
 #endif
 
 constexpr int kWaitMs = 15000;
@@ -133,6 +148,191 @@ TEST(SubtreeTwoProcesses, CopyInOneCopyPasteInAnother)
     const std::string expected = section(copier.finish(), "expect");
     ASSERT_NE(expected.find("view 'Travel"), std::string::npos) << expected;
     EXPECT_EQ(section(pasted, "pasted"), expected + "text kept\n");
+}
+
+// ---- The program itself, driven from the keyboard as a person would ----
+
+QProcessEnvironment displayEnvironment(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+// Runs a program on the display to its end; its output, or empty after the wait.
+std::string runOn(const QString& display, const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(displayEnvironment(display));
+    p.start(program, args);
+    if (!p.waitForFinished(kWaitMs)) {
+        p.kill();
+        p.waitForFinished(kWaitMs);
+        return std::string();
+    }
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return p.readAllStandardOutput().toStdString();
+}
+
+// Polls until ready() holds or the wait is over.
+template <typename Ready>
+bool waitFor(Ready ready)
+{
+    QDeadlineTimer deadline(kWaitMs);
+    while (!deadline.hasExpired()) {
+        if (ready())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+class RunningProgram {
+public:
+    RunningProgram(const QString& display, const std::string& document) : display_(display)
+    {
+        process_.setProcessEnvironment(displayEnvironment(display));
+        process_.start(QString::fromUtf8(PM_BINARY), {QString::fromStdString(document)});
+    }
+    ~RunningProgram()
+    {
+        process_.kill();
+        process_.waitForFinished(kWaitMs);
+    }
+    // Its main window, once shown, given the keyboard focus; false when none came up.
+    bool focus()
+    {
+        const QString pid = QString::number(process_.processId());
+        std::string window;
+        waitFor([&] {
+            // --all: the window must match both; by default xdotool takes either.
+            window = runOn(display_, QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("PM Tessary")});
+            return !window.empty();
+        });
+        window = window.substr(0, window.find('\n'));
+        if (window.empty())
+            return false;
+        runOn(display_, QStringLiteral("xdotool"),
+              {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(window)});
+        return true;
+    }
+    void keys(const QStringList& keys)
+    {
+        for (const QString& k : keys) {
+            runOn(display_, QStringLiteral("xdotool"), {QStringLiteral("key"), k});
+            QThread::msleep(300);
+        }
+    }
+
+private:
+    QString display_;
+    QProcess process_;
+};
+
+// The description of the root's first child in a document, read by this process.
+std::string firstSubtreeOf(const std::string& document, std::vector<std::string>* topLevel = nullptr)
+{
+    std::string name = "pmtessary";
+    std::string file = document;
+    char* argv[] = {name.data(), file.data()};
+    if (!StartApplication(2, argv))
+        return "(not started)";
+    pmtest::processEvents();
+    NodeRecord* first = app.rootNode ? FirstChild(app.rootNode) : nullptr;
+    std::string described = first ? outlinetest::Describe(first) : "(no child)";
+    if (topLevel)
+        *topLevel = outlinetest::ChildNames(app.rootNode);
+    app.documentModified = FALSE;
+    StopApplication();
+    pmtest::processEvents();
+    return described;
+}
+
+// Saves two documents made here: a root alone, and a root with a subtree of several kinds,
+// contents and stamps, shown collapsed (so that its expansion reads back the same).
+void makeDocuments(const std::string& empty, const std::string& full)
+{
+    std::string name = "pmtessary";
+    char* argv[] = {name.data()};
+    ASSERT_TRUE(StartApplication(1, argv));
+    pmtest::processEvents();
+    ASSERT_NE(app.rootNode, nullptr);
+    ASSERT_EQ(SaveDocument(app.mainClient, empty.c_str()), 1);
+
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += static_cast<char>(i);
+    auto add = [](NodeRecord* parent, ULONG kind, const char* title, const std::string& content) {
+        NodeRecord* node = CreateNode(parent, kind, TRUE, TRUE);
+        SetNodeNameBytes(node, title, std::strlen(title));
+        if (!content.empty()) {
+            node->info->content = static_cast<BYTE*>(std::malloc(content.size()));
+            std::memcpy(node->info->content, content.data(), content.size());
+            node->info->contentSize = static_cast<ULONG>(content.size());
+            node->info->entries = 1;
+        }
+        node->written = NodeStamp{CDATE{2, 1, 1994}, CTIME{9, 8, 7, 0}};
+        return node;
+    };
+    NodeRecord* top = add(app.rootNode, KIND_BOOK, "Trip \xe2\x9c\x93", "Notes\r\nsecond line\r\n");
+    NodeRecord* day = add(top, KIND_PAGE, "Day one", bytes);
+    add(day, KIND_SECTION, "Morning", "");
+    add(top, KIND_LIST, "Packing", std::string("rows\0\1", 6));
+    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&day->core), nullptr);
+    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&top->core), nullptr);
+    ASSERT_EQ(SaveDocument(app.mainClient, full.c_str()), 1);
+    app.documentModified = FALSE;
+    StopApplication();
+    pmtest::processEvents();
+}
+
+// Copy (Ctrl+Insert) in one running program, Paste (Shift+Insert) and Save in another:
+// the second document then holds the same subtree as the first.
+TEST(SubtreeTwoProcesses, TheProgramCopiesInOneCopyAndPastesInAnother)
+{
+    if (std::string(PM_BINARY).empty() || std::string(PM_SUBTREE_PEER).empty())
+        GTEST_SKIP() << "the programs were not built";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool to type with";
+    XServer server;
+    if (!server.start())
+        GTEST_SKIP() << "no Xvfb to run on";
+    testsupport::TempDir dir;
+    const std::string source = dir.file("source.tsy");
+    const std::string target = dir.file("target.tsy");
+    makeDocuments(target, source);
+    const std::string original = firstSubtreeOf(source);
+    ASSERT_NE(original.find("'Morning'"), std::string::npos) << original;
+
+    RunningProgram copier(server.display(), source);
+    ASSERT_TRUE(copier.focus());
+    // The root is selected after opening: Down selects its first child, which is copied.
+    copier.keys({QStringLiteral("Down"), QStringLiteral("ctrl+Insert")});
+    ASSERT_TRUE(waitFor([&] {
+        int code = -1;
+        runOn(server.display(), QString::fromUtf8(PM_SUBTREE_PEER), {QStringLiteral("has-tree")}, &code);
+        return code == 0;
+    })) << "no subtree reached the clipboard";
+
+    const QDateTime saved = QFileInfo(QString::fromStdString(target)).lastModified();
+    const qint64 size = QFileInfo(QString::fromStdString(target)).size();
+    RunningProgram paster(server.display(), target);
+    ASSERT_TRUE(paster.focus());
+    // Paste under the root, then File, Save.
+    paster.keys({QStringLiteral("shift+Insert"), QStringLiteral("alt+f"), QStringLiteral("s")});
+    ASSERT_TRUE(waitFor([&] {
+        QFileInfo now(QString::fromStdString(target));
+        return now.size() != size || now.lastModified() != saved;
+    })) << "the pasting copy did not save";
+
+    std::vector<std::string> topLevel;
+    EXPECT_EQ(firstSubtreeOf(target, &topLevel), original);
+    EXPECT_EQ(topLevel, std::vector<std::string>{"Trip \xe2\x9c\x93"});
 }
 
 }  // namespace

@@ -166,18 +166,18 @@ inline std::string Describe(NodeRecord* top)
         pending.pop_back();
         NodeRecord* n = item.node;
         const NodeInfo* i = n->info;
-        char line[640];
+        char line[512];
         std::snprintf(line, sizeof line,
-                      "%d '%s' kind %u flags %u reserved %u created %u.%u.%u %u:%u:%u written %u.%u.%u accessed %u.%u.%u "
+                      " kind %u flags %u reserved %u created %u.%u.%u %u:%u:%u written %u.%u.%u accessed %u.%u.%u "
                       "size %u entries %u info %u spare %u point %d face '%s' extent %d place %u %d %d %d %d content ",
-                      item.level, n->core.pszTree ? n->core.pszTree : "(none)", n->kind, n->flags, n->reserved,
-                      n->created.date.day, n->created.date.month, n->created.date.year, n->created.time.hours,
-                      n->created.time.minutes, n->created.time.seconds, n->written.date.day, n->written.date.month,
-                      n->written.date.year, n->accessed.date.day, n->accessed.date.month, n->accessed.date.year,
-                      i->contentSize, i->entries, i->infoFlags, i->spare, i->pointSize, i->font.szFacename,
-                      i->font.lMaxBaselineExt, i->placement.fl, i->placement.cy, i->placement.cx, i->placement.y,
-                      i->placement.x);
-        out += line + Hex(i->content, i->contentSize) + "\n";
+                      n->kind, n->flags, n->reserved, n->created.date.day, n->created.date.month, n->created.date.year,
+                      n->created.time.hours, n->created.time.minutes, n->created.time.seconds, n->written.date.day,
+                      n->written.date.month, n->written.date.year, n->accessed.date.day, n->accessed.date.month,
+                      n->accessed.date.year, i->contentSize, i->entries, i->infoFlags, i->spare, i->pointSize,
+                      i->font.szFacename, i->font.lMaxBaselineExt, i->placement.fl, i->placement.cy, i->placement.cx,
+                      i->placement.y, i->placement.x);
+        out += std::to_string(item.level) + " '" + (n->core.pszTree ? n->core.pszTree : "(none)") + "'" + line;
+        out += Hex(i->content, i->contentSize) + "\n";
         std::vector<Item> children;
         for (NodeRecord* c = FirstChild(n); c; c = NextSibling(c))
             children.push_back({c, item.level + 1});
