@@ -267,20 +267,39 @@ void setPointerPos(LONG x, LONG y)
     pointerOverride() = QPoint(x, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - y);
 }
 
+namespace {
+
+QAction* findMenuItem(QMenu* menu, USHORT id)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction* inner = findMenuItem(a->menu(), id))
+                return inner;
+        } else if (a->property("pmMenuId").toInt() == id && a->isEnabled()) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool choosePopupItem(USHORT id)
 {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu)
         return false;
-    for (QAction* a : menu->actions()) {
-        if (a->property("pmMenuId").toInt() == id && a->isEnabled() && !a->menu()) {
-            a->trigger();
-            menu->close();
-            processEvents();
-            return true;
-        }
-    }
-    return false;
+    // Opening the submenus on the way tells the owner, as a person's pointer would.
+    for (QAction* a : menu->actions())
+        if (a->menu() && findMenuItem(a->menu(), id))
+            emit a->menu()->aboutToShow();
+    QAction* item = findMenuItem(menu, id);
+    if (!item)
+        return false;
+    item->trigger();
+    menu->close();
+    processEvents();
+    return true;
 }
 
 int alarmCount()

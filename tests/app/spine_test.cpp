@@ -8,6 +8,7 @@
 #include "app/dialogs.h"
 #include "storage/document.h"
 #include "storage/tree_walk.h"
+#include "platform/pmdos.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -436,6 +437,75 @@ TEST_F(SpineTest, WideAndDeepDocumentsSaveOpenAndClose)
         EXPECT_EQ(app.rootNode, nullptr);
         command(app.mainClient, 301);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpineTest, NamingInPlaceRenamesStampsAndRetitles)
+{
+    start();
+    DATETIME fixed{14, 5, 9, 0, 3, 1, 1993, 0, 0};
+    PmTestSetClock(&fixed);
+    app.documentModified = FALSE;
+    WinSetFocus(HWND_DESKTOP, app.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    EXPECT_TRUE(app.outlineEditing);
+    pmtest::typeText("Haushalt");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);  // commits; opens nothing
+    PmTestSetClock(nullptr);
+    EXPECT_FALSE(app.outlineEditing);
+    EXPECT_STREQ(app.rootNode->core.pszTree, "Haushalt");
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(app.rootNode->written.date.year, 1993);
+    EXPECT_EQ(app.rootNode->written.time.seconds, 9);
+    EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - Haushalt");
+}
+
+TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
+{
+    start();
+    app.documentModified = FALSE;
+    pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
+        if (e.kind != pmtest::ModalEvent::Kind::FontDialog)
+            return MBID_OK;
+        auto* fd = static_cast<FONTDLG*>(e.record);
+        std::memset(&fd->fAttrs, 0, sizeof fd->fAttrs);
+        fd->fAttrs.usRecordLength = sizeof(FATTRS);
+        std::strcpy(fd->fAttrs.szFacename, "Tms Rmn");
+        fd->sNominalPointSize = 140;
+        return (fd->lReturn = DID_OK);
+    });
+    command(app.outlineClient, 422);
+    EXPECT_STREQ(app.rootNode->info->font.szFacename, "Tms Rmn");
+    EXPECT_EQ(app.rootNode->info->pointSize, 14);
+    char pp[64] = {};
+    WinQueryPresParam(app.container, PP_FONTNAMESIZE, 0, nullptr, sizeof pp, pp, 0);
+    EXPECT_STREQ(pp, "14.Tms Rmn");
+    EXPECT_FALSE(app.documentModified);
+    // Saved in the header and applied again on opening.
+    std::string path = dir.file("font.TSY");
+    ASSERT_TRUE(SaveDocument(app.mainClient, path.c_str()));
+    WinSetPresParam(app.container, PP_FONTNAMESIZE, 8, const_cast<char*>("9.Helv"));
+    ASSERT_TRUE(QueryCloseDocument());
+    ASSERT_TRUE(OpenDocument(app.outlineClient, path.c_str()));
+    WinQueryPresParam(app.container, PP_FONTNAMESIZE, 0, nullptr, sizeof pp, pp, 0);
+    EXPECT_STREQ(pp, "14.Tms Rmn");
+}
+
+TEST_F(SpineTest, ThePopUpMenuActsOnTheNodeUnderThePointer)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    ASSERT_EQ(app.currentNode, app.rootNode);
+    WinSendMsg(app.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_CONTEXTMENU), nullptr);
+    EXPECT_FALSE(pmtest::choosePopupItem(415));  // over empty space: no menu
+    WinSendMsg(app.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_CONTEXTMENU), MPFROMP(&page->core));
+    EXPECT_EQ(app.currentNode, page);
+    EXPECT_TRUE(page->core.flRecordAttr & CRA_SELECTED);
+    EXPECT_TRUE(pmtest::choosePopupItem(415));  // Delete, from the pop-up's Edit
+    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
 }
 
 }  // namespace
