@@ -75,6 +75,7 @@ bool CnrTreeView::onBranch(const QModelIndex& index, const QPoint& pos) const
 
 void CnrTreeView::mousePressEvent(QMouseEvent* e)
 {
+    host_->pointerPressed();
     const QPoint pos = e->position().toPoint();
     if (e->button() == Qt::RightButton) {
         e->accept();
@@ -95,6 +96,7 @@ void CnrTreeView::mousePressEvent(QMouseEvent* e)
 void CnrTreeView::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
+    host_->pointerPressed();
     if (e->button() != Qt::LeftButton || (e->modifiers() & Qt::AltModifier))
         return;
     const QPoint pos = e->position().toPoint();

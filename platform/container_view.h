@@ -27,6 +27,8 @@ public:
     virtual void helpPressed(CnrTreeView* view) = 0;
     virtual void editGesture(CnrTreeView* view, const QModelIndex& index) = 0;
     virtual void viewScrolled() = 0;
+    // A press anywhere in the views ends an open edit first, as the focus leaving it would.
+    virtual void pointerPressed() = 0;
     virtual bool treeLines() const = 0;
     virtual const RecordStore& store() const = 0;
     virtual PFIELDINFO fieldAt(int column) const = 0;

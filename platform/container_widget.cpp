@@ -1,6 +1,7 @@
 #include "platform/container_widget.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
@@ -83,6 +84,8 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     tree_->setModel(model_);
     tree_->setSelectionModel(selection_);
     tree_->setHeaderHidden(true);
+    // Names are shown whole; a long one scrolls sideways.
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree_->setSelectionMode(mode);
     stack_->addWidget(tree_);
 
@@ -260,10 +263,11 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
     }
     std::vector<PRECORDCORE> parents;
     for (RecordNode* n : nodes)
-        if (!store_.isTop(n->parent))
+        if (!store_.isTop(n->parent) && (RecordStore::recordOf(n->parent)->flRecordAttr & CRA_EXPANDED))
             parents.push_back(RecordStore::recordOf(n->parent));
     {
         QuietScope quiet(quiet_);
+        forgetQtStateWithin(count == 0 ? std::vector<RecordNode*>() : nodes);
         selectedWhileQuiet_.clear();
         if (count == 0)
             store_.removeAll(freeThem);
@@ -272,7 +276,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         // A parent left without children is collapsed, so a later child does not show it open.
         for (PRECORDCORE p : parents) {
             RecordNode* pn = store_.findInserted(p);
-            if (pn && pn->kids.count == 0 && !model_->detail())
+            if (pn && pn->kids.count == 0 && !model_->detail() && tree_->isExpanded(model_->indexOf(pn)))
                 tree_->setExpanded(model_->indexOf(pn), false);
         }
         // Qt moves the selection to a neighbour of a removed row; the records say otherwise.
@@ -285,6 +289,35 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
     }
     placeEditor();
     return static_cast<LONG>(store_.insertedCount());
+}
+
+void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removing)
+{
+    // Qt would move the cursor and the selection off rows that go, and each move makes the
+    // tree view lay out every row again: with many removals that grows as the square.
+    // The records are leaving; let the views forget them quietly.
+    auto within = [&](RecordNode* n) {
+        if (!n)
+            return false;
+        if (removing.empty())
+            return true;  // everything goes
+        for (RecordNode* r : removing)
+            if (n == r || store_.isAncestor(r, n))
+                return true;
+        return false;
+    };
+    const QSignalBlocker block(selection_);
+    if (within(model_->nodeAt(selection_->currentIndex())))
+        selection_->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QItemSelection leaving;
+    for (const QItemSelectionRange& range : selection_->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            QModelIndex i = model_->index(row, 0, range.parent());
+            if (within(model_->nodeAt(i)))
+                leaving.select(i, i);
+        }
+    if (!leaving.isEmpty())
+        selection_->select(leaving, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
 PRECORDCORE ContainerWidget::queryRecord(PRECORDCORE record, USHORT cmd) const
@@ -787,6 +820,7 @@ bool ContainerWidget::eventFilter(QObject* watched, QEvent* e)
             auto* me = static_cast<QMouseEvent*>(e);
             const bool gesture = me->button() == Qt::LeftButton &&
                                  (e->type() == QEvent::MouseButtonDblClick || (me->modifiers() & Qt::AltModifier));
+            pointerPressed();
             if (!gesture)
                 break;
             const int column = pane->header()->logicalIndexAt(me->position().toPoint());
@@ -802,6 +836,12 @@ bool ContainerWidget::eventFilter(QObject* watched, QEvent* e)
 void ContainerWidget::viewScrolled()
 {
     placeEditor();
+}
+
+void ContainerWidget::pointerPressed()
+{
+    if (edit_.open)
+        closeEdit(true);
 }
 
 // ---- Editing ----
@@ -962,7 +1002,8 @@ void ContainerWidget::placeEditor()
             r.setLeft(r.left() + view->iconSize().width() + 4);
         r.setWidth(std::max(r.width(), 120));
     }
-    r.setHeight(std::max(r.height(), ed->sizeHint().height()));
+    // No taller than the row plus a little, so the next row stays clickable.
+    r.setHeight(std::max(r.height(), ed->fontMetrics().height() + 4));
     ed->setGeometry(r);
     if (!ed->isVisible() && ed->parentWidget() && ed->parentWidget()->isVisible())
         ed->show();

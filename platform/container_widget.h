@@ -63,6 +63,7 @@ public:
     void helpPressed(CnrTreeView* view) override;
     void editGesture(CnrTreeView* view, const QModelIndex& index) override;
     void viewScrolled() override;
+    void pointerPressed() override;
     bool treeLines() const override { return (attr_ & CA_TREELINE) != 0; }
     const RecordStore& store() const override { return store_; }
     PFIELDINFO fieldAt(int column) const override;
@@ -113,6 +114,7 @@ private:
     void placeEditor();
     bool editTargetValid() const;
     void abandonEditIfWithin(const std::vector<RecordNode*>& removing);
+    void forgetQtStateWithin(const std::vector<RecordNode*>& removing);
     void scheduleFit();
     void fitColumns();
     void freeEverything();
