@@ -42,5 +42,8 @@ constexpr ULONG UM_STORE_VIEW = WM_USER + 2;
 constexpr ULONG UM_OPEN_VIEW = WM_USER + 3;
 constexpr ULONG UM_FIND = WM_USER + 4;
 
+// Tells the help instance which frame help is for now (none: no window of ours is active).
+void SetActiveHelpWindow(HWND frame);
+
 // The messages of the program's message boxes.
 void ShowError(HWND owner, const char* text);  // "PM Tessary ERROR", OK, exclamation

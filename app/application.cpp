@@ -87,6 +87,12 @@ void RegisterViewClasses()
     WinRegisterClass(app.hab, PAGE_CLASS, PageWindowProc, 0, 4);
 }
 
+void SetActiveHelpWindow(HWND frame)
+{
+    if (app.helpInstance)
+        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(frame), MPFROMHWND(frame));
+}
+
 void ShowError(HWND owner, const char* text)
 {
     WinMessageBox(HWND_DESKTOP, owner, text, "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);

@@ -29,16 +29,6 @@ constexpr USHORT CMD_USING_HELP = 393;
 constexpr USHORT CMD_KEYS_HELP = 394;
 constexpr USHORT CMD_ABOUT = 399;
 
-void setActiveHelp(BOOL active)
-{
-    if (!app.helpInstance)
-        return;
-    if (active)
-        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(app.mainFrame), MPFROMHWND(app.mainFrame));
-    else
-        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, nullptr, nullptr);
-}
-
 // Shows the shared file dialog with a title; answers the chosen path, or "" when cancelled.
 std::string chooseFile(HWND owner, const char* title)
 {
@@ -140,10 +130,10 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         MainClientCreate(hwnd);
         return nullptr;
     case WM_ACTIVATE:
-        setActiveHelp(SHORT1FROMMP(mp1) ? TRUE : FALSE);
+        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? app.mainFrame : NULLHANDLE);
         return nullptr;
     case WM_INITMENU:
-        setActiveHelp(TRUE);
+        SetActiveHelpWindow(app.mainFrame);
         if (SHORT1FROMMP(mp1) == CMD_VIEW_MENU) {
             HWND menu = WinWindowFromID(app.mainFrame, FID_MENU);
             bool shown = app.rootNode && (app.rootNode->flags & NF_SHOW_STATS);

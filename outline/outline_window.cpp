@@ -31,16 +31,6 @@ constexpr USHORT CMD_ICON = 421;
 constexpr USHORT CMD_FONT = 422;
 constexpr USHORT CONTAINER_ID = 259;
 
-void setActiveHelp(BOOL active)
-{
-    if (!app.helpInstance)
-        return;
-    if (active)
-        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(app.outlineFrame), MPFROMHWND(app.outlineFrame));
-    else
-        WinSendMsg(app.helpInstance, HM_SET_ACTIVE_WINDOW, nullptr, nullptr);
-}
-
 void setMenuItemEnabled(HWND menu, USHORT id, bool enabled)
 {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
@@ -217,7 +207,7 @@ MRESULT command(HWND hwnd, USHORT cmd)
 
 void initMenu(USHORT submenu)
 {
-    setActiveHelp(TRUE);
+    SetActiveHelpWindow(app.outlineFrame);
     HWND menu = WinWindowFromID(app.outlineFrame, FID_MENU);
     switch (submenu) {
     case CMD_EDIT_MENU: {
@@ -343,7 +333,7 @@ MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                         SWP_MOVE | SWP_SIZE);
         return nullptr;
     case WM_ACTIVATE:
-        setActiveHelp(SHORT1FROMMP(mp1) ? TRUE : FALSE);
+        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? app.outlineFrame : NULLHANDLE);
         return nullptr;
     case WM_INITMENU:
         initMenu(SHORT1FROMMP(mp1));

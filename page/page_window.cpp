@@ -459,7 +459,7 @@ void SetItemEnabled(HWND menu, USHORT id, bool enabled)
 void InitMenu(HWND page, USHORT submenu)
 {
     HWND frame = frameOf(page);
-    send(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(frame), MPFROMHWND(frame));
+    SetActiveHelpWindow(frame);
     if (submenu != PAGE_CMD_EDIT)
         return;
     HWND menu = WinWindowFromID(frame, FID_MENU);
@@ -515,8 +515,7 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             WinSetWindowPos(editor, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), SWP_SIZE | SWP_MOVE);
         return MRFROMLONG(0);
     case WM_ACTIVATE: {
-        HWND frame = SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE;
-        send(app.helpInstance, HM_SET_ACTIVE_WINDOW, MPFROMHWND(frame), MPFROMHWND(frame));
+        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE);
         return MRFROMLONG(0);
     }
     case WM_INITMENU:
