@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -175,7 +176,7 @@ protected:
         QRect r = view->visualRect(i);
         QPoint at = view->viewport()->mapTo(w, r.center());
         if (!w->model()->detail())
-            at = view->viewport()->mapTo(w, QPoint(r.left() + 24, r.center().y()));
+            at = view->viewport()->mapTo(w, QPoint(r.left() + std::min(22, r.width() / 2), r.center().y()));
         pmtest::click(cnr, at.x(), w->height() - at.y(), button, keys, dbl);
     }
     void clickAt(QWidget* target, QPoint local, int button = 1, ULONG keys = pmtest::KC_NONE, bool dbl = false)
