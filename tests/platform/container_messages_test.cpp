@@ -1,5 +1,7 @@
 // The container driven through its messages, as the outline and the list views drive it.
 #include <QAbstractItemModelTester>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include "platform/pmres.h"
@@ -510,6 +512,17 @@ TEST_F(Detail, TitleEditCopiesIntoTheTitleAndKeepsItsLines)
     EXPECT_EQ(notes[1].cbText, std::strlen("First\nline") + 1);
     EXPECT_STREQ(static_cast<char*>(name->pTitleData), "First\nline");
     EXPECT_EQ(widget()->model()->headerData(0, Qt::Horizontal).toString(), QString("First\nline"));
+}
+
+TEST_F(Detail, FontFromPresentationParameterReachesViewsAndTitles)
+{
+    char font[] = "20.Courier";
+    ASSERT_TRUE(WinSetPresParam(cnr, PP_FONTNAMESIZE, sizeof font, font));
+    pmtest::processEvents();
+    pm::ContainerWidget* w = widget();
+    EXPECT_EQ(QFontInfo(w->leftPane()->font()).pointSize(), 20);
+    EXPECT_EQ(w->leftPane()->header()->height(), w->rightPane()->header()->height());
+    EXPECT_GE(w->leftPane()->header()->height(), 2 * QFontMetrics(w->leftPane()->font()).height());
 }
 
 TEST_F(Detail, BothHeadersShareTheTallestTitle)
