@@ -15,26 +15,33 @@ namespace {
 
 using outlinetest::Add;
 
-// A subtree of n nodes, ten children to a node, every other one a page with some text.
+// A subtree of n nodes, ten children to a node (node i's parent is node (i - 1) / 10),
+// every other one a page with some text. The records are made in walk order, as opening a
+// document makes them, and inserted without the expansion that an Add gives.
 NodeRecord* buildTree(NodeRecord* under, int n)
 {
     const std::string text = "A line of page text, as a short page would hold it.\r\nAnd a second line.\r\n";
-    std::vector<NodeRecord*> nodes;
-    nodes.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    std::vector<NodeRecord*> nodes(static_cast<size_t>(n), nullptr);
+    std::vector<int> pending{0};
+    while (!pending.empty()) {
+        const int i = pending.back();
+        pending.pop_back();
         NodeRecord* parent = i == 0 ? under : nodes[static_cast<size_t>((i - 1) / 10)];
-        outlinetest::NodeSpec spec{KIND_PAGE, "Node " + std::to_string(i), i % 2 ? text : "", 0, 0};
-        // Inserted without the expansion that an Add gives, as opening a document does.
-        NodeRecord* node = CreateNode(nullptr, spec.kind, FALSE, FALSE);
+        NodeRecord* node = CreateNode(nullptr, KIND_PAGE, FALSE, FALSE);
         RECORDINSERT ri{sizeof ri, RECORD_END(), parent ? &parent->core : nullptr, TRUE, CMA_TOP, 1};
         WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
-        SetNodeNameBytes(node, spec.name.data(), spec.name.size());
-        if (!spec.content.empty()) {
-            node->info->contentSize = static_cast<ULONG>(spec.content.size());
-            node->info->content = static_cast<BYTE*>(std::malloc(spec.content.size()));
-            std::memcpy(node->info->content, spec.content.data(), spec.content.size());
+        const std::string name = "Node " + std::to_string(i);
+        SetNodeNameBytes(node, name.data(), name.size());
+        if (i % 2) {
+            node->info->contentSize = static_cast<ULONG>(text.size());
+            node->info->content = static_cast<BYTE*>(std::malloc(text.size()));
+            std::memcpy(node->info->content, text.data(), text.size());
         }
-        nodes.push_back(node);
+        nodes[static_cast<size_t>(i)] = node;
+        // Children in reverse, so that the first child comes off the stack first.
+        for (int c = 10 * i + 10; c >= 10 * i + 1; --c)
+            if (c < n)
+                pending.push_back(c);
     }
     return nodes[0];
 }

@@ -19,6 +19,7 @@
 #include "storage/document.h"
 #include "tests/outline/outline_fixture.h"
 #include "tests/test_support.h"
+#include "tests/xserver.h"
 
 namespace {
 
@@ -31,45 +32,7 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-class XServer {
-public:
-    bool start()
-    {
-        const QString exe = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (exe.isEmpty())
-            return false;
-        // -displayfd picks a free display and writes its number once the server is up.
-        process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(exe, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("800x600x24")});
-        if (!process_.waitForStarted(kWaitMs))
-            return false;
-        QByteArray out;
-        while (!out.contains('\n') && process_.waitForReadyRead(kWaitMs))
-            out += process_.readAllStandardOutput();
-        bool number = false;
-        out.trimmed().toInt(&number);
-        if (!number)
-            return false;
-        display_ = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
-        return true;
-    }
-    ~XServer()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(kWaitMs))
-            process_.kill();
-        process_.waitForFinished(kWaitMs);
-    }
-    const QString& display() const { return display_; }
-
-private:
-    QProcess process_;
-    QString display_;
-};
+using testsupport::XServer;
 
 // One running copy on the test's display.
 class Peer {
