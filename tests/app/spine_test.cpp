@@ -120,6 +120,10 @@ TEST_F(SpineTest, DeleteRemovesTheSubtreeCountsOneAndMarksModified)
     EXPECT_EQ(FirstChild(app.rootNode), nullptr);
     EXPECT_EQ(app.rootNode->info->entries, 3u);
     EXPECT_TRUE(app.documentModified);
+    // Nothing else is selected: no current node, and Add then goes to the top level.
+    EXPECT_EQ(app.currentNode, nullptr);
+    command(app.outlineClient, KIND_PAGE);
+    EXPECT_NE(NextSibling(app.rootNode), nullptr);
     // The root cannot be deleted.
     select(app.rootNode);
     command(app.outlineClient, 415);
