@@ -149,7 +149,7 @@ PRECORDCORE RecordStore::allocate(uint32_t extra, uint32_t count)
 
 RecordNode* RecordStore::find(const void* record) const
 {
-    if (!record || records_.find(record) == records_.end())
+    if (!record || !records_.contains(record))
         return nullptr;
     return nodeOf(static_cast<PRECORDCORE>(const_cast<void*>(record)));
 }
@@ -312,7 +312,9 @@ void RecordStore::freeNode(RecordNode* n)
 
 void RecordStore::clear()
 {
-    std::vector<const void*> all(records_.begin(), records_.end());
+    std::vector<const void*> all;
+    all.reserve(records_.size());
+    records_.forEach([&](const void* r) { all.push_back(r); });
     for (const void* r : all)
         freeNode(nodeOf(static_cast<PRECORDCORE>(const_cast<void*>(r))));
     root_.kids.release();

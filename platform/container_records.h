@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/pmcnr.h"
+#include "platform/pointer_set.h"
 
 namespace pm {
 
@@ -106,7 +106,7 @@ private:
     void freeNode(RecordNode* n);
 
     RecordNode root_;
-    std::unordered_set<const void*> records_;  // every record allocated and not yet freed
+    PointerSet records_;  // every record allocated and not yet freed
     uint32_t inserted_ = 0;
     RecordObserver* observer_ = nullptr;
 };
