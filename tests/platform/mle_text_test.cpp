@@ -72,7 +72,7 @@ TEST(MleText, EveryByteSurvivesCodePage437)
 
 TEST(MleText, ControlBytesInUtf8ShowAsStandInsAndComeBack)
 {
-    const std::string text("a\0b\rc\x1b\x7f\t\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\nz", 22);
+    const std::string text("a\0b\rc\x1b\x7f\t\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\nz", 19);
     QString shown = pm::mle::decode(text.data(), text.size(), Encoding::Utf8);
     EXPECT_FALSE(shown.contains(QChar(0)));
     EXPECT_FALSE(shown.contains(QChar('\r')));
