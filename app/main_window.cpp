@@ -102,8 +102,7 @@ void NewDocument()
         return;
     NodeRecord* root = CreateNode(nullptr, KIND_ROOT, TRUE, TRUE);
     if (!root) {
-        WinMessageBox(HWND_DESKTOP, app.mainClient, "Not enough memory for a new document.", "PM Tessary ERROR", 0,
-                      MB_OK | MB_ICONEXCLAMATION);
+        ShowError(app.mainClient, "Not enough memory for a new document.");
         return;
     }
     root->info->entries = 1;

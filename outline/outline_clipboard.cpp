@@ -17,8 +17,7 @@ constexpr USHORT CMD_DELETE = 415;
 
 void tellNoMemory()
 {
-    WinMessageBox(HWND_DESKTOP, app.outlineClient, "Could not get memory for clipboard.", "PM Tessary ERROR", 0,
-                  MB_OK | MB_ICONEXCLAMATION);
+    ShowError(app.outlineClient, "Could not get memory for clipboard.");
 }
 
 // Puts the finished buffer on the clipboard as a shared block of exactly its size; the

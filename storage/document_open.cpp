@@ -89,7 +89,7 @@ int OpenDocument(HWND owner, const char* fileName)
     if (!fileName ||
         DosOpen(fileName, &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-        WinMessageBox(HWND_DESKTOP, owner, "Could not open file.", "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "Could not open file.");
         return 0;
     }
     app.documentFileName = fileName;
@@ -103,12 +103,11 @@ int OpenDocument(HWND owner, const char* fileName)
     DocumentReader reader(data.data(), data.size());
     DocumentHeader header;
     if (!readOk) {
-        WinMessageBox(HWND_DESKTOP, owner, "Could not open file.", "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "Could not open file.");
         return 0;
     }
     if (reader.ReadHeader(header) != HEADER_OK) {
-        WinMessageBox(HWND_DESKTOP, owner, "Not a PM Tessary file.", "PM Tessary ERROR", 0,
-                      MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "Not a PM Tessary file.");
         return 0;
     }
 
@@ -164,8 +163,7 @@ int OpenDocument(HWND owner, const char* fileName)
             reopen.push_back(node);
     }
     if (!app.rootNode) {
-        WinMessageBox(HWND_DESKTOP, owner, "Not a PM Tessary file.", "PM Tessary ERROR", 0,
-                      MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "Not a PM Tessary file.");
         return 0;
     }
     // The root counts the nodes: what its own record stored is not added.
@@ -182,9 +180,7 @@ int OpenDocument(HWND owner, const char* fileName)
         app.documentFileName.clear();
         WinSetWindowText(app.outlineFrame, "");
         app.documentModified = TRUE;
-        WinMessageBox(HWND_DESKTOP, owner,
-                      "The file is damaged. Only its first part could be read; save the document under a new name.",
-                      "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "The file is damaged. Only its first part could be read; save the document under a new name.");
     }
     return 1;
 }

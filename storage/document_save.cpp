@@ -29,8 +29,7 @@ int SaveDocument(HWND owner, const char* fileName)
     DocumentSink sink;
     sink.file = PmSafeCreate(fileName, &err);
     if (!sink.file) {
-        WinMessageBox(HWND_DESKTOP, owner, "Could not open file.", "PM Tessary ERROR", 0,
-                      MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "Could not open file.");
         return 0;
     }
     DocumentHeader header;
@@ -48,8 +47,7 @@ int SaveDocument(HWND owner, const char* fileName)
         PmSafeAbort(sink.file);
     if (!ok) {
         // The old file is whole: nothing replaced it.
-        WinMessageBox(HWND_DESKTOP, owner, "Could not write file. The document was not saved.", "PM Tessary ERROR",
-                      0, MB_OK | MB_ICONEXCLAMATION);
+        ShowError(owner, "Could not write file. The document was not saved.");
         return 0;
     }
     app.documentFileName = fileName;

@@ -138,8 +138,7 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
             WinAlarm(HWND_DESKTOP, WA_NOTE);
             return 0;
         }
-        WinMessageBox(HWND_DESKTOP, app.outlineClient, "Could not get memory for clipboard.", "PM Tessary ERROR", 0,
-                      MB_OK | MB_ICONEXCLAMATION);
+        ShowError(app.outlineClient, "Could not get memory for clipboard.");
         return 0;
     }
     if (pasted)
