@@ -3,6 +3,8 @@
 // next sibling) must not grow with the number of records.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <vector>
@@ -137,14 +139,4 @@ BENCHMARK(BM_FirstChildNextSibling)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    WinInitialize(0);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+PM_BENCHMARK_MAIN()

@@ -3,6 +3,8 @@
 // about the same at both sizes, or some step has turned quadratic.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -126,16 +128,4 @@ BENCHMARK(ExportAfterEdit)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    WinInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PM_BENCHMARK_MAIN()

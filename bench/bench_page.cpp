@@ -4,6 +4,8 @@
 // must stay about the same at both sizes.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <QApplication>
 #include <chrono>
 #include <cstdlib>
@@ -161,17 +163,4 @@ BENCHMARK(StoreAfterEdit)->Arg(2000000)->Arg(20000000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    WinInitialize(0);
-    RegisterProgramResources();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PM_BENCHMARK_MAIN()

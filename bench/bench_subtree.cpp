@@ -4,6 +4,8 @@
 // step has turned quadratic.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <QApplication>
 #include <string>
 #include <vector>
@@ -90,16 +92,4 @@ BENCHMARK(Paste)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    WinInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PM_BENCHMARK_MAIN()

@@ -1,0 +1,26 @@
+// The main of every benchmark program: a Qt application on the offscreen platform (unless
+// the environment chose another), the window system and the program's resources, then the
+// benchmarks the command line selects.
+#pragma once
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "platform/pmwin.h"
+#include "resources/resources.h"
+
+#define PM_BENCHMARK_MAIN()                                            \
+    int main(int argc, char** argv)                                    \
+    {                                                                  \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))            \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                   \
+        QApplication qtApp(argc, argv);                                \
+        WinInitialize(0);                                              \
+        RegisterProgramResources();                                    \
+        benchmark::Initialize(&argc, argv);                            \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))        \
+            return 1;                                                  \
+        benchmark::RunSpecifiedBenchmarks();                           \
+        benchmark::Shutdown();                                         \
+        return 0;                                                      \
+    }
