@@ -1,11 +1,11 @@
 // PM Tessary: the entry point. Everything else lives in the library that tests link too.
-#include <QApplication>
-
 #include "app/application.h"
+#include "platform/pmprocess.h"
 
 int main(int argc, char** argv)
 {
-    QApplication qtApp(argc, argv);
-    qtApp.setApplicationName("PM Tessary");
-    return RunApplication(argc, argv);
+    PmCreateProcess(argc, argv, "PM Tessary");
+    int rc = RunApplication(argc, argv);
+    PmEndProcess();
+    return rc;
 }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace testsupport {
 
@@ -49,6 +50,56 @@ public:
 private:
     QProcess process_;
     QString display_;
+};
+
+// One run of a program on the test's display; closing its input ends a program that
+// stays to serve the clipboard.
+class DisplayProcess {
+public:
+    DisplayProcess(const QString& display, const QString& program, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process_.setProcessEnvironment(env);
+        process_.start(program, args);
+    }
+    ~DisplayProcess() { stop(); }
+
+    // True once the program printed "ready" (it serves what it set).
+    bool ready()
+    {
+        while (!output_.contains("ready\n")) {
+            if (!process_.waitForReadyRead(XServer::kWaitMs))
+                return false;
+            output_ += process_.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Ends the program; answers all it printed.
+    std::string finish()
+    {
+        stop();
+        output_ += process_.readAllStandardOutput();
+        return output_.toStdString();
+    }
+    int exitCode() const { return process_.exitCode(); }
+    std::string errors() { return process_.readAllStandardError().toStdString(); }
+
+private:
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(XServer::kWaitMs)) {
+            process_.kill();
+            process_.waitForFinished(XServer::kWaitMs);
+        }
+    }
+    QProcess process_;
+    QByteArray output_;
 };
 
 }  // namespace testsupport

@@ -34,49 +34,13 @@ constexpr int kWaitMs = 15000;
 
 using testsupport::XServer;
 
-// One running copy on the test's display.
-class Peer {
+// One run of the helper program on the test's display.
+class Peer : public testsupport::DisplayProcess {
 public:
     Peer(const QString& display, const QStringList& args)
+        : DisplayProcess(display, QString::fromUtf8(PM_SUBTREE_PEER), args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process_.setProcessEnvironment(env);
-        process_.start(QString::fromUtf8(PM_SUBTREE_PEER), args);
     }
-    ~Peer() { finish(); }
-
-    // The output up to "ready", once the copy serves its clipboard.
-    bool ready()
-    {
-        while (!output_.contains("ready\n")) {
-            if (!process_.waitForReadyRead(kWaitMs))
-                return false;
-            output_ += process_.readAllStandardOutput();
-        }
-        return true;
-    }
-    // Closing its input ends a serving copy; answers all it printed.
-    std::string finish()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.closeWriteChannel();
-            if (!process_.waitForFinished(kWaitMs)) {
-                process_.kill();
-                process_.waitForFinished(kWaitMs);
-            }
-        }
-        output_ += process_.readAllStandardOutput();
-        return output_.toStdString();
-    }
-    int exitCode() const { return process_.exitCode(); }
-    std::string errors() { return process_.readAllStandardError().toStdString(); }
-
-private:
-    QProcess process_;
-    QByteArray output_;
 };
 
 // The lines between a marker line and "ready" (or the end).

@@ -109,31 +109,31 @@ struct NodeSpec {
 
 // Appends a node under parent (none: the top level) with recognisable stamps, placement
 // and font, so that a copy that drops a field shows.
-inline NodeRecord* Add(NodeRecord* parent, const NodeSpec& spec, ULONG seed = 0)
+inline NodeRecord* Add(NodeRecord* parent, const NodeSpec& shape, ULONG seed = 0)
 {
-    NodeRecord* node = CreateNode(parent, spec.kind, TRUE, FALSE);
+    NodeRecord* node = CreateNode(parent, shape.kind, TRUE, FALSE);
     if (!node)
         return nullptr;
-    SetNodeNameBytes(node, spec.name.data(), spec.name.size());
-    node->flags = spec.flags;
+    SetNodeNameBytes(node, shape.name.data(), shape.name.size());
+    node->flags = shape.flags;
     node->reserved = 0x5000 + seed;
     node->created = NodeStamp{CDATE{14, 3, 1993}, CTIME{10, 20, static_cast<UCHAR>(seed % 60), 0}};
     node->written = NodeStamp{CDATE{31, 12, static_cast<USHORT>(2000 + seed % 50)}, CTIME{23, 59, 58, 0}};
     node->accessed = NodeStamp{CDATE{1, 2, 2003}, CTIME{4, 5, 6, 0}};
     NodeInfo* info = node->info;
-    info->infoFlags = spec.infoFlags;
+    info->infoFlags = shape.infoFlags;
     info->splitBar = 77;
     // The rest travels only with content.
-    if (!spec.content.empty()) {
+    if (!shape.content.empty()) {
         info->spare = 0xABC0 + seed;
         info->pointSize = 12;
         info->font.usRecordLength = 56;
         std::strcpy(info->font.szFacename, "Courier");
         info->font.lMaxBaselineExt = 16;
         info->placement = SWP{0x0400, 200, 300, 50, 60, 0, 0, 0, 0};
-        info->contentSize = static_cast<ULONG>(spec.content.size());
-        info->content = static_cast<BYTE*>(std::malloc(spec.content.size()));
-        std::memcpy(info->content, spec.content.data(), spec.content.size());
+        info->contentSize = static_cast<ULONG>(shape.content.size());
+        info->content = static_cast<BYTE*>(std::malloc(shape.content.size()));
+        std::memcpy(info->content, shape.content.data(), shape.content.size());
         info->entries = 3;
     }
     return node;

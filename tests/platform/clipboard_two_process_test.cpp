@@ -17,57 +17,16 @@ namespace {
 #define PM_CLIPBOARD_PEER ""
 #endif
 
-constexpr int kWaitMs = 15000;
 
 using testsupport::XServer;
 
 // One run of the helper program on the test's display.
-class Peer {
+class Peer : public testsupport::DisplayProcess {
 public:
     Peer(const QString& display, const QStringList& args)
+        : DisplayProcess(display, QString::fromUtf8(PM_CLIPBOARD_PEER), args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process_.setProcessEnvironment(env);
-        process_.start(QString::fromUtf8(PM_CLIPBOARD_PEER), args);
     }
-    ~Peer() { stop(); }
-
-    // True once a setting peer serves its data.
-    bool ready()
-    {
-        while (!output_.contains("ready\n")) {
-            if (!process_.waitForReadyRead(kWaitMs))
-                return false;
-            output_ += process_.readAllStandardOutput();
-        }
-        return true;
-    }
-    // Closes the peer's input, which ends it; answers what it printed.
-    std::string finish()
-    {
-        stop();
-        output_ += process_.readAllStandardOutput();
-        return output_.toStdString();
-    }
-    int exitCode() const { return process_.exitCode(); }
-    std::string errors() { return process_.readAllStandardError().toStdString(); }
-
-private:
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(kWaitMs)) {
-            process_.kill();
-            process_.waitForFinished(kWaitMs);
-        }
-    }
-    QProcess process_;
-    QByteArray output_;
 };
 
 QString hex(const QByteArray& bytes)
