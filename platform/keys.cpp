@@ -142,12 +142,9 @@ struct Resolution {
 Resolution resolve(QObject* target, const QKeyEvent* e)
 {
     Resolution r;
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget() != nullptr) {
-        // A modal Qt dialog or open menu has the keyboard; our frames behind it get nothing,
-        // but our own dialogs (frames) inside a modal loop still do.
-        if (QApplication::activePopupWidget())
-            return r;
-    }
+    // An open menu has the keyboard.
+    if (QApplication::activePopupWidget())
+        return r;
     HWND focus = windowFromWidget(target);
     if (!focus)
         return r;
@@ -249,6 +246,8 @@ protected:
             // An ignored key travels on to the parents: decide once, for its first receiver.
             if (!isFirstReceiver(obj))
                 return false;
+            // What was posted runs before the key is even looked at.
+            dispatchPosted();
             auto* ke = static_cast<QKeyEvent*>(e);
             Resolution r = resolve(obj, ke);
             if (r.action != Action::None) {

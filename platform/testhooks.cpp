@@ -181,7 +181,9 @@ void processEvents()
     for (int round = 0; round < 100; ++round) {
         dispatchPosted();
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Called from inside a procedure (a responder), a widget on the stack may be one of them.
+        if (!inProcedure())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (postedCount() == 0 || (postedCount() == 1 && hasPostedQuit()))
             break;
@@ -227,7 +229,7 @@ void click(HWND hwnd, LONG x, LONG y, int button, ULONG keys, bool doubleClick)
     if (!w || !w->widget)
         return;
     QWidget* base = w->widget;
-    QPoint p(x, w->cy - y);
+    QPoint p(x, w->cy - 1 - y);
     QWidget* target = base->childAt(p);
     if (!target)
         target = base;

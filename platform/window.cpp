@@ -33,6 +33,7 @@ struct ClassInfo {
 
 constexpr uint32_t kIndexBits = 20;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr uint32_t kMaxGeneration = (1u << (32 - kIndexBits)) - 1;
 
 struct Slot {
     uint32_t generation = 0;
@@ -43,12 +44,13 @@ struct State {
     bool initialised = false;
     std::unordered_map<std::string, ClassInfo> classes;
     std::vector<Slot> slotTable{1};
-    std::vector<uint32_t> freeSlots;
+    std::deque<uint32_t> freeSlots;  // oldest first, so a slot comes back as late as possible
     std::unordered_map<const QObject*, HWND> widgetWindows;
     std::deque<QMSG> queue;
     bool drainScheduled = false;
     Window desktop;
     HWND focus = NULLHANDLE;
+    int procedureDepth = 0;
 };
 
 State& state()
@@ -259,16 +261,6 @@ LONG parentHeight(const Window* w)
     return p->cy;
 }
 
-QPoint toQt(const Window* w, LONG x, LONG y)
-{
-    return QPoint(x, w->cy - y);
-}
-
-POINTL fromQt(const Window* w, const QPoint& p)
-{
-    return POINTL{p.x(), w->cy - p.y()};
-}
-
 namespace {
 
 int menuBarHeight(Window* frame)
@@ -428,6 +420,23 @@ void clientResized(Window* w, int width, int height)
 
 namespace {
 
+// Qt activates a sub-window when it is shown; showing, and z-order with it, must not.
+void showWithoutActivating(QWidget* outer, bool show, bool activate)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(outer);
+    auto* area = sub ? static_cast<ChildFrameArea*>(sub->mdiArea()) : nullptr;
+    if (!show || activate || !area) {
+        outer->setVisible(show);
+        return;
+    }
+    QMdiSubWindow* was = area->activeSubWindow();
+    ++area->quiet;
+    outer->setVisible(true);
+    if (area->activeSubWindow() != was)
+        area->setActiveSubWindow(was);
+    --area->quiet;
+}
+
 QMdiArea* mdiAreaOf(Window* parent)
 {
     if (!parent->mdi) {
@@ -436,11 +445,12 @@ QMdiArea* mdiAreaOf(Window* parent)
         area->setGeometry(0, 0, host->width(), host->height());
         area->show();
         parent->mdi = area;
-        QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
-            static QPointer<QMdiSubWindow> previous;
-            HWND before = previous ? windowFromWidget(previous) : NULLHANDLE;
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow* sub) {
+            if (area->quiet)
+                return;
             HWND now = sub ? windowFromWidget(sub) : NULLHANDLE;
-            previous = sub;
+            HWND before = area->activeFrame;  // a dead handle answers nothing by itself
+            area->activeFrame = now;
             if (before == now)
                 return;
             if (before)
@@ -475,6 +485,7 @@ void buildFrameWidgets(Window* f, Window* parent, const FRAMECDATA* fcd)
     } else {
         QMdiArea* area = mdiAreaOf(parent);
         auto* sub = new FrameSubWindow(f->hwnd);
+        bindWidget(f->hwnd, sub);
         sub->setStyle(frameStyle());
         sub->setWidget(body);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -493,7 +504,6 @@ void buildFrameWidgets(Window* f, Window* parent, const FRAMECDATA* fcd)
         area->addSubWindow(sub);
         sub->hide();
         f->outer = sub;
-        bindWidget(f->hwnd, sub);
     }
     if (fcd && (f->frameFlags & FCF_ICON)) {
         if (const char* const* xpm = PmFindIconResource(fcd->idResources))
@@ -554,6 +564,11 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }  // namespace
 
 // ---- Queue ----
+
+bool inProcedure()
+{
+    return state().procedureDepth > 0;
+}
 
 void dispatchPosted()
 {
@@ -683,8 +698,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 
     uint32_t index;
     if (!s.freeSlots.empty()) {
-        index = s.freeSlots.back();
-        s.freeSlots.pop_back();
+        index = s.freeSlots.front();
+        s.freeSlots.pop_front();
     } else {
         if (s.slotTable.size() > kIndexMask)
             return NULLHANDLE;
@@ -692,9 +707,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
         s.slotTable.emplace_back();
     }
     Slot& slot = s.slotTable[index];
-    slot.generation = (slot.generation + 1) & ((1u << (32 - kIndexBits)) - 1);
-    if (slot.generation == 0)
-        slot.generation = 1;
+    ++slot.generation;
     slot.window = std::make_unique<Window>();
     Window* w = slot.window.get();
     w->hwnd = makeHandle(index, slot.generation);
@@ -770,10 +783,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, ULONG* pflCreateFlags, P
         return NULLHANDLE;
     Window* f = liveWindow(frame);
     WinSendMsg(frame, WM_SETWINDOWPARAMS, nullptr, nullptr);
-    if (fcd.flCreateFlags & FCF_SYSMENU) {
-        HWND sys = createSystemMenu(frame);
-        (void)sys;
-    }
+    if (fcd.flCreateFlags & FCF_SYSMENU)
+        createSystemMenu(frame);
     if (fcd.flCreateFlags & FCF_MENU) {
         HWND menu = WinLoadMenu(frame, hmod, idResources);
         f = liveWindow(frame);
@@ -844,7 +855,9 @@ BOOL WinDestroyWindow(HWND hwnd)
     releaseWindowExtras(w);
     uint32_t index = hwnd & kIndexMask;
     s.slotTable[index].window.reset();
-    s.freeSlots.push_back(index);
+    // A slot whose generation would wrap is retired: an old handle must never name a new window.
+    if (s.slotTable[index].generation < kMaxGeneration)
+        s.freeSlots.push_back(index);
     // Widgets go later: the Qt event being handled may belong to one of them.
     if (outer) {
         outer->hide();
@@ -1091,6 +1104,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     Window* w = liveWindow(hwnd);
     if (!w || hwnd == HWND_DESKTOP || !w->proc)
         return nullptr;
+    struct Depth {
+        Depth() { ++state().procedureDepth; }
+        ~Depth() { --state().procedureDepth; }
+    } depth;
     return w->proc(hwnd, msg, mp1, mp2);
 }
 
@@ -1108,6 +1125,10 @@ BOOL WinGetMsg(HAB, QMSG* pqmsg, HWND, ULONG, ULONG)
 {
     State& s = state();
     for (;;) {
+        // Qt deletes the widgets of destroyed windows only on the way back to an event loop,
+        // which this loop is not; between two messages nothing of ours is on the stack.
+        if (!inProcedure())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!s.queue.empty()) {
             QMSG m = s.queue.front();
             s.queue.pop_front();
@@ -1182,7 +1203,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         if (show != w->visible) {
             w->visible = show;
             if (w->outer)
-                w->outer->setVisible(show);
+                showWithoutActivating(w->outer, show, (fl & SWP_ACTIVATE) != 0);
         }
     }
     if (fl & SWP_ACTIVATE)
@@ -1272,15 +1293,16 @@ bool toDesktop(HWND hwnd, POINTL& p)
         Window* parent = liveWindow(w->parent);
         if (!parent)
             return false;
-        if (parent->isFrame && parent->client != w->hwnd) {
-            p.x += parent->bodyX;
-            p.y += parent->bodyY;
-        } else if (parent->isFrame) {
+        // Inside a frame everything stands on the area below its title bar and menu; the
+        // client fills that area.
+        if (parent->isFrame) {
             p.x += parent->bodyX;
             p.y += parent->bodyY;
         }
-        p.x += (parent->isFrame && parent->client == w->hwnd) ? 0 : w->x;
-        p.y += (parent->isFrame && parent->client == w->hwnd) ? 0 : w->y;
+        if (!(parent->isFrame && parent->client == w->hwnd)) {
+            p.x += w->x;
+            p.y += w->y;
+        }
         w = parent;
     }
     return true;

@@ -66,9 +66,6 @@ void registerBuiltinClass(const char* name, PFNWP proc, ULONG cbWindowData, Widg
 void applyGeometry(Window* w);
 // The height of the area in which hwnd's rectangle is measured (for y-flipping).
 LONG parentHeight(const Window* w);
-// Converts between a window's coordinates and its widget's (top-left origin).
-QPoint toQt(const Window* w, LONG x, LONG y);
-POINTL fromQt(const Window* w, const QPoint& p);
 
 // Sends WM_CONTROL (id, code) with mp2 to the owner of a control.
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
@@ -115,6 +112,8 @@ void setTrackedFocus(HWND hwnd);
 void bindWidget(HWND hwnd, QObject* o);
 void unbindWidget(QObject* o);
 bool hasPostedQuit();
+// Whether a window procedure is running now (a widget may be in use on the stack).
+bool inProcedure();
 size_t postedCount();
 void discardQueue();
 void destroyAllWindows();

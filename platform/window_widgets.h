@@ -33,6 +33,8 @@ private:
 class ChildFrameArea : public QMdiArea {
 public:
     explicit ChildFrameArea(QWidget* parent);
+    HWND activeFrame = NULLHANDLE;  // told WM_ACTIVATE last
+    int quiet = 0;                  // showing a frame without activating it
 };
 
 // The inside of a frame: menu bar on top, body below (the client, or a dialog's controls).

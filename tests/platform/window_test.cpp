@@ -2,6 +2,7 @@
 // accelerators, message boxes.
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -436,6 +437,68 @@ TEST_F(WindowTest, MessageBoxesAreAnsweredByTheResponder)
     EXPECT_EQ(seen[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
     WinAlarm(HWND_DESKTOP, WA_NOTE);
     EXPECT_EQ(pmtest::alarmCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ShowingAChildFrameDoesNotActivateIt)
+{
+    HWND mainClient = NULLHANDLE;
+    HWND main = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_MENU, 9001, &mainClient);
+    WinSetWindowPos(main, HWND_TOP, 0, 0, 800, 600, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    HWND aClient = NULLHANDLE, bClient = NULLHANDLE;
+    HWND a = makeFrame(mainClient, FCF_TITLEBAR | FCF_SYSMENU, 9001, &aClient);
+    HWND b = makeFrame(mainClient, FCF_TITLEBAR | FCF_SYSMENU, 9001, &bClient);
+    WinSetWindowPos(a, HWND_TOP, 0, 0, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    pmtest::processEvents();
+    EXPECT_TRUE(Logged_(aClient, WM_ACTIVATE, TRUE));
+    g_log.clear();
+    WinSetWindowPos(b, HWND_TOP, 310, 0, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+    pmtest::processEvents();
+    EXPECT_FALSE(Logged_(bClient, WM_ACTIVATE));
+    EXPECT_FALSE(Logged_(aClient, WM_ACTIVATE));
+    auto* area = qobject_cast<QMdiSubWindow*>(pm::window(a)->outer.data())->mdiArea();
+    EXPECT_EQ(area->activeSubWindow(), pm::window(a)->outer.data());
+    // Closing the active frame tells no window that is not a frame of the area.
+    WinDestroyWindow(a);
+    pmtest::processEvents();
+    EXPECT_FALSE(Logged_(mainClient, WM_ACTIVATE));
+}
+
+TEST_F(WindowTest, AnOldHandleNeverNamesANewWindow)
+{
+    HWND first = WinCreateWindow(HWND_DESKTOP, "TestRecorder", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, nullptr,
+                                 nullptr);
+    WinDestroyWindow(first);
+    // Far more cycles than a slot has generations.
+    for (int i = 0; i < 5000; ++i) {
+        HWND h = WinCreateWindow(HWND_DESKTOP, "TestRecorder", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, nullptr,
+                                 nullptr);
+        ASSERT_NE(h, first);
+        WinDestroyWindow(h);
+    }
+    EXPECT_FALSE(WinIsWindow(1, first));
+    pmtest::processEvents();
+}
+
+TEST_F(WindowTest, TheMessageLoopLetsDestroyedWidgetsGo)
+{
+    HWND client = NULLHANDLE;
+    HWND f = makeFrame(HWND_DESKTOP, FCF_TITLEBAR, 300, &client);
+    QPointer<QWidget> widget = pm::widgetOf(client);
+    WinPostMsg(client, WM_USER + 4, nullptr, nullptr);  // destroys its own frame
+    HWND other = WinCreateWindow(HWND_DESKTOP, "TestRecorder", "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 1, nullptr,
+                                 nullptr);
+    WinPostMsg(other, WM_USER + 2, nullptr, nullptr);
+    WinPostMsg(other, WM_QUIT, nullptr, nullptr);
+    QMSG qmsg;
+    while (WinGetMsg(1, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(1, &qmsg);
+    EXPECT_FALSE(WinIsWindow(1, f));
+    EXPECT_TRUE(widget.isNull());
+    WinDestroyWindow(other);
 }
 
 }  // namespace
