@@ -177,14 +177,17 @@ void StopApplication()
 
 int RunApplication(int argc, char** argv)
 {
-    HMQ hmq = WinCreateMsgQueue(WinInitialize(0), 0);
-    if (!StartApplication(argc, argv))
-        return 1;
-    QMSG qmsg;
-    while (WinGetMsg(app.hab, &qmsg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(app.hab, &qmsg);
-    StopApplication();
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    int rc = 1;
+    if (StartApplication(argc, argv)) {
+        QMSG qmsg;
+        while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+            WinDispatchMsg(hab, &qmsg);
+        StopApplication();
+        rc = 0;
+    }
     WinDestroyMsgQueue(hmq);
-    WinTerminate(app.hab);
-    return 0;
+    WinTerminate(hab);
+    return rc;
 }

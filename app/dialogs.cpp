@@ -23,15 +23,6 @@ void setField(HWND dialog, ULONG id, const std::string& text)
     WinSetWindowText(WinWindowFromID(dialog, id), text.c_str());
 }
 
-// A node removed before the message arrived is answered as none by the container.
-bool stillInOutline(NodeRecord* node)
-{
-    if (!node || !app.container)
-        return false;
-    PRECORDCORE rec = &node->core;
-    return LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) != 0;
-}
-
 }  // namespace
 
 MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -41,7 +32,7 @@ MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(FALSE);
     case UM_SHOW_STATS: {
         auto* node = static_cast<NodeRecord*>(PVOIDFROMMP(mp1));
-        if (!stillInOutline(node) || !node->info)
+        if (!NodeInOutline(node) || !node->info)
             return nullptr;
         setField(hwnd, 1007, std::to_string(node->info->contentSize));
         setField(hwnd, 1006, std::to_string(node->info->entries));

@@ -147,6 +147,14 @@ NodeRecord* query(NodeRecord* node, USHORT cmd)
 
 }  // namespace
 
+BOOL NodeInOutline(const NodeRecord* node)
+{
+    if (!node || !app.container)
+        return FALSE;
+    PRECORDCORE rec = const_cast<PRECORDCORE>(&node->core);
+    return LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) ? TRUE : FALSE;
+}
+
 NodeRecord* FirstChild(NodeRecord* node)
 {
     return query(node, CMA_FIRSTCHILD);

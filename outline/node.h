@@ -73,6 +73,10 @@ SHORT CaptureFont(HWND window, FATTRS* font);
 void RestoreViewPlacement(NodeInfo* info);
 void StoreViewPlacement(NodeInfo* info);
 
+// Whether the node is in the outline now. Messages posted about a node ask this first: by
+// the time they arrive the node may have been deleted and its memory given back.
+BOOL NodeInOutline(const NodeRecord* node);
+
 // Tree queries on the outline's container, in item order; none at the ends.
 NodeRecord* FirstChild(NodeRecord* node);
 NodeRecord* NextSibling(NodeRecord* node);

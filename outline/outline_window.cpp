@@ -60,8 +60,8 @@ void openOrShow(HWND client, NodeRecord* node)
 
 void openView(NodeRecord* node)
 {
-    // A node posted for before it was removed is answered as none by the container.
-    if (!node || !node->info || node->info->viewWindow)
+    // The node may have been deleted since the message was posted.
+    if (!NodeInOutline(node) || !node->info || node->info->viewWindow)
         return;
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON |
                   FCF_ACCELTABLE;

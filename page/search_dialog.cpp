@@ -77,13 +77,6 @@ MRESULT SearchDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         }
         return MRFROMLONG(0);
-    case WM_SYSCOMMAND:
-        // The close box is a deliberate close, unlike Escape: it acts as Cancel.
-        if (SHORT1FROMMP(mp1) == SC_CLOSE) {
-            CloseDialog(hwnd);
-            return MRFROMLONG(0);
-        }
-        break;
     default:
         break;
     }

@@ -61,9 +61,14 @@ std::map<ULONG, const char* const*>& iconResources()
     return r;
 }
 
-std::vector<std::vector<ACCEL>>& accelTables()
+struct AccelTables {
+    std::unordered_map<HACCEL, std::vector<ACCEL>> tables;
+    HACCEL next = 0;
+};
+
+AccelTables& accelTables()
 {
-    static std::vector<std::vector<ACCEL>> t;
+    static AccelTables t;
     return t;
 }
 
@@ -330,6 +335,9 @@ QAction* mnemonicAction(HWND hwndMenu, QChar letter)
 
 void releaseWindowExtras(Window* w)
 {
+    // The table a frame loaded for itself goes with it.
+    if (w->isFrame && w->accel && (w->frameFlags & FCF_ACCELTABLE))
+        WinDestroyAccelTable(w->accel);
     auto it = menus().find(w->hwnd);
     if (it != menus().end()) {
         if (it->second.bar)
@@ -422,8 +430,10 @@ HACCEL WinLoadAccelTable(HAB, HMODULE, ULONG idAccelTable)
     const std::vector<ACCEL>* table = PmFindAccelResource(idAccelTable);
     if (!table)
         return NULLHANDLE;
-    accelTables().push_back(*table);
-    return static_cast<HACCEL>(accelTables().size());
+    AccelTables& all = accelTables();
+    HACCEL h = ++all.next;
+    all.tables[h] = *table;
+    return h;
 }
 
 BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwndFrame)
@@ -443,16 +453,15 @@ HACCEL WinQueryAccelTable(HAB, HWND hwndFrame)
 
 BOOL WinDestroyAccelTable(HACCEL haccel)
 {
-    return haccel != 0 && haccel <= accelTables().size();
+    return accelTables().tables.erase(haccel) ? TRUE : FALSE;
 }
 
 namespace pm {
 
 const std::vector<ACCEL>* accelTable(HACCEL haccel)
 {
-    if (haccel == 0 || haccel > accelTables().size())
-        return nullptr;
-    return &accelTables()[haccel - 1];
+    auto it = accelTables().tables.find(haccel);
+    return it == accelTables().tables.end() ? nullptr : &it->second;
 }
 
 }  // namespace pm

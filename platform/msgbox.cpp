@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/pmtest.h"
@@ -64,7 +65,10 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     QWidget* parent = widgetOf(hwndOwner);
     if (!parent)
         parent = widgetOf(hwndParent);
-    MessageBox box(parent ? parent->window() : nullptr);
+    // On the heap: posted messages run inside exec(), and one of them may destroy the owner
+    // and with it the box.
+    QPointer<MessageBox> guard = new MessageBox(parent ? parent->window() : nullptr);
+    MessageBox& box = *guard;
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(decodeBytes(title.data(), title.size()));
     box.setText(decodeBytes(text.data(), text.size()));
@@ -104,6 +108,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         box.setEscapeButton(QMessageBox::Ok);
     }
     int r = box.exec();
+    if (!guard)
+        return (flStyle & 0x000F) == MB_OK ? MBID_OK : MBID_CANCEL;
+    delete guard.data();
     switch (r) {
     case QMessageBox::Yes:
         return MBID_YES;

@@ -58,7 +58,6 @@ public:
 
     size_t remaining() const { return size_ - pos_; }
     size_t position() const { return pos_; }
-    bool failed() const { return failed_; }
 
 private:
     bool Take(size_t count, const uint8_t*& at);

@@ -38,17 +38,6 @@ size_t NodeFileRecordSize(const NodeFields& fields)
     return size + extra;
 }
 
-static void WriteStamp(ByteWriter& out, const NodeStamp& stamp)
-{
-    WriteDate(out, stamp.date);
-    WriteTime(out, stamp.time);
-}
-
-static bool ReadStamp(ByteReader& in, NodeStamp& stamp)
-{
-    return ReadDate(in, stamp.date) && ReadTime(in, stamp.time);
-}
-
 int WriteNodeFileRecord(ByteWriter& out, const NodeFields& f)
 {
     if (!NameIsTerminated(f.name, f.nameLength) || (f.contentSize != 0 && !f.content))

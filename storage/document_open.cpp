@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,25 @@
 
 namespace {
 
+// The whole file, in one block of its size; false when it cannot be read or held.
 bool readWholeFile(HFILE hf, std::vector<uint8_t>& data)
 {
-    uint8_t chunk[65536];
-    for (;;) {
-        ULONG got = 0;
-        if (DosRead(hf, chunk, sizeof chunk, &got) != NO_ERROR)
-            return false;
-        if (got == 0)
-            return true;
-        data.insert(data.end(), chunk, chunk + got);
+    ULONG end = 0, start = 0;
+    if (DosSetFilePtr(hf, 0, FILE_END, &end) != NO_ERROR || DosSetFilePtr(hf, 0, FILE_BEGIN, &start) != NO_ERROR)
+        return false;
+    try {
+        data.reserve(end);
+        uint8_t chunk[65536];
+        for (;;) {
+            ULONG got = 0;
+            if (DosRead(hf, chunk, sizeof chunk, &got) != NO_ERROR)
+                return false;
+            if (got == 0)
+                return true;
+            data.insert(data.end(), chunk, chunk + got);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 
@@ -156,11 +166,16 @@ int OpenDocument(HWND owner, const char* fileName)
         ri.zOrder = CMA_TOP;
         ri.cRecordsInsert = 1;
         WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
-        nodes.push_back(node);
-        if (place.expand)
-            expand.push_back(node);
-        if (node->info->infoFlags & IF_VIEW_OPEN)
-            reopen.push_back(node);
+        try {
+            nodes.push_back(node);
+            if (place.expand)
+                expand.push_back(node);
+            if (node->info->infoFlags & IF_VIEW_OPEN)
+                reopen.push_back(node);
+        } catch (const std::bad_alloc&) {
+            damaged = true;  // the node is in the outline already; the rest is not read
+            break;
+        }
     }
     if (!app.rootNode) {
         ShowError(owner, "Not a PM Tessary file.");

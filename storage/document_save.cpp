@@ -21,6 +21,17 @@ SWP framePlacement(HWND frame)
 
 }  // namespace
 
+bool DocumentSink::Flush(bool force)
+{
+    if (error != NO_ERROR)
+        return false;
+    if (pending.empty() || (!force && pending.size() < (1u << 20)))
+        return true;
+    error = PmSafeWrite(file, pending.data(), static_cast<ULONG>(pending.size()));
+    pending.clear();
+    return error == NO_ERROR;
+}
+
 int SaveDocument(HWND owner, const char* fileName)
 {
     if (!app.rootNode || !app.rootNode->info || !fileName || !*fileName)

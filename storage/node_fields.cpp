@@ -1,5 +1,7 @@
 #include "storage/node_fields.h"
 
+#include "storage/byte_io.h"
+
 #include "storage/node_flags.h"
 
 #include <cstring>
@@ -44,4 +46,15 @@ bool ParentTable::Place(LONG depth, ULONG flags, size_t index, Position& positio
     }
     position = found;
     return true;
+}
+
+void WriteStamp(ByteWriter& out, const NodeStamp& stamp)
+{
+    WriteDate(out, stamp.date);
+    WriteTime(out, stamp.time);
+}
+
+bool ReadStamp(ByteReader& in, NodeStamp& stamp)
+{
+    return ReadDate(in, stamp.date) && ReadTime(in, stamp.time);
 }

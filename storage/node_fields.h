@@ -14,6 +14,13 @@ struct NodeStamp {
     CTIME time{};
 };
 
+class ByteWriter;
+class ByteReader;
+
+// A stamp as the file and the transfer buffer hold it: the date word, then the time word.
+void WriteStamp(ByteWriter& out, const NodeStamp& stamp);
+bool ReadStamp(ByteReader& in, NodeStamp& stamp);
+
 struct NodeFields {
     LONG depth = 0;
     ULONG kind = 0;
@@ -64,8 +71,6 @@ public:
     // it becomes its level's entry. Answers false, changing nothing, for a negative depth or
     // one with no entry at the level above.
     bool Place(LONG depth, ULONG flags, size_t index, Position& position);
-
-    size_t levels() const { return entries_.size(); }
 
 private:
     struct Entry {

@@ -6,17 +6,6 @@
 
 #include "storage/byte_io.h"
 
-static void WriteStamp(ByteWriter& out, const NodeStamp& stamp)
-{
-    WriteDate(out, stamp.date);
-    WriteTime(out, stamp.time);
-}
-
-static bool ReadStamp(ByteReader& in, NodeStamp& stamp)
-{
-    return ReadDate(in, stamp.date) && ReadTime(in, stamp.time);
-}
-
 // Makes room for `needed` bytes, doubling the allocation so that many small steps cost
 // linear time in all.
 static bool EnsureCapacity(TransferBuffer& b, size_t needed)

@@ -6,7 +6,7 @@
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
 #include "storage/document_sink.h"
-#include "storage/transfer.h"
+#include "storage/transfer_format.h"
 
 NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren)
 {
@@ -39,17 +39,6 @@ NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren)
     return f;
 }
 
-bool DocumentSink::Flush(bool force)
-{
-    if (error != NO_ERROR)
-        return false;
-    if (pending.empty() || (!force && pending.size() < (1u << 20)))
-        return true;
-    error = PmSafeWrite(file, pending.data(), static_cast<ULONG>(pending.size()));
-    pending.clear();
-    return error == NO_ERROR;
-}
-
 namespace {
 
 // The node's own work, before its subtree.
@@ -77,7 +66,7 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
         FreeNodeBlocks(node);
         return true;
     case WALK_COPY:
-        return AppendNodeToTransfer(*static_cast<TransferBuffer*>(file), node, depth + 1, hasChild) != 0;
+        return AppendTransferNode(*static_cast<TransferBuffer*>(file), NodeFieldsOf(node, depth + 1, hasChild)) != 0;
     }
     return true;
 }
@@ -91,7 +80,7 @@ void finish(NodeRecord* node, int mode, void* file)
         break;
     }
     case WALK_COPY:
-        EndTransferNode(*static_cast<TransferBuffer*>(file));
+        WriteTransferEnd(*static_cast<TransferBuffer*>(file));
         break;
     }
 }

@@ -177,7 +177,7 @@ TEST_F(SearchTest, ALaterDialogShowsTheLastTextAndOption)
     EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(second, SEARCH_CASE_ID, BM_QUERYCHECK, nullptr, nullptr)), 1u);
 }
 
-TEST_F(SearchTest, EscapeLeavesTheDialogOpenItsCloseBoxCloses)
+TEST_F(SearchTest, OnlyTheDialogsOwnButtonsCloseIt)
 {
     NodeRecord* node = makeNode("text");
     openPage(node);
@@ -186,7 +186,11 @@ TEST_F(SearchTest, EscapeLeavesTheDialogOpenItsCloseBoxCloses)
     EXPECT_TRUE(WinIsWindow(app.hab, dlg));
     EXPECT_TRUE(WinIsWindowVisible(dlg));
     EXPECT_TRUE(boxes.empty());
+    // The system menu's Close arrives as the cancel command, which the dialog consumes.
     WinPostMsg(dlg, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    pmtest::processEvents();
+    EXPECT_TRUE(WinIsWindowVisible(dlg));
+    WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(998), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     pmtest::processEvents();
     EXPECT_FALSE(WinIsWindow(app.hab, dlg));
 }
