@@ -208,6 +208,11 @@ BOOL WinEmptyClipbrd(HAB /*hab*/)
     if (session().opens == 0 || !clipboard)
         return FALSE;
     clipboard->clear();
+    // What was handed out stays valid until the close, but is no longer the clipboard's data.
+    Session& s = session();
+    for (auto& copy : s.copies)
+        s.retired.push_back(std::move(copy.second));
+    s.copies.clear();
     forgetFormats();
     return TRUE;
 }

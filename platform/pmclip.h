@@ -40,7 +40,7 @@ BOOL WinEmptyClipbrd(HAB hab);
 // Puts the block pData as format fmt and keeps every other format on the clipboard. pData
 // must start a block from DosAllocSharedMem; exactly its size in bytes goes on the
 // clipboard (for CF_TEXT: the bytes before its first zero). Once set, the block belongs to
-// the clipboard and is freed when the clipboard is closed: do not touch it afterwards.
+// the clipboard, which frees it at once: do not touch it afterwards.
 BOOL WinSetClipbrdData(HAB hab, PVOID pData, ULONG fmt, ULONG rgfFmtInfo);
 // A copy of the data of format fmt, valid until WinCloseClipbrd; null when the format is
 // not there. CF_TEXT data ends with a zero byte; a private format's data is exactly the

@@ -215,4 +215,17 @@ TEST_F(Clipboard, EmptyRemovesEverything)
     EXPECT_FALSE(WinEmptyClipbrd(hab)) << "the clipboard is not open";
 }
 
+TEST_F(Clipboard, EmptyDropsDataAlreadyQueried)
+{
+    ASSERT_TRUE(put(tree, kRow));
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    const char* before = static_cast<const char*>(WinQueryClipbrdData(hab, tree));
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(WinEmptyClipbrd(hab));
+    EXPECT_EQ(WinQueryClipbrdData(hab, tree), nullptr);
+    EXPECT_EQ(PmQueryClipbrdDataSize(hab, tree), 0u);
+    EXPECT_EQ(Bytes(before, kRow.size()), kRow) << "what was handed out stays readable until the close";
+    WinCloseClipbrd(hab);
+}
+
 }  // namespace
