@@ -160,7 +160,8 @@ Encoding chooseEncoding(const char* data, size_t length)
             return Encoding::Cp437;
         uint32_t c = codePoint(p + i, n);
         // Characters the field could not give back as the same bytes after an edit.
-        if (c == kParagraph || c == kFrameStart || c == kFrameEnd || standInByte(static_cast<char16_t>(c)) >= 0)
+        if (c == kParagraph || c == kFrameStart || c == kFrameEnd ||
+            (c < 0x10000 && standInByte(static_cast<char16_t>(c)) >= 0))
             return Encoding::Cp437;
         i += n;
     }

@@ -53,6 +53,7 @@ TEST(MleText, ChoosesUtf8OnlyForTextItCanGiveBack)
         {"paragraph separator", "\xE2\x80\xA9", Encoding::Cp437},
         {"control picture of NUL", "\xE2\x90\x80", Encoding::Cp437},
         {"control picture of tab (no stand-in)", "\xE2\x90\x89", Encoding::Utf8},
+        {"cuneiform U+12400 (not a stand-in)", "\xF0\x92\x90\x80", Encoding::Utf8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pm::mle::chooseEncoding(c.bytes.data(), c.bytes.size()), c.expected) << c.name;
