@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "platform/mle_text.h"
 #include "platform/window_impl.h"
@@ -52,6 +53,42 @@ struct PendingImport {
     size_t startIpt = 0;    // where the run goes, in that format
     size_t nextIpt = 0;     // where a continuing piece must begin
     std::string bytes;
+    size_t lfLength = 0;    // bytes' length with CR LF pairs as one LF, as the text limit counts
+};
+
+// The bytes of the field's lines as a text limit counts them, summed over every line that
+// carries a LineBytes.
+struct LineTotals {
+    size_t utf8 = 0;
+    size_t cp437 = 0;
+    size_t notCp437 = 0;  // lines with a character code page 437 lacks
+};
+
+// One line's bytes with its line break, kept with the line so that an edit measures only the
+// lines it touched. A line that goes away takes its bytes out of the totals.
+struct LineBytes : QTextBlockUserData {
+    LineBytes(std::shared_ptr<LineTotals> t, const QString& line) : totals(std::move(t))
+    {
+        std::string out;
+        cp437Ok = mle::encode(line.constData(), static_cast<size_t>(line.size()), Encoding::Cp437, out);
+        cp437 = out.size() + 1;
+        mle::encode(line.constData(), static_cast<size_t>(line.size()), Encoding::Utf8, out);
+        utf8 = out.size() + 1;
+        totals->utf8 += utf8;
+        totals->cp437 += cp437;
+        totals->notCp437 += cp437Ok ? 0 : 1;
+    }
+    ~LineBytes() override
+    {
+        totals->utf8 -= utf8;
+        totals->cp437 -= cp437;
+        totals->notCp437 -= cp437Ok ? 0 : 1;
+    }
+
+    std::shared_ptr<LineTotals> totals;
+    size_t utf8 = 0;
+    size_t cp437 = 0;
+    bool cp437Ok = true;
 };
 
 class MleWidget : public QPlainTextEdit {
@@ -60,7 +97,9 @@ public:
     {
         setLineWrapMode(QPlainTextEdit::NoWrap);
         setTabChangesFocus(false);
-        connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        connect(document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
+            if (limit_ >= 0)
+                measureLines(at, added);
             if (internal_ || (removed == 0 && added == 0))
                 return;
             cacheValid_ = false;
@@ -76,6 +115,35 @@ public:
     }
 
     bool crlf() const { return format_ != MLFIE_NOTRANS; }
+
+    // ---- Length under a text limit ----
+
+    // Measures the lines that hold the characters from..from+count anew.
+    void measureLines(int from, int count)
+    {
+        QTextDocument* doc = document();
+        from = std::clamp(from, 0, doc->characterCount() - 1);
+        for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= from + count; b = b.next())
+            b.setUserData(new LineBytes(lineTotals_, b.text()));
+    }
+
+    void setLimit(LONG limit)
+    {
+        bool measured = limit_ >= 0;
+        flushImport();
+        limit_ = limit;
+        if (limit_ >= 0 && !measured)
+            measureLines(0, document()->characterCount());
+    }
+
+    // The text's length in bytes (LF form) in the encoding the bytes would take, from the
+    // measured lines; with utf8, as if the text had to become UTF-8.
+    size_t limitedLength(bool utf8) const
+    {
+        bool cp437 = !utf8 && fieldEncoding_ == Encoding::Cp437 && lineTotals_->notCp437 == 0;
+        size_t sum = cp437 ? lineTotals_->cp437 : lineTotals_->utf8;
+        return sum > 0 ? sum - 1 : 0;  // the last line has no line break
+    }
 
     // ---- Byte cache ----
 
@@ -126,16 +194,33 @@ public:
             pending_.startIpt = at;
             pending_.nextIpt = at;
             pending_.bytes.clear();
+            pending_.lfLength = 0;
             baseLength_ = cache_.length(false);
             // Whatever else happens, the run reaches the document when the loop runs next.
             QTimer::singleShot(0, this, [this] { flushImport(); });
         }
-        size_t have = baseLength_ + pending_.bytes.size();
+        size_t have = baseLength_ + pending_.lfLength;
         size_t room = have < kMaxText ? kMaxText - have : 0;
         if (limit_ >= 0)
             room = std::min(room, have < static_cast<size_t>(limit_) ? static_cast<size_t>(limit_) - have : 0);
+        const char* in = static_cast<const char*>(buffer_);
         size_t take = std::min<size_t>(count, room);
-        pending_.bytes.append(static_cast<const char*>(buffer_), take);
+        size_t cost = take;
+        if (pending_.crlf) {
+            // The LF of a CR LF pair costs nothing: the pair is one LF in the text.
+            char prev = pending_.bytes.empty() ? 0 : pending_.bytes.back();
+            take = 0;
+            cost = 0;
+            while (take < count) {
+                size_t c = in[take] == '\n' && prev == '\r' ? 0 : 1;
+                if (cost + c > room)
+                    break;
+                cost += c;
+                prev = in[take++];
+            }
+        }
+        pending_.bytes.append(in, take);
+        pending_.lfLength += cost;
         pending_.nextIpt += take;
         *pipt = static_cast<IPT>(pending_.nextIpt);
         return static_cast<ULONG>(take);
@@ -337,6 +422,7 @@ public:
     Encoding fieldEncoding_ = Encoding::Utf8;  // chosen by the last load; typing into nothing is UTF-8
     ByteText cache_;
     bool cacheValid_ = true;
+    std::shared_ptr<LineTotals> lineTotals_ = std::make_shared<LineTotals>();  // measured only under a limit
     PendingImport pending_;
     size_t baseLength_ = 0;  // bytes (LF form) in the document when the pending run began
 
@@ -417,16 +503,22 @@ protected:
     }
 
 private:
-    // Whether the shown text, replacing the selection, keeps the text within its limit.
+    // Whether the shown text, replacing the selection, keeps the text within its limit. Costs
+    // the size of the change, not of the text.
     bool fits(const QString& shown)
     {
-        QTextCursor c = textCursor();
-        const ByteText& t = bytes();
-        std::string added;
-        if (!mle::encode(shown.constData(), static_cast<size_t>(shown.size()), t.encoding(), added))
-            mle::encode(shown.constData(), static_cast<size_t>(shown.size()), Encoding::Utf8, added);
-        size_t selected = t.byteFromChar(c.selectionEnd()) - t.byteFromChar(c.selectionStart());
-        return t.length(false) - selected + added.size() <= static_cast<size_t>(limit_);
+        flushImport();
+        QString selected = textCursor().selectedText();
+        std::string added, removed;
+        Encoding enc =
+            fieldEncoding_ == Encoding::Cp437 && lineTotals_->notCp437 == 0 ? Encoding::Cp437 : Encoding::Utf8;
+        if (!mle::encode(shown.constData(), static_cast<size_t>(shown.size()), enc, added)) {
+            enc = Encoding::Utf8;  // a character outside code page 437 makes the whole text UTF-8
+            mle::encode(shown.constData(), static_cast<size_t>(shown.size()), enc, added);
+        }
+        bool utf8 = enc == Encoding::Utf8;
+        mle::encode(selected.constData(), static_cast<size_t>(selected.size()), enc, removed);
+        return limitedLength(utf8) - removed.size() + added.size() <= static_cast<size_t>(limit_);
     }
 };
 
@@ -451,7 +543,7 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         e->pending_ = PendingImport();
     switch (msg) {
     case MLM_SETTEXTLIMIT:
-        e->limit_ = static_cast<LONG>(LONGFROMMP(mp1)) < 0 ? -1 : static_cast<LONG>(LONGFROMMP(mp1));
+        e->setLimit(static_cast<LONG>(LONGFROMMP(mp1)) < 0 ? -1 : static_cast<LONG>(LONGFROMMP(mp1)));
         return MRFROMLONG(TRUE);
     case MLM_QUERYTEXTLIMIT:
         return MRFROMLONG(static_cast<ULONG>(e->limit_));

@@ -256,6 +256,59 @@ TEST_F(MleField, TextLimitCutsImportsUntilLifted)
     EXPECT_EQ(load("0123456789", MLFIE_NOTRANS), (std::vector<ULONG>{10}));
 }
 
+TEST_F(MleField, TextLimitCountsACrLfImportInLineFeedBytes)
+{
+    const std::string text = "ab\ncd\nef";  // 8 bytes with LF, 10 with CR LF
+    struct Case {
+        LONG limit;
+        size_t piece;  // 3 splits the CR LF pairs
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {8, 64000, text}, {8, 3, text}, {7, 64000, "ab\ncd\ne"}, {6, 3, "ab\ncd\n"}, {2, 64000, "ab"},
+    };
+    for (const Case& c : cases) {
+        WinSetWindowText(mle, "");
+        send(MLM_SETTEXTLIMIT, c.limit);
+        load(withCrLf(text), MLFIE_CFTEXT, c.piece);
+        EXPECT_EQ(store(MLFIE_NOTRANS), c.kept) << "limit " << c.limit << ", pieces of " << c.piece;
+    }
+}
+
+TEST_F(MleField, TextLimitFollowsEveryKindOfEdit)
+{
+    send(MLM_SETTEXTLIMIT, 8);
+    WinSetWindowText(mle, "ab\ncd\nef");
+    send(MLM_FORMAT, static_cast<LONG>(MLFIE_NOTRANS));
+    pmtest::resetAlarms();
+    typeAt(8, "x");
+    EXPECT_EQ(pmtest::alarmCount(), 1) << "full";
+    send(MLM_SETSEL, 1, 7);
+    send(MLM_CLEAR);  // joins three lines
+    typeAt(1, "\xC3\xA9\xC3\xA9\xC3\xA9x");
+    EXPECT_EQ(store(MLFIE_NOTRANS), "a\xC3\xA9\xC3\xA9\xC3\xA9" "f") << "two bytes a character";
+    EXPECT_EQ(pmtest::alarmCount(), 2);
+    send(MLM_SETSEL, 1, 3);
+    send(MLM_CLEAR);
+    typeAt(1, "\nxy");
+    EXPECT_EQ(store(MLFIE_NOTRANS), "a\nx\xC3\xA9\xC3\xA9" "f") << "a new line break is one byte";
+    EXPECT_EQ(pmtest::alarmCount(), 3);
+
+    // A text shown as code page 437 counts one byte a character, until a character outside it
+    // makes the whole text UTF-8.
+    WinSetWindowText(mle, "");
+    send(MLM_SETTEXTLIMIT, 7);
+    load("caf\x82\n", MLFIE_NOTRANS);
+    typeAt(5, "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(store(MLFIE_NOTRANS), "caf\x82\n\x82\x82");
+    EXPECT_EQ(pmtest::alarmCount(), 3);
+    send(MLM_SETSEL, 5, 7);
+    send(MLM_CLEAR);
+    typeAt(5, "\xE2\x82\xAC");  // the euro sign: 9 bytes as UTF-8
+    EXPECT_EQ(store(MLFIE_NOTRANS), "caf\x82\n");
+    EXPECT_EQ(pmtest::alarmCount(), 4);
+}
+
 TEST_F(MleField, SearchGoesForwardFromTheCursorWithoutWrapping)
 {
     load("abc ABC\nxabc", MLFIE_NOTRANS);
