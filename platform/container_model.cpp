@@ -47,12 +47,6 @@ void RecordModel::setDetail(bool detail)
     endResetModel();
 }
 
-void RecordModel::resetAll()
-{
-    beginResetModel();
-    endResetModel();
-}
-
 void RecordModel::refreshAll()
 {
     int rows = rowCount();

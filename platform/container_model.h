@@ -18,7 +18,6 @@ public:
     void setDetail(bool detail);
     bool detail() const { return detail_; }
     void setShowIcons(bool on) { showIcons_ = on; }
-    void resetAll();
     // Runs change between the begin and end of a reset (columns changed, everything freed).
     template <typename F>
     void resetWith(F change)

@@ -167,11 +167,13 @@ bool RecordStore::insert(PRECORDCORE first, const RECORDINSERT& ri)
     // Every record of the chain must be ours, not yet inserted, and listed once.
     std::vector<RecordNode*> chain;
     chain.reserve(ri.cRecordsInsert);
+    PointerSet listed;
     PRECORDCORE r = first;
     for (ULONG i = 0; i < ri.cRecordsInsert; ++i) {
         RecordNode* n = find(r);
-        if (!n || n->inserted || std::find(chain.begin(), chain.end(), n) != chain.end())
+        if (!n || n->inserted || listed.contains(n))
             return false;
+        listed.insert(n);
         chain.push_back(n);
         r = r->preccNextRecord;
     }
@@ -223,14 +225,6 @@ bool RecordStore::isAncestor(const RecordNode* ancestor, const RecordNode* n) co
     return false;
 }
 
-size_t RecordStore::depth(const RecordNode* n) const
-{
-    size_t d = 0;
-    for (const RecordNode* p = n->parent; p && p != &root_; p = p->parent)
-        ++d;
-    return d;
-}
-
 void RecordStore::detach(RecordNode* n)
 {
     RecordNode* parent = n->parent;
@@ -270,18 +264,24 @@ bool RecordStore::remove(const std::vector<RecordNode*>& nodes, bool freeThem)
         if (!n || !n->inserted)
             return false;
     // A record whose ancestor is removed as well goes with that ancestor.
+    PointerSet going;
+    for (RecordNode* n : nodes)
+        going.insert(n);
     std::vector<RecordNode*> tops;
+    PointerSet taken;
     for (RecordNode* n : nodes) {
-        if (std::find(tops.begin(), tops.end(), n) != tops.end())
+        if (taken.contains(n))
             continue;
         bool covered = false;
-        for (RecordNode* m : nodes)
-            if (m != n && isAncestor(m, n)) {
+        for (const RecordNode* p = n->parent; p && p != &root_; p = p->parent)
+            if (going.contains(p)) {
                 covered = true;
                 break;
             }
-        if (!covered)
+        if (!covered) {
+            taken.insert(n);
             tops.push_back(n);
+        }
     }
     for (RecordNode* n : tops) {
         RecordNode* parent = n->parent;

@@ -97,7 +97,6 @@ public:
     const RecordNode* root() const { return &root_; }
     bool isTop(const RecordNode* n) const { return n == &root_; }
     uint32_t insertedCount() const { return inserted_; }
-    size_t depth(const RecordNode* n) const;
     bool isAncestor(const RecordNode* ancestor, const RecordNode* n) const;
 
 private:

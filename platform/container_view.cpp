@@ -27,6 +27,15 @@ CnrTreeView::CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent)
     header()->setStretchLastSection(false);
 }
 
+void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // What is open is the records' business; selecting or editing a hidden record opens nothing.
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        if (!isExpanded(p))
+            return;
+    QTreeView::scrollTo(index, hint);
+}
+
 void CnrTreeView::keyPressEvent(QKeyEvent* e)
 {
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

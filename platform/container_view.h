@@ -40,6 +40,8 @@ public:
     USHORT paneId() const { return paneId_; }
     using QTreeView::edit;
     void refreshGeometry() { updateGeometries(); }
+    // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

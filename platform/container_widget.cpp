@@ -255,8 +255,12 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
     abandonEditIfWithin(nodes);
     if (!alive())
         return -1;
-    if (count != 0) {
-        nodes.clear();
+    // The owner may have removed and freed records while it heard of the edit's end.
+    nodes.clear();
+    if (count == 0) {
+        for (uint32_t i = 0; i < store_.root()->kids.count; ++i)
+            nodes.push_back(store_.root()->kids.at(i));
+    } else {
         for (USHORT i = 0; i < count; ++i)
             if (RecordNode* n = store_.findInserted(records[i]))
                 nodes.push_back(n);
@@ -269,6 +273,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         QuietScope quiet(quiet_);
         forgetQtStateWithin(count == 0 ? std::vector<RecordNode*>() : nodes);
         selectedWhileQuiet_.clear();
+        collectQuietSelections_ = true;
         if (count == 0)
             store_.removeAll(freeThem);
         else
@@ -285,6 +290,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
             if (n && !(RecordStore::recordOf(n)->flRecordAttr & CRA_SELECTED))
                 selection_->select(QModelIndex(i), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         }
+        collectQuietSelections_ = false;
         selectedWhileQuiet_.clear();
     }
     placeEditor();
@@ -296,13 +302,16 @@ void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removi
     // Qt would move the cursor and the selection off rows that go, and each move makes the
     // tree view lay out every row again: with many removals that grows as the square.
     // The records are leaving; let the views forget them quietly.
+    PointerSet going;
+    for (RecordNode* r : removing)
+        going.insert(r);
     auto within = [&](RecordNode* n) {
         if (!n)
             return false;
         if (removing.empty())
             return true;  // everything goes
-        for (RecordNode* r : removing)
-            if (n == r || store_.isAncestor(r, n))
+        for (RecordNode* p = n; p && !store_.isTop(p); p = p->parent)
+            if (going.contains(p))
                 return true;
         return false;
     };
@@ -578,6 +587,11 @@ ULONG ContainerWidget::insertFieldInfo(PFIELDINFO first, const FIELDINFOINSERT* 
 {
     if (!first || !fii || fii->cFieldInfoInsert == 0 || fii->cFieldInfoInsert > allocatedFields_.size())
         return 0;
+    // The owner hears of the edit's end and may change the columns then; look at them afterwards.
+    if (edit_.open)
+        closeEdit(true);
+    if (!alive())
+        return 0;
     std::vector<PFIELDINFO> chain;
     PFIELDINFO f = first;
     for (ULONG i = 0; i < fii->cFieldInfoInsert; ++i) {
@@ -595,10 +609,6 @@ ULONG ContainerWidget::insertFieldInfo(PFIELDINFO first, const FIELDINFOINSERT* 
     else if (isField(fii->pFieldInfoOrder))
         at = static_cast<size_t>(columnOf(fii->pFieldInfoOrder)) + 1;
     else
-        return 0;
-    if (edit_.open)
-        closeEdit(true);
-    if (!alive())
         return 0;
     {
         QuietScope quiet(quiet_);
@@ -728,6 +738,9 @@ void ContainerWidget::notifyEmphasis(const std::vector<PRECORDCORE>& lost, const
 void ContainerWidget::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     if (quiet_) {
+        // Only a removal looks at these afterwards; elsewhere they would pile up.
+        if (!collectQuietSelections_)
+            return;
         for (const QItemSelectionRange& range : selected)
             for (int row = range.top(); row <= range.bottom(); ++row)
                 selectedWhileQuiet_.emplace_back(model_->index(row, 0, range.parent()));
@@ -959,6 +972,8 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
     if (kind == EditKind::Title) {
         auto* ed = new CnrTitleEditor(std::move(actions), view->header()->viewport());
         ed->setPlainText(edit_.originalText);
+        // The editor turns CR LF into one break; unchanged means as the editor first showed it.
+        edit_.originalText = ed->toPlainText();
         ed->selectAll();
         edit_.editor = ed;
     } else {
@@ -966,7 +981,12 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
         ed->setText(edit_.originalText);
         ed->selectAll();
         edit_.editor = ed;
-        view->scrollTo(model_->indexOf(n, kind == EditKind::Cell ? columnOf(f) : 0));
+        {
+            QuietScope quiet(quiet_);
+            view->scrollTo(model_->indexOf(n, kind == EditKind::Cell ? columnOf(f) : 0));
+        }
+        if (!alive() || !edit_.open || edit_.serial != serial)
+            return false;
     }
     placeEditor();
     if (edit_.editor) {
@@ -1040,8 +1060,9 @@ BOOL ContainerWidget::closeEdit(bool commit)
         return store_.findInserted(s.data.pRecord) != nullptr && (s.kind == EditKind::Name || isField(s.field));
     };
     if (commit && haveText && targetValid()) {
-        std::string bytes = text == s.originalText ? s.original : encodeText(text);
-        bytes = cleanText(std::move(bytes), s.kind != EditKind::Title);
+        // Unchanged text keeps its bytes as they were, line breaks from elsewhere included.
+        const std::string bytes =
+            text == s.originalText ? s.original : cleanText(encodeText(text), s.kind != EditKind::Title);
         if (bytes != s.original) {
             CNREDITDATA realloc = s.data;
             realloc.ppszText = textSlot(s.kind, s.node, s.field);
@@ -1068,10 +1089,14 @@ BOOL ContainerWidget::closeEdit(bool commit)
     if (!alive())
         return TRUE;
     CNREDITDATA end = s.data;
-    if (s.kind != EditKind::Title && !store_.findInserted(end.pRecord))
+    if (s.kind != EditKind::Title && !store_.findInserted(end.pRecord)) {
         end.pRecord = nullptr;
-    if (s.field && !isField(s.field))
+        end.ppszText = nullptr;  // it pointed into the freed record
+    }
+    if (s.field && !isField(s.field)) {
         end.pFieldInfo = nullptr;
+        end.ppszText = nullptr;
+    }
     notifyOwner(hwnd_, CN_ENDEDIT, &end);
     return TRUE;
 }

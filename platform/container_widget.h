@@ -55,6 +55,7 @@ public:
     CnrTreeView* rightPane() const { return right_; }
     QWidget* editor() const { return edit_.editor; }
     RecordModel* model() const { return model_; }
+    size_t quietSelectionsHeld() const { return selectedWhileQuiet_.size(); }
 
     // ViewHost
     void enterPressed(CnrTreeView* view) override;
@@ -140,7 +141,8 @@ private:
     CnrTreeView* right_ = nullptr;
 
     int quiet_ = 0;  // >0: changes of Qt's selection and expansion are ours, not the user's
-    std::vector<QPersistentModelIndex> selectedWhileQuiet_;
+    std::vector<QPersistentModelIndex> selectedWhileQuiet_;  // only while removing records
+    bool collectQuietSelections_ = false;
     EditSession edit_;
     unsigned editSerial_ = 0;
     bool fitPending_ = false;

@@ -157,6 +157,50 @@ TEST_F(Tree, RemoveAllWithCountZero)
     EXPECT_EQ(ci.cRecords, 0u);
 }
 
+TEST_F(Tree, RemovingAllWhileTheOwnerFreesRecordsInEndEdit)
+{
+    Person* a = person("a");
+    person("a1", a);
+    Person* b = person("b");
+    CNREDITDATA ed{sizeof ed, cnr, &b->rc, nullptr, &b->rc.pszTree, 2, 259};
+    ASSERT_TRUE(send(CM_OPENEDIT, &ed));
+    // The edit ends first; the owner frees a record then, before the rest go.
+    bool done = false;
+    onNote = [&](const Note& n) {
+        if (n.code == CN_ENDEDIT && !done) {
+            done = true;
+            remove(a);
+        }
+    };
+    EXPECT_EQ(send(CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE)), 0u);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, nullptr, query(CMA_FIRST)), nullptr);
+}
+
+TEST_F(Tree, SelectingInsideACollapsedSubtreeOpensNothing)
+{
+    Person* root = person("root");
+    Person* a = person("a", root);
+    Person* a1 = person("a1", a);
+    ASSERT_TRUE(send(CM_SETRECORDEMPHASIS, &a1->rc, MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED)));
+    EXPECT_TRUE(a1->rc.flRecordAttr & CRA_SELECTED);
+    for (Person* p : {root, a}) {
+        EXPECT_FALSE(p->rc.flRecordAttr & CRA_EXPANDED) << p->rc.pszTree;
+        EXPECT_FALSE(shownExpanded(p)) << p->rc.pszTree;
+    }
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_EMPHASIS}));
+}
+
+TEST_F(Tree, QuietSelectionsKeepNoIndexes)
+{
+    std::vector<Person*> people;
+    for (int i = 0; i < 20; ++i)
+        people.push_back(person(("p" + std::to_string(i)).c_str()));
+    for (int round = 0; round < 50; ++round)
+        for (Person* p : people)
+            send(CM_SETRECORDEMPHASIS, &p->rc, MPFROM2SHORT(round % 2 == 0, CRA_SELECTED));
+    EXPECT_EQ(widget()->quietSelectionsHeld(), 0u);
+}
+
 TEST_F(Tree, ExtendedSelectionKeepsSeveralAndFindsThemInOrder)
 {
     Person* a = person("a");
@@ -303,6 +347,76 @@ TEST_F(NameEdit, UnchangedTextAsksForNoRoomAndKeepsItsBytes)
     send(CM_CLOSEEDIT);
     EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_ENDEDIT}));
     EXPECT_STREQ(p->rc.pszTree, "caf\x82");
+}
+
+TEST_F(NameEdit, UnchangedNamesWithLineBreakBytesKeepThem)
+{
+    for (const char* bytes : {"a\rb", "a\nb", "a\r\nb", "end\r"}) {
+        notes.clear();
+        Person* p = person(bytes);
+        ASSERT_TRUE(open(p));
+        send(CM_CLOSEEDIT);
+        EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_ENDEDIT})) << testing::PrintToString(bytes);
+        EXPECT_STREQ(p->rc.pszTree, bytes);
+    }
+}
+
+TEST_F(NameEdit, OwnerFreeingTheRecordInReallocGetsNoTextSlot)
+{
+    Person* p = person("old");
+    ASSERT_TRUE(open(p));
+    pmtest::typeText("new");
+    bool done = false;
+    onNote = [&](const Note& n) {
+        if (n.code == CN_REALLOCPSZ && !done) {
+            done = true;
+            remove(p);
+        }
+    };
+    EXPECT_TRUE(send(CM_CLOSEEDIT));
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_REALLOCPSZ, CN_ENDEDIT}));
+    EXPECT_EQ(notes[2].record, nullptr);
+    EXPECT_FALSE(notes[2].textSlotSet);
+    EXPECT_EQ(sendP(CM_QUERYRECORD, nullptr, query(CMA_FIRST)), nullptr);
+}
+
+TEST_F(NameEdit, OwnerDestroyingTheContainerInReallocOrEndEdit)
+{
+    for (USHORT code : {USHORT(CN_REALLOCPSZ), USHORT(CN_ENDEDIT)}) {
+        makeContainer(CCS_EXTENDSEL, CV_TREE);
+        notes.clear();
+        Person* p = person("p");
+        ASSERT_TRUE(open(p));
+        pmtest::typeText("q");
+        bool done = false;
+        onNote = [&](const Note& n) {
+            if (n.code == code && !done) {
+                done = true;
+                WinDestroyWindow(cnr);
+            }
+        };
+        send(CM_CLOSEEDIT);
+        EXPECT_EQ(codes().back(), code);
+        EXPECT_EQ(notesOf(CN_ENDEDIT).size(), code == CN_ENDEDIT ? 1u : 0u);
+        pmtest::processEvents();
+        EXPECT_EQ(widget(), nullptr);
+    }
+}
+
+TEST_F(NameEdit, EditInsideACollapsedSubtreeOpensNothing)
+{
+    // The owner that hears of an expansion here would destroy the container under the edit.
+    Person* root = person("root");
+    Person* a = person("a", root);
+    onNote = [&](const Note& n) {
+        if (n.code == CN_EXPANDTREE)
+            WinDestroyWindow(cnr);
+    };
+    EXPECT_TRUE(open(a));
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT}));
+    EXPECT_FALSE(root->rc.flRecordAttr & CRA_EXPANDED);
+    EXPECT_FALSE(shownExpanded(root));
+    EXPECT_TRUE(send(CM_CLOSEEDIT));
 }
 
 TEST_F(NameEdit, RemovingTheEditedRecordEndsTheEditFirst)
@@ -512,6 +626,39 @@ TEST_F(Detail, TitleEditCopiesIntoTheTitleAndKeepsItsLines)
     EXPECT_EQ(notes[1].cbText, std::strlen("First\nline") + 1);
     EXPECT_STREQ(static_cast<char*>(name->pTitleData), "First\nline");
     EXPECT_EQ(widget()->model()->headerData(0, Qt::Horizontal).toString(), QString("First\nline"));
+}
+
+TEST_F(Detail, UnchangedTitleWithCarriageReturnKeepsItsBytes)
+{
+    std::free(name->pTitleData);
+    name->pTitleData = strdup("Name\r\nof person");
+    ASSERT_TRUE(send(CM_INVALIDATEDETAILFIELDINFO));
+    ASSERT_TRUE(openCell(nullptr, name, CID_LEFTDVWND));
+    send(CM_CLOSEEDIT);
+    EXPECT_EQ(codes(), (std::vector<USHORT>{CN_BEGINEDIT, CN_ENDEDIT}));
+    EXPECT_STREQ(static_cast<char*>(name->pTitleData), "Name\r\nof person");
+}
+
+TEST_F(Detail, ColumnsInsertedByTheOwnerWhileAnEditEndsAreNotInsertedTwice)
+{
+    Person* p = person("Ann");
+    auto* extra = static_cast<FIELDINFO*>(sendP(CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(1)));
+    ASSERT_NE(extra, nullptr);
+    setColumn(extra, "Extra", offsetof(Person, mark), CFA_STRING, 0);
+    FIELDINFOINSERT fii{sizeof fii, FIELD_END(), TRUE, 1};
+    ASSERT_TRUE(openCell(p, name, CID_LEFTDVWND));
+    bool done = false;
+    onNote = [&](const Note& n) {
+        if (n.code == CN_ENDEDIT && !done) {
+            done = true;
+            EXPECT_EQ(send(CM_INSERTDETAILFIELDINFO, extra, &fii), 5u);
+        }
+    };
+    EXPECT_EQ(send(CM_INSERTDETAILFIELDINFO, extra, &fii), 0u);
+    CNRINFO ci{};
+    send(CM_QUERYCNRINFO, &ci, MPFROMLONG(sizeof ci));
+    EXPECT_EQ(ci.cFields, 5u);
+    EXPECT_EQ(extra->pNextFieldInfo, nullptr);
 }
 
 TEST_F(Detail, FontFromPresentationParameterReachesViewsAndTitles)
