@@ -513,3 +513,25 @@ TEST_F(SpineTest, ThePopUpMenuActsOnTheNodeUnderThePointer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpineTest, EnterThenDeleteOpensNoViewForTheDeletedNode)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    select(page);
+    WinSetFocus(HWND_DESKTOP, app.container);
+    // Enter posts the opening; the Delete sent before the queue runs removes the node.
+    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(416), nullptr);
+    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(415), nullptr);
+    pmtest::processEvents();
+    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+    // No frame but the outline and the statistics window stands in the main client.
+    int frames = 0;
+    for (HWND h = WinQueryWindow(app.mainClient, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+        ++frames;
+    EXPECT_EQ(frames, 2);
+}
+
+}  // namespace
