@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/dialogs.h"
 #include "outline/node.h"
+#include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
@@ -111,11 +112,7 @@ void NewDocument()
     app.documentModified = FALSE;
     app.outlineEditing = FALSE;
     root->flags = NF_SHOW_ICONS;
-    CNRINFO info{};
-    info.cb = sizeof info;
-    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
-    info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
-    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+    SetOutlineView(CV_TREE | CV_ICON | CA_TREELINE);
     WinShowWindow(app.statsDialog, FALSE);
     app.documentFileName.clear();
     WinSetWindowText(app.outlineFrame, "");

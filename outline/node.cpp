@@ -110,18 +110,23 @@ NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initial
         return nullptr;
     }
     if (insert) {
-        RECORDINSERT ri{};
-        ri.cb = sizeof ri;
-        ri.pRecordOrder = RECORD_END();
-        ri.pRecordParent = parent ? &parent->core : nullptr;
-        ri.fInvalidateRecord = TRUE;
-        ri.zOrder = CMA_TOP;
-        ri.cRecordsInsert = 1;
-        WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
+        InsertNode(app.container, node, parent, RECORD_END());
         if (parent)
             WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&parent->core), nullptr);
     }
     return node;
+}
+
+ULONG InsertNode(HWND container, NodeRecord* node, NodeRecord* parent, PRECORDCORE order)
+{
+    RECORDINSERT ri{};
+    ri.cb = sizeof ri;
+    ri.pRecordOrder = order;
+    ri.pRecordParent = parent ? &parent->core : nullptr;
+    ri.fInvalidateRecord = TRUE;
+    ri.zOrder = CMA_TOP;
+    ri.cRecordsInsert = 1;
+    return LONGFROMMR(WinSendMsg(container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri)));
 }
 
 void FreeNodeBlocks(NodeRecord* node)

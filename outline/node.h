@@ -54,6 +54,10 @@ struct NodeRecord {
 // window's font. Answers none when memory cannot be had (nothing is left behind).
 NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise);
 
+// Inserts a node into the outline under parent (none: the top level) after order (a
+// sibling, RECORD_FIRST() or RECORD_END()). Answers what the container answers (0: refused).
+ULONG InsertNode(HWND container, NodeRecord* node, NodeRecord* parent, PRECORDCORE order);
+
 // Frees what a node owns (name, content, information block) but not the record itself,
 // which the container frees when it is removed.
 void FreeNodeBlocks(NodeRecord* node);

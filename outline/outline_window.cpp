@@ -90,28 +90,15 @@ void chooseFont(HWND client)
         return;
     app.rootNode->info->font = fd->fAttrs;
     app.rootNode->info->pointSize = static_cast<SHORT>(fd->sNominalPointSize / 10);
-    char face[FACESIZE + 1] = {};
-    std::memcpy(face, fd->fAttrs.szFacename, FACESIZE);
-    char text[FACESIZE + 16];
-    std::snprintf(text, sizeof text, "%d.%s", app.rootNode->info->pointSize, face);
-    WinSetPresParam(app.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
+    ApplyOutlineFont();
 }
 
 void toggleIcons()
 {
     if (!app.rootNode)
         return;
-    CNRINFO info{};
-    info.cb = sizeof info;
-    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
-    if (app.rootNode->flags & NF_SHOW_ICONS) {
-        info.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE;
-        app.rootNode->flags &= ~NF_SHOW_ICONS;
-    } else {
-        info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
-        app.rootNode->flags |= NF_SHOW_ICONS;
-    }
-    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+    app.rootNode->flags ^= NF_SHOW_ICONS;
+    SetOutlineView(CV_TREE | CA_TREELINE | ((app.rootNode->flags & NF_SHOW_ICONS) ? CV_ICON : CV_TEXT));
     app.documentModified = TRUE;
 }
 
@@ -291,10 +278,8 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
         auto* node = ed && ed->pRecord ? reinterpret_cast<NodeRecord*>(ed->pRecord) : nullptr;
         if (node && node->info && node->info->viewWindow)
             WinSetWindowText(node->info->viewWindow, node->core.pszTree);
-        if (node && node == app.rootNode) {
-            std::string title = std::string("PM Tessary - ") + (node->core.pszTree ? node->core.pszTree : "");
-            WinSetWindowText(app.mainFrame, title.c_str());
-        }
+        if (node && node == app.rootNode)
+            ShowRootInTitle();
         return MRFROMLONG(TRUE);
     }
     case CN_HELP:
@@ -312,6 +297,35 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
 }
 
 }  // namespace
+
+void SetOutlineView(ULONG windowAttributes)
+{
+    CNRINFO info{};
+    info.cb = sizeof info;
+    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    info.flWindowAttr = windowAttributes;
+    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+}
+
+void ApplyOutlineFont()
+{
+    if (!app.rootNode || !app.rootNode->info)
+        return;
+    const NodeInfo* root = app.rootNode->info;
+    char face[FACESIZE + 1] = {};
+    std::memcpy(face, root->font.szFacename, FACESIZE);
+    char text[FACESIZE + 16];
+    std::snprintf(text, sizeof text, "%d.%s", root->pointSize, face);
+    WinSetPresParam(app.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
+}
+
+void ShowRootInTitle()
+{
+    if (!app.rootNode)
+        return;
+    std::string title = std::string("PM Tessary - ") + (app.rootNode->core.pszTree ? app.rootNode->core.pszTree : "");
+    WinSetWindowText(app.mainFrame, title.c_str());
+}
 
 MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

@@ -4,3 +4,9 @@
 #include "platform/pmwin.h"
 
 MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The outline's look, kept in the root: the container's view attributes, its font from the
+// root's font, and the main window's title from the root's name.
+void SetOutlineView(ULONG windowAttributes);
+void ApplyOutlineFont();
+void ShowRootInTitle();

@@ -145,6 +145,23 @@ Window* liveWindow(HWND hwnd)
     return slot.window.get();
 }
 
+// The restore rectangle is kept as the four 16-bit words x, y, cx, cy.
+void setRestore(Window* w, LONG x, LONG y, LONG cx, LONG cy)
+{
+    w->restore[0] = static_cast<USHORT>(x);
+    w->restore[1] = static_cast<USHORT>(y);
+    w->restore[2] = static_cast<USHORT>(cx);
+    w->restore[3] = static_cast<USHORT>(cy);
+}
+
+USHORT* restoreWord(Window* w, LONG index)
+{
+    static_assert(QWS_YRESTORE == QWS_XRESTORE - 1 && QWS_CYRESTORE == QWS_XRESTORE - 3, "restore words in order");
+    if (index > QWS_XRESTORE || index < QWS_CYRESTORE)
+        return nullptr;
+    return &w->restore[QWS_XRESTORE - index];
+}
+
 void removeFromParent(Window* w)
 {
     if (Window* p = liveWindow(w->parent)) {
@@ -328,12 +345,8 @@ void setRect(Window* w, LONG x, LONG y, LONG cx, LONG cy, bool apply)
     w->y = y;
     w->cx = std::max<LONG>(0, cx);
     w->cy = std::max<LONG>(0, cy);
-    if (!w->minimized && !w->maximized) {
-        w->restore[0] = static_cast<USHORT>(w->x);
-        w->restore[1] = static_cast<USHORT>(w->y);
-        w->restore[2] = static_cast<USHORT>(w->cx);
-        w->restore[3] = static_cast<USHORT>(w->cy);
-    }
+    if (!w->minimized && !w->maximized)
+        setRestore(w, w->x, w->y, w->cx, w->cy);
     if (apply)
         applyGeometry(w);
     if (w->mdi)
@@ -723,10 +736,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     w->y = y;
     w->cx = std::max<LONG>(0, cx);
     w->cy = std::max<LONG>(0, cy);
-    w->restore[0] = static_cast<USHORT>(x);
-    w->restore[1] = static_cast<USHORT>(y);
-    w->restore[2] = static_cast<USHORT>(w->cx);
-    w->restore[3] = static_cast<USHORT>(w->cy);
+    setRestore(w, x, y, w->cx, w->cy);
     w->visible = (flStyle & WS_VISIBLE) != 0;
     parent->children.insert(parent->children.begin(), w->hwnd);
     HWND self = w->hwnd;
@@ -966,18 +976,10 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
     Window* w = liveWindow(hwnd);
     if (!w)
         return 0;
-    switch (index) {
-    case QWS_ID:
+    if (index == QWS_ID)
         return static_cast<USHORT>(w->id);
-    case QWS_XRESTORE:
-        return w->restore[0];
-    case QWS_YRESTORE:
-        return w->restore[1];
-    case QWS_CXRESTORE:
-        return w->restore[2];
-    case QWS_CYRESTORE:
-        return w->restore[3];
-    }
+    if (USHORT* word = restoreWord(w, index))
+        return *word;
     uintptr_t* slot = wordSlot(w, index);
     return slot ? static_cast<USHORT>(*slot) : 0;
 }
@@ -987,21 +989,12 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us)
     Window* w = liveWindow(hwnd);
     if (!w)
         return FALSE;
-    switch (index) {
-    case QWS_ID:
+    if (index == QWS_ID) {
         w->id = us;
         return TRUE;
-    case QWS_XRESTORE:
-        w->restore[0] = us;
-        return TRUE;
-    case QWS_YRESTORE:
-        w->restore[1] = us;
-        return TRUE;
-    case QWS_CXRESTORE:
-        w->restore[2] = us;
-        return TRUE;
-    case QWS_CYRESTORE:
-        w->restore[3] = us;
+    }
+    if (USHORT* word = restoreWord(w, index)) {
+        *word = us;
         return TRUE;
     }
     uintptr_t* slot = wordSlot(w, index);
@@ -1180,10 +1173,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         LONG ncy = (fl & SWP_SIZE) ? cy : w->cy;
         if (w->minimized || w->maximized) {
             // Placing a minimized or maximized window places its normal rectangle.
-            w->restore[0] = static_cast<USHORT>(nx);
-            w->restore[1] = static_cast<USHORT>(ny);
-            w->restore[2] = static_cast<USHORT>(std::max<LONG>(0, ncx));
-            w->restore[3] = static_cast<USHORT>(std::max<LONG>(0, ncy));
+            setRestore(w, nx, ny, std::max<LONG>(0, ncx), std::max<LONG>(0, ncy));
         } else {
             setRect(w, nx, ny, ncx, ncy, true);
         }
@@ -1390,12 +1380,8 @@ void setWindowState(Window* w, bool minimize, bool maximize)
     bool restore = !minimize && !maximize;
     if (restore && !w->minimized && !w->maximized)
         return;
-    if (!w->minimized && !w->maximized) {
-        w->restore[0] = static_cast<USHORT>(w->x);
-        w->restore[1] = static_cast<USHORT>(w->y);
-        w->restore[2] = static_cast<USHORT>(w->cx);
-        w->restore[3] = static_cast<USHORT>(w->cy);
-    }
+    if (!w->minimized && !w->maximized)
+        setRestore(w, w->x, w->y, w->cx, w->cy);
     HWND hwnd = w->hwnd;
     w->minimized = minimize;
     w->maximized = maximize;

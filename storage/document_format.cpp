@@ -29,13 +29,7 @@ HeaderStatus ReadDocumentHeader(ByteReader& in, DocumentHeader& header)
 
 size_t NodeFileRecordSize(const NodeFields& fields)
 {
-    size_t size = NODE_RECORD_BASE_SIZE + static_cast<size_t>(fields.nameLength);
-    if (fields.contentSize == 0)
-        return size;
-    size_t extra = NODE_RECORD_CONTENT_EXTRA + static_cast<size_t>(fields.contentSize);
-    if (extra < NODE_RECORD_CONTENT_EXTRA || size > SIZE_MAX - extra)
-        return 0;
-    return size + extra;
+    return NodeEntrySize(NODE_RECORD_BASE_SIZE, NODE_RECORD_CONTENT_EXTRA, fields);
 }
 
 int WriteNodeFileRecord(ByteWriter& out, const NodeFields& f)

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "outline/node.h"
+#include "outline/outline_window.h"
 #include "platform/pmdos.h"
 #include "storage/byte_io.h"
 #include "storage/document.h"
@@ -35,15 +36,6 @@ bool readWholeFile(HFILE hf, std::vector<uint8_t>& data)
     } catch (const std::bad_alloc&) {
         return false;
     }
-}
-
-void setContainerView(ULONG attrs)
-{
-    CNRINFO info{};
-    info.cb = sizeof info;
-    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
-    info.flWindowAttr = attrs;
-    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
 }
 
 // Copies a record's fields into a node made by CreateNode.
@@ -81,15 +73,6 @@ bool fillNode(NodeRecord* node, const NodeFields& f)
     return true;
 }
 
-void applyOutlineFont(const NodeInfo* root)
-{
-    char text[FACESIZE + 16];
-    char face[FACESIZE + 1] = {};
-    std::memcpy(face, root->font.szFacename, FACESIZE);
-    std::snprintf(text, sizeof text, "%d.%s", root->pointSize, face);
-    WinSetPresParam(app.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
-}
-
 }  // namespace
 
 int OpenDocument(HWND owner, const char* fileName)
@@ -105,7 +88,7 @@ int OpenDocument(HWND owner, const char* fileName)
     app.documentFileName = fileName;
     WinSetWindowText(app.outlineFrame, fileName);
     app.rootNode = nullptr;
-    setContainerView(CV_TREE | CV_ICON);
+    SetOutlineView(CV_TREE | CV_ICON);
 
     std::vector<uint8_t> data;
     bool readOk = readWholeFile(hf, data);
@@ -152,20 +135,13 @@ int OpenDocument(HWND owner, const char* fileName)
             app.currentNode = node;
             node->info->font = header.outlineFont;
             node->info->pointSize = header.outlinePointSize;
-            applyOutlineFont(node->info);
-            setContainerView((node->flags & NF_SHOW_ICONS) ? (CA_TREELINE | CV_TREE | CV_ICON)
+            ApplyOutlineFont();
+            SetOutlineView((node->flags & NF_SHOW_ICONS) ? (CA_TREELINE | CV_TREE | CV_ICON)
                                                            : (CA_TREELINE | CV_TREE | CV_TEXT));
             WinShowWindow(app.statsDialog, (node->flags & NF_SHOW_STATS) ? TRUE : FALSE);
         }
         NodeRecord* parent = place.topLevel ? nullptr : nodes[place.parent];
-        RECORDINSERT ri{};
-        ri.cb = sizeof ri;
-        ri.pRecordOrder = RECORD_END();
-        ri.pRecordParent = parent ? &parent->core : nullptr;
-        ri.fInvalidateRecord = TRUE;
-        ri.zOrder = CMA_TOP;
-        ri.cRecordsInsert = 1;
-        WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
+        InsertNode(app.container, node, parent, RECORD_END());
         try {
             nodes.push_back(node);
             if (place.expand)
@@ -188,8 +164,7 @@ int OpenDocument(HWND owner, const char* fileName)
     // Views open once the tree is whole, so that a failed record stops no view half way.
     for (NodeRecord* n : reopen)
         WinSendMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(n), nullptr);
-    std::string title = std::string("PM Tessary - ") + (app.rootNode->core.pszTree ? app.rootNode->core.pszTree : "");
-    WinSetWindowText(app.mainFrame, title.c_str());
+    ShowRootInTitle();
     if (damaged) {
         // No Save may overwrite the damaged file without a new name.
         app.documentFileName.clear();

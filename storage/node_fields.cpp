@@ -58,3 +58,14 @@ bool ReadStamp(ByteReader& in, NodeStamp& stamp)
 {
     return ReadDate(in, stamp.date) && ReadTime(in, stamp.time);
 }
+
+size_t NodeEntrySize(size_t fixedSize, size_t contentExtra, const NodeFields& fields)
+{
+    size_t size = fixedSize + static_cast<size_t>(fields.nameLength);
+    if (fields.contentSize == 0)
+        return size;
+    size_t extra = contentExtra + static_cast<size_t>(fields.contentSize);
+    if (extra < contentExtra || size > SIZE_MAX - extra)
+        return 0;
+    return size + extra;
+}

@@ -50,6 +50,10 @@ struct NodeFields {
 // Answers 0 for a missing name or one too long for a 32-bit length.
 int SetNodeName(NodeFields& fields, const char* name);
 
+// The size of a node's entry in a format whose fixed part is fixedSize bytes and whose
+// content travels with contentExtra bytes more; 0 when it does not fit in size_t.
+size_t NodeEntrySize(size_t fixedSize, size_t contentExtra, const NodeFields& fields);
+
 // A name as the readers hand it over: at least one byte, the last one zero.
 inline bool NameIsTerminated(const uint8_t* name, ULONG length)
 {

@@ -111,20 +111,10 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
     const bool madeAll = ok;
     size_t inserted = 0;
     for (size_t i = 0; ok && i < nodes.size(); ++i) {
-        RECORDINSERT ri{};
-        ri.cb = sizeof ri;
-        if (i == 0) {
-            ri.pRecordOrder = order;
-            ri.pRecordParent = parent ? &parent->core : nullptr;
-        } else {
-            // Checked above: every later entry has an earlier one as its parent.
-            ri.pRecordOrder = RECORD_END();
-            ri.pRecordParent = &nodes[entries[i].parent]->core;
-        }
-        ri.fInvalidateRecord = TRUE;
-        ri.zOrder = CMA_TOP;
-        ri.cRecordsInsert = 1;
-        if (!WinSendMsg(container, CM_INSERTRECORD, MPFROMP(&nodes[i]->core), MPFROMP(&ri)))
+        // Checked above: every later entry has an earlier one as its parent.
+        ULONG placed = i == 0 ? InsertNode(container, nodes[i], parent, order)
+                              : InsertNode(container, nodes[i], nodes[entries[i].parent], RECORD_END());
+        if (!placed)
             ok = false;
         else
             ++inserted;

@@ -43,13 +43,7 @@ int BeginTransfer(TransferBuffer& b)
 
 size_t TransferEntrySize(const NodeFields& f)
 {
-    size_t size = TRANSFER_HEADER_SIZE + static_cast<size_t>(f.nameLength);
-    if (f.contentSize == 0)
-        return size;
-    size_t extra = TRANSFER_INFO_SIZE + static_cast<size_t>(f.contentSize);
-    if (extra < TRANSFER_INFO_SIZE || size > SIZE_MAX - extra)
-        return 0;
-    return size + extra;
+    return NodeEntrySize(TRANSFER_HEADER_SIZE, TRANSFER_INFO_SIZE, f);
 }
 
 // One growth step: transferSize grows by chunk and the cursor is worked out again from the

@@ -164,20 +164,7 @@ TEST(DocumentFile, NodeWithContentBothWays)
     f.contentSize = static_cast<ULONG>(content.size());
     f.content = reinterpret_cast<const uint8_t*>(content.data());
     f.entries = 42;
-    f.infoFlags = IF_VIEW_OPEN;
-    f.spare = 0xBEEF;
-    f.placement = SWP{0x0400, 200, 300, 50, 60, 0x00010003, 0x00020007, 0, 0};
-    f.font.usRecordLength = 56;
-    f.font.fsSelection = 1;
-    f.font.lMatch = 0x11223344;
-    std::strcpy(f.font.szFacename, "Courier");
-    f.font.idRegistry = 0x0102;
-    f.font.usCodePage = 437;
-    f.font.lMaxBaselineExt = 16;
-    f.font.lAveCharWidth = 7;
-    f.font.fsType = 3;
-    f.font.fsFontUse = 4;
-    f.pointSize = -12;
+    SetSampleInfo(f);
     f.splitBar = -5;
     EXPECT_EQ(NodeFileRecordSize(f), record.size());
 

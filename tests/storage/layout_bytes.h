@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/node_fields.h"
+#include "storage/node_flags.h"
+
 namespace layout {
 
 struct Bytes {
@@ -77,3 +80,23 @@ inline Bytes Stamps()
 }
 
 }  // namespace layout
+
+// The information block that the byte builders above lay out (placement 0x0400 200 300 50
+// 60, "Courier" font, point size -12, open view, spare 0xBEEF), as fields for the writers.
+inline void SetSampleInfo(NodeFields& f)
+{
+    f.infoFlags = IF_VIEW_OPEN;
+    f.spare = 0xBEEF;
+    f.placement = SWP{0x0400, 200, 300, 50, 60, 0x00010003, 0x00020007, 0, 0};
+    f.font.usRecordLength = 56;
+    f.font.fsSelection = 1;
+    f.font.lMatch = 0x11223344;
+    std::strcpy(f.font.szFacename, "Courier");
+    f.font.idRegistry = 0x0102;
+    f.font.usCodePage = 437;
+    f.font.lMaxBaselineExt = 16;
+    f.font.lAveCharWidth = 7;
+    f.font.fsType = 3;
+    f.font.fsFontUse = 4;
+    f.pointSize = -12;
+}

@@ -75,20 +75,7 @@ void WithContent(NodeFields& f, const std::string& content)
     f.contentSize = static_cast<ULONG>(content.size());
     f.content = reinterpret_cast<const uint8_t*>(content.data());
     f.entries = 3;
-    f.infoFlags = IF_VIEW_OPEN;
-    f.spare = 0xBEEF;
-    f.placement = SWP{0x0400, 200, 300, 50, 60, 0x00010003, 0x00020007, 0, 0};
-    f.font.usRecordLength = 56;
-    f.font.fsSelection = 1;
-    f.font.lMatch = 0x11223344;
-    std::strcpy(f.font.szFacename, "Courier");
-    f.font.idRegistry = 0x0102;
-    f.font.usCodePage = 437;
-    f.font.lMaxBaselineExt = 16;
-    f.font.lAveCharWidth = 7;
-    f.font.fsType = 3;
-    f.font.fsFontUse = 4;
-    f.pointSize = -12;
+    SetSampleInfo(f);
     f.splitBar = 123;  // not transferred
 }
 
