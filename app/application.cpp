@@ -8,6 +8,9 @@
 #include "app/main_window.h"
 #include "outline/node.h"
 #include "outline/outline_window.h"
+#include "lists/address_book.h"
+#include "lists/todo_list.h"
+#include "lists/two_column_list.h"
 #include "page/page_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdlg.h"
@@ -81,10 +84,13 @@ HWND createHelp(HWND mainFrame)
 
 }  // namespace
 
-// The view classes; each view kind adds its class here as it is built.
+// The view classes, one window word each: the node the view shows.
 void RegisterViewClasses()
 {
     WinRegisterClass(app.hab, PAGE_CLASS, PageWindowProc, 0, 4);
+    WinRegisterClass(app.hab, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
+    WinRegisterClass(app.hab, TODO_CLASS, TodoListWindowProc, 0, 4);
+    WinRegisterClass(app.hab, LIST_CLASS, TwoColumnListWindowProc, 0, 4);
 }
 
 void SetActiveHelpWindow(HWND frame)

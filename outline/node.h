@@ -36,6 +36,9 @@ struct NodeInfo {
     ULONG infoFlags;
     ULONG spare;
     FIELDINFO* editColumn;
+    // Table views: the content could not be shown whole (damaged, or no memory), and no row
+    // has changed since, so a store keeps the loaded bytes as they are.
+    ULONG contentKept;
 };
 
 struct NodeRecord {

@@ -20,35 +20,40 @@ void tellNoMemory()
     ShowError(app.outlineClient, "Could not get memory for clipboard.");
 }
 
-// Puts the finished buffer on the clipboard as a shared block of exactly its size; the
-// other formats stay. False when memory or the clipboard cannot be had; the block is then
-// freed here, since only a block that was set belongs to the clipboard.
+// The finished buffer on the clipboard; false when memory or the clipboard cannot be had.
 bool putOnClipboard(const TransferBuffer& buffer)
 {
     if (buffer.transferSize > std::numeric_limits<ULONG>::max())
         return false;
-    const auto size = static_cast<ULONG>(buffer.transferSize);
-    PVOID shared = nullptr;
-    if (DosAllocSharedMem(&shared, nullptr, size, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE | OBJ_GETTABLE) != NO_ERROR)
-        return false;
-    if (DosGetSharedMem(shared, PAG_WRITE) != NO_ERROR) {
-        DosFreeMem(shared);
-        return false;
-    }
-    std::memcpy(shared, buffer.transferBlock, size);
-    const HAB hab = WinQueryAnchorBlock(app.outlineClient);
-    if (!WinOpenClipbrd(hab)) {
-        DosFreeMem(shared);
-        return false;
-    }
-    const BOOL set = WinSetClipbrdData(hab, shared, app.atomTree, CFI_POINTER);
-    WinCloseClipbrd(hab);
-    if (!set)
-        DosFreeMem(shared);
-    return set != FALSE;
+    return PutClipboardBlock(app.outlineClient, app.atomTree, buffer.transferBlock,
+                             static_cast<ULONG>(buffer.transferSize)) != FALSE;
 }
 
 }  // namespace
+
+// Only a block that was set belongs to the clipboard: any other is freed here.
+BOOL PutClipboardBlock(HWND window, ULONG format, const void* data, ULONG size)
+{
+    PVOID shared = nullptr;
+    if (DosAllocSharedMem(&shared, nullptr, size, PAG_COMMIT | PAG_WRITE | OBJ_GIVEABLE | OBJ_GETTABLE) != NO_ERROR)
+        return FALSE;
+    if (DosGetSharedMem(shared, PAG_WRITE) != NO_ERROR) {
+        DosFreeMem(shared);
+        return FALSE;
+    }
+    if (size)
+        std::memcpy(shared, data, size);
+    const HAB hab = WinQueryAnchorBlock(window);
+    if (!WinOpenClipbrd(hab)) {
+        DosFreeMem(shared);
+        return FALSE;
+    }
+    const BOOL set = WinSetClipbrdData(hab, shared, format, CFI_POINTER);
+    WinCloseClipbrd(hab);
+    if (!set)
+        DosFreeMem(shared);
+    return set;
+}
 
 BOOL ClipboardHasFormat(HWND window, ULONG format)
 {

@@ -1,6 +1,8 @@
 #include "platform/container_model.h"
 
+#include <QDate>
 #include <QIcon>
+#include <QLocale>
 #include <cstring>
 
 #include "platform/window_impl.h"
@@ -26,11 +28,26 @@ Qt::Alignment alignmentOf(ULONG fl)
     return a;
 }
 
+// The locale's short format, with the year in full: a two-digit year cannot tell 1993 from
+// 2093, and these dates span lifetimes.
+QString shortDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
 QString dateText(const CDATE& d)
 {
     if (d.day == 0 && d.month == 0 && d.year == 0)
         return QString();
-    return QString::asprintf("%02u/%02u/%04u", unsigned(d.day), unsigned(d.month), unsigned(d.year));
+    const QDate date(d.year, d.month, d.day);
+    // A date that does not exist (bytes from elsewhere) is shown as its numbers.
+    if (!date.isValid())
+        return QString::asprintf("%02u/%02u/%04u", unsigned(d.day), unsigned(d.month), unsigned(d.year));
+    const QLocale locale;
+    return locale.toString(date, shortDateFormat(locale));
 }
 
 RecordModel::RecordModel(RecordStore& store, const std::vector<PFIELDINFO>& fields, QObject* parent)

@@ -387,7 +387,7 @@ ULONG ContainerWidget::queryCnrInfo(CNRINFO* info, ULONG bytes) const
     c.flWindowAttr = attr_;
     c.cRecords = store_.insertedCount();
     c.cFields = static_cast<ULONG>(fields_.size());
-    c.xVertSplitbar = splitX_;
+    c.xVertSplitbar = shownSplit();
     const ULONG n = std::min<ULONG>(bytes, sizeof(CNRINFO));
     std::memcpy(info, &c, n);
     return n;
@@ -463,6 +463,14 @@ void ContainerWidget::applyColumns()
     applySplit();
 }
 
+// A split bar at 0 would hide the left pane: it then stands where the left pane's columns end.
+LONG ContainerWidget::shownSplit() const
+{
+    if (splitX_ > 0 || !lastLeft_)
+        return splitX_;
+    return left_->header()->length() + 2 * left_->frameWidth();
+}
+
 void ContainerWidget::applySplit()
 {
     if (!lastLeft_) {
@@ -470,7 +478,7 @@ void ContainerWidget::applySplit()
         return;
     }
     const int total = std::max(0, split_->width() - split_->handleWidth());
-    const int x = std::min<int>(static_cast<int>(splitX_), total);
+    const int x = std::min<int>(static_cast<int>(shownSplit()), total);
     split_->setSizes({x, total - x});
     placeEditor();
 }
@@ -514,6 +522,8 @@ void ContainerWidget::fitColumns()
             pane->resizeColumnToContents(static_cast<int>(c));
     }
     layoutHeaders();
+    if (splitX_ == 0)
+        applySplit();  // the fitted split follows the columns
     placeEditor();
 }
 

@@ -100,6 +100,7 @@ private:
     void applyWindowAttr(ULONG old);
     void applyColumns();
     void applySplit();
+    LONG shownSplit() const;
     void layoutHeaders();
     void restoreViewState();
     void syncQtSelection(RecordNode* n, bool on);

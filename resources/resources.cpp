@@ -2,6 +2,7 @@
 
 #include "resources/dialogs.h"
 #include "resources/help_table.h"
+#include "resources/list_resources.h"
 #include "resources/main_resources.h"
 #include "resources/page_resources.h"
 
@@ -11,4 +12,5 @@ void RegisterProgramResources()
     RegisterDialogs();
     RegisterMainResources();
     RegisterPageResources();
+    RegisterListResources();
 }

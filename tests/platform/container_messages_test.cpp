@@ -1,4 +1,5 @@
 // The container driven through its messages, as the outline and the list views drive it.
+#include <QLocale>
 #include <QAbstractItemModelTester>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -517,8 +518,15 @@ TEST_F(Detail, CellsShowStringsAndDates)
     };
     EXPECT_EQ(text(p, 0), QString("Ann"));
     EXPECT_EQ(text(p, 1), QString("Bern"));
-    EXPECT_EQ(text(p, 2), QString("15/03/1993"));
-    EXPECT_EQ(text(never, 2), QString());
+    // The locale's short date, with the year whole.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(text(p, 2), QString("3/15/1993"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(text(p, 2), QString("15.03.1993"));
+    QLocale::setDefault(QLocale::system());
+    EXPECT_EQ(text(never, 2), QString()) << "a date never set is an empty cell";
+    Person* impossible = person("Cy", nullptr, RECORD_END(), CDATE{31, 2, 1993});
+    EXPECT_EQ(text(impossible, 2), QString("31/02/1993"));
     EXPECT_EQ(text(never, 3), QString(QChar(0x221A)));
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QString("Name\nof person"));
 }

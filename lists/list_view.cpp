@@ -1,0 +1,641 @@
+#include "lists/list_view.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "app/app_state.h"
+#include "app/font_choice.h"
+#include "outline/outline_clipboard.h"
+#include "platform/pmclip.h"
+#include "platform/pmdos.h"
+#include "platform/pmhelp.h"
+
+const USHORT kLeftPaneId = CID_LEFTDVWND;
+const USHORT kRightPaneId = CID_RIGHTDVWND;
+
+namespace {
+
+constexpr PCSZ kNoMemory = "Not enough memory.";
+constexpr PCSZ kDamaged =
+    "Part of this entry's rows could not be read. The rows that could be read are shown; "
+    "the entry keeps its stored rows as they are until a row is changed.";
+constexpr PCSZ kNotAllShown =
+    "Not enough memory to show every row of this entry. The entry keeps its stored rows as "
+    "they are until a row is changed.";
+
+MRESULT send(HWND w, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
+{
+    return WinSendMsg(w, msg, mp1, mp2);
+}
+
+HWND frameOf(HWND view)
+{
+    return WinQueryWindow(view, QW_PARENT);
+}
+
+NodeInfo* infoOf(HWND view)
+{
+    NodeRecord* node = ListNodeOf(view);
+    return node ? node->info : nullptr;
+}
+
+bool listed(const USHORT* commands, size_t count, USHORT cmd)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (commands[i] == cmd)
+            return true;
+    return false;
+}
+
+PRECORDCORE firstRow(HWND cnr)
+{
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+}
+
+PRECORDCORE nextRow(HWND cnr, PRECORDCORE row)
+{
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(cnr, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+}
+
+PRECORDCORE allocRow(HWND cnr, const ListKind& kind)
+{
+    return static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(1))));
+}
+
+void freeLoneRow(HWND cnr, PRECORDCORE row)
+{
+    send(cnr, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
+}
+
+// Inserts after the given row, or at the end without one.
+bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after)
+{
+    RECORDINSERT ri{};
+    ri.cb = sizeof ri;
+    ri.pRecordOrder = after ? after : RECORD_END();
+    ri.pRecordParent = nullptr;
+    ri.zOrder = CMA_TOP;
+    ri.cRecordsInsert = 1;
+    ri.fInvalidateRecord = TRUE;
+    return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
+}
+
+void applyFont(HWND cnr, const NodeInfo* info)
+{
+    char face[FACESIZE + 1] = {};
+    std::memcpy(face, info->font.szFacename, FACESIZE);
+    // A node without a font of its own (a pasted node without content) shows the default.
+    if (!face[0])
+        return;
+    char text[FACESIZE + 16];
+    std::snprintf(text, sizeof text, "%d.%s", info->pointSize, face);
+    WinSetPresParam(cnr, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
+}
+
+// ---- Giving the view up ----
+
+// What the view holds goes with it: the rows' strings, what the columns own and the kind's
+// blocks; the node forgets the view. Safe to call twice.
+void ReleaseView(const ListKind& kind, HWND view)
+{
+    NodeRecord* node = ListNodeOf(view);
+    if (!node || !node->info)
+        return;
+    NodeInfo* info = node->info;
+    if (HWND cnr = info->viewControl) {
+        for (PRECORDCORE row = firstRow(cnr); row; row = nextRow(cnr, row))
+            kind.freeRow(row);
+        if (kind.freeColumns)
+            kind.freeColumns(cnr);
+    }
+    if (kind.released)
+        kind.released(node);
+    info->infoFlags &= ~IF_VIEW_OPEN;
+    if (info->viewWindow == frameOf(view))
+        info->viewWindow = NULLHANDLE;
+    info->viewControl = NULLHANDLE;
+    info->viewEditing = 0;
+    info->editColumn = nullptr;
+    info->contentKept = 0;
+    WinSetWindowPtr(view, QWL_USER, nullptr);
+}
+
+// A view that could not be made: the frame goes, the node keeps its content.
+MRESULT AbandonLoad(const ListKind& kind, HWND view, NodeRecord* node)
+{
+    ShowError(view, kNoMemory);
+    if (!ListStillBound(view, node))
+        return MRFROMLONG(FALSE);
+    ReleaseView(kind, view);
+    WinDestroyWindow(frameOf(view));
+    return MRFROMLONG(FALSE);
+}
+
+// ---- Load and store ----
+
+MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
+{
+    if (!node || !node->info || ListNodeOf(view))
+        return MRFROMLONG(FALSE);  // one node per view
+    NodeInfo* info = node->info;
+    WinSetWindowPtr(view, QWL_USER, node);
+    if (!info->viewWindow)
+        info->viewWindow = frameOf(view);
+    info->viewEditing = 0;
+    info->editColumn = nullptr;
+    info->contentKept = 0;
+    RestoreViewPlacement(info);
+
+    HWND cnr = WinCreateWindow(view, WC_CONTAINER, "", CCS_SINGLESEL, 0, 0, 0, 0, view, HWND_TOP, LIST_CONTAINER_ID,
+                               nullptr, nullptr);
+    if (!cnr)
+        return AbandonLoad(kind, view, node);
+    info->viewControl = cnr;
+
+    CNRINFO ci{};
+    ci.cb = sizeof ci;
+    ci.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;
+    send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_FLWINDOWATTR));
+    applyFont(cnr, info);
+    send(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci));
+
+    ByteReader content(info->content, info->content ? info->contentSize : 0);
+    auto first = static_cast<PFIELDINFO>(PVOIDFROMMR(send(cnr, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(kind.columnCount))));
+    PFIELDINFO lastLeft = nullptr;
+    if (!first || !kind.fillColumns(info, first, content, &lastLeft))
+        return AbandonLoad(kind, view, node);
+    FIELDINFOINSERT fii{};
+    fii.cb = sizeof fii;
+    fii.pFieldInfoOrder = FIELD_FIRST();
+    fii.fInvalidateFieldInfo = TRUE;
+    fii.cFieldInfoInsert = kind.columnCount;
+    send(cnr, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fii));
+    ci.pFieldInfoLast = lastLeft;
+    send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_PFIELDINFOLAST));
+
+    SWP size{};
+    WinQueryWindowPos(view, &size);
+    WinSetWindowPos(cnr, HWND_TOP, 0, 0, size.cx, size.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+    WinSetFocus(HWND_DESKTOP, cnr);
+
+    if (info->contentSize == 0 && kind.defaultSplit)
+        info->splitBar = kind.defaultSplit(size.cx);
+    ci.xVertSplitbar = info->splitBar;
+    send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_XVERTSPLITBAR));
+
+    // The rows as far as they are whole; the count is a claim, the bytes decide.
+    RowRead failure = RowRead::Ok;
+    ULONG shown = 0;
+    while (shown < info->entries) {
+        PRECORDCORE row = allocRow(cnr, kind);
+        if (!row) {
+            failure = RowRead::NoMemory;
+            break;
+        }
+        failure = kind.decodeRow(content, row);
+        if (failure != RowRead::Ok) {
+            freeLoneRow(cnr, row);
+            break;
+        }
+        if (!insertRow(cnr, row, nullptr)) {
+            kind.freeRow(row);
+            freeLoneRow(cnr, row);
+            failure = RowRead::NoMemory;
+            break;
+        }
+        ++shown;
+    }
+    if (failure == RowRead::Ok && content.remaining() != 0)
+        failure = RowRead::Damaged;  // bytes the rows do not account for
+    info->contentKept = failure != RowRead::Ok ? 1 : 0;
+
+    if (kind.loaded && !kind.loaded(view, node))
+        return AbandonLoad(kind, view, node);
+    info->infoFlags |= IF_VIEW_OPEN;
+    if (failure != RowRead::Ok)
+        ShowError(view, failure == RowRead::Damaged ? kDamaged : kNotAllShown);
+    return MRFROMLONG(TRUE);
+}
+
+// The encoded rows replace the content only once they are complete, so a failure loses
+// nothing: the node keeps its content and the view stays changed.
+bool EncodeIntoNode(const ListKind& kind, HWND view, NodeInfo* info)
+{
+    HWND cnr = info->viewControl;
+    const uint64_t header = kind.headerBytes ? kind.headerBytes(cnr) : 0;
+    const uint64_t total = header + EncodeListContent(cnr, LIST_MEASURE, kind, nullptr);
+    if (total > std::numeric_limits<ULONG>::max()) {
+        ShowError(view, "This entry has too many rows to be stored.");
+        return false;
+    }
+    BYTE* block = total ? static_cast<BYTE*>(std::malloc(total)) : nullptr;
+    if (total && !block) {
+        ShowError(view, kNoMemory);
+        return false;
+    }
+    ByteWriter out(block, total);
+    if (kind.writeHeader)
+        kind.writeHeader(cnr, out);
+    const uint64_t rows = EncodeListContent(cnr, LIST_WRITE, kind, block ? block + header : nullptr);
+    std::free(info->content);
+    info->content = block;
+    info->contentSize = static_cast<ULONG>(total);
+    info->entries = static_cast<ULONG>(rows);
+    return true;
+}
+
+MRESULT StoreView(const ListKind& kind, HWND view)
+{
+    NodeRecord* node = ListNodeOf(view);
+    NodeInfo* info = node ? node->info : nullptr;
+    if (!info || !info->viewControl)
+        return MRFROMLONG(FALSE);
+    if (!info->contentKept && !EncodeIntoNode(kind, view, info))
+        return MRFROMLONG(FALSE);
+    info->viewChanged = 0;
+    StampNow(&node->written.date, &node->written.time);
+    StoreViewPlacement(info);
+    CNRINFO ci{};
+    ci.cb = sizeof ci;
+    if (send(info->viewControl, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci)))
+        info->splitBar = ci.xVertSplitbar;
+    app.documentModified = TRUE;
+    return MRFROMLONG(TRUE);
+}
+
+// ---- Row commands ----
+
+bool CopyRow(const ListKind& kind, HWND view, HWND cnr)
+{
+    PRECORDCORE row = SelectedRow(cnr);
+    if (!row)
+        return false;
+    const size_t bytes = kind.rowBytes(row);
+    BYTE* block = bytes <= std::numeric_limits<ULONG>::max() ? static_cast<BYTE*>(std::malloc(bytes)) : nullptr;
+    bool copied = block != nullptr;
+    if (copied) {
+        ByteWriter out(block, bytes);
+        kind.writeRow(row, out);
+        copied = out.ok() && PutClipboardBlock(view, kind.format(), block, static_cast<ULONG>(bytes));
+    }
+    std::free(block);
+    if (!copied)
+        ShowError(view, "Could not get memory for clipboard.");
+    return copied;
+}
+
+void PasteRow(const ListKind& kind, HWND view, NodeInfo* info)
+{
+    HWND cnr = info->viewControl;
+    const ATOM format = kind.format();
+    if (!ClipboardHasFormat(view, format))
+        return;
+    PRECORDCORE after = SelectedRow(cnr);
+    PRECORDCORE row = allocRow(cnr, kind);
+    if (!row) {
+        ShowError(view, kNoMemory);
+        return;
+    }
+    const HAB hab = WinQueryAnchorBlock(view);
+    RowRead read = RowRead::Damaged;
+    if (WinOpenClipbrd(hab)) {
+        // Valid until the clipboard is closed, and exactly that long.
+        const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, format));
+        const ULONG size = data ? PmQueryClipbrdDataSize(hab, format) : 0;
+        ByteReader in(data, size);
+        read = kind.decodeRow(in, row);
+        WinCloseClipbrd(hab);
+    }
+    if (read == RowRead::Ok && insertRow(cnr, row, after)) {
+        MarkViewChanged(info);
+        return;
+    }
+    if (read == RowRead::Ok)
+        kind.freeRow(row);
+    freeLoneRow(cnr, row);
+    if (read == RowRead::Damaged)
+        WinAlarm(HWND_DESKTOP, WA_NOTE);  // a block that is not a whole row of ours
+    else
+        ShowError(view, kNoMemory);
+}
+
+void AddRow(const ListKind& kind, HWND view, NodeInfo* info)
+{
+    HWND cnr = info->viewControl;
+    PRECORDCORE after = SelectedRow(cnr);
+    PRECORDCORE row = allocRow(cnr, kind);
+    if (row && kind.newRow(row)) {
+        if (insertRow(cnr, row, after)) {
+            MarkViewChanged(info);
+            send(cnr, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
+            WinPostMsg(view, WM_COMMAND, MPFROMSHORT(kind.cmdFirstEdit), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return;
+        }
+        kind.freeRow(row);
+    }
+    if (row)
+        freeLoneRow(cnr, row);
+    ShowError(view, kNoMemory);
+}
+
+void DeleteRow(const ListKind& kind, NodeInfo* info)
+{
+    HWND cnr = info->viewControl;
+    PRECORDCORE row = SelectedRow(cnr);
+    if (!row)
+        return;
+    // Out of the container first, so nothing shows the row while its strings go.
+    if (static_cast<LONG>(LONGFROMMR(send(cnr, CM_REMOVERECORD, MPFROMP(&row), MPFROM2SHORT(1, CMA_INVALIDATE)))) < 0)
+        return;
+    kind.freeRow(row);
+    freeLoneRow(cnr, row);
+    MarkViewChanged(info);
+}
+
+// The comparison gets the command, so one comparison serves each sort of a kind.
+void SortRows(NodeInfo* info, const ListSortCommand& sort)
+{
+    ULONG command = sort.command;
+    send(info->viewControl, CM_SORTRECORD, MPFROMP(reinterpret_cast<void*>(sort.compare)), MPFROMP(&command));
+    MarkViewChanged(info);
+}
+
+void ChooseFont(HWND view, NodeRecord* node)
+{
+    FATTRS chosen{};
+    SHORT points = 0;
+    if (!AskFont(view, node->info->font, &chosen, &points) || !ListStillBound(view, node))
+        return;
+    node->info->font = chosen;
+    node->info->pointSize = points;
+    applyFont(node->info->viewControl, node->info);
+}
+
+void Command(const ListKind& kind, HWND view, USHORT cmd)
+{
+    NodeRecord* node = ListNodeOf(view);
+    if (!node || !node->info || !node->info->viewControl)
+        return;
+    NodeInfo* info = node->info;
+    HWND cnr = info->viewControl;
+    // What is being typed is committed before any command acts on the rows.
+    if (info->viewEditing && !listed(kind.keepEditCommands, kind.keepEditCommandCount, cmd)) {
+        send(cnr, CM_CLOSEEDIT);
+        if (!ListStillBound(view, node))
+            return;
+    }
+    for (size_t i = 0; i < kind.sortCount; ++i)
+        if (kind.sorts[i].command == cmd) {
+            SortRows(info, kind.sorts[i]);
+            return;
+        }
+    if (cmd == kind.cmdSave)
+        send(view, UM_STORE_VIEW);
+    else if (cmd == kind.cmdFont)
+        ChooseFont(view, node);
+    else if (cmd == kind.cmdCut) {
+        // A row whose copy failed stays where it is.
+        if (CopyRow(kind, view, cnr))
+            send(view, WM_COMMAND, MPFROMSHORT(kind.cmdDelete), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    } else if (cmd == kind.cmdCopy)
+        CopyRow(kind, view, cnr);
+    else if (cmd == kind.cmdPaste)
+        PasteRow(kind, view, info);
+    else if (cmd == kind.cmdAdd)
+        AddRow(kind, view, info);
+    else if (cmd == kind.cmdDelete)
+        DeleteRow(kind, info);
+    else if (kind.command)
+        kind.command(view, node, cmd);
+}
+
+// ---- Editing in place ----
+
+// The container is about to copy the new text in: the string gets room for it.
+MRESULT ReallocText(const ListKind& kind, HWND view, NodeInfo* info, CNREDITDATA* ed)
+{
+    if (!ed || !ed->ppszText || ed->cbText == 0)
+        return MRFROMLONG(FALSE);
+    if (!ed->pRecord) {
+        if (!kind.titlesEditable)
+            return MRFROMLONG(FALSE);  // the heading keeps its text
+    } else {
+        PFIELDINFO field = ed->pFieldInfo;
+        if (!field || !(field->flData & CFA_STRING) || field->offStruct < sizeof(RECORDCORE) ||
+            field->offStruct + sizeof(PSZ) > sizeof(RECORDCORE) + kind.recordExtra)
+            return MRFROMLONG(FALSE);
+        // Only the row's own text field is ever given new room.
+        auto* slot = reinterpret_cast<PSZ*>(reinterpret_cast<BYTE*>(ed->pRecord) + field->offStruct);
+        if (slot != ed->ppszText)
+            return MRFROMLONG(FALSE);
+    }
+    char* text = static_cast<char*>(std::realloc(*ed->ppszText, ed->cbText));
+    if (!text) {
+        ShowError(view, kNoMemory);  // the old text stays
+        return MRFROMLONG(FALSE);
+    }
+    *ed->ppszText = text;
+    if (ed->pRecord)
+        StampNow(reinterpret_cast<CDATE*>(reinterpret_cast<BYTE*>(ed->pRecord) + kind.stampOffset), nullptr);
+    MarkViewChanged(info);
+    return MRFROMLONG(TRUE);
+}
+
+// ---- Menus, help, closing ----
+
+void SetItemEnabled(HWND menu, USHORT id, bool enabled)
+{
+    send(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
+void InitMenu(const ListKind& kind, HWND view, USHORT submenu)
+{
+    HWND frame = frameOf(view);
+    SetActiveHelpWindow(frame);
+    NodeInfo* info = infoOf(view);
+    if (submenu != kind.cmdEditMenu || !info || !info->viewControl)
+        return;
+    HWND menu = WinWindowFromID(frame, FID_MENU);
+    SetItemEnabled(menu, kind.cmdPaste, ClipboardHasFormat(view, kind.format()) != FALSE);
+    const bool selected = SelectedRow(info->viewControl) != nullptr;
+    for (size_t i = 0; i < kind.rowCommandCount; ++i)
+        SetItemEnabled(menu, kind.rowCommands[i], selected);
+    for (size_t i = 0; i < kind.editingCommandCount; ++i)
+        SetItemEnabled(menu, kind.editingCommands[i], info->viewEditing != 0);
+}
+
+void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE row)
+{
+    HWND menu = WinLoadMenu(view, NULLHANDLE, kind.kind);
+    if (!menu)
+        return;
+    SetItemEnabled(menu, kind.cmdDelete, row != nullptr);
+    if (row)
+        send(info->viewControl, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    POINTL p{};
+    WinQueryPointerPos(HWND_DESKTOP, &p);
+    WinMapWindowPoints(HWND_DESKTOP, view, &p, 1);
+    WinPopupMenu(info->viewControl, view, menu, p.x, p.y, 0,
+                 PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_KEYBOARD);
+}
+
+MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM mp2)
+{
+    NodeRecord* node = ListNodeOf(view);
+    if (id != LIST_CONTAINER_ID || !node || !node->info)
+        return MRFROMLONG(0);
+    NodeInfo* info = node->info;
+    switch (code) {
+    case CN_BEGINEDIT:
+        info->viewEditing = 1;
+        return MRFROMLONG(TRUE);
+    case CN_ENDEDIT:
+        info->viewEditing = 0;
+        return MRFROMLONG(TRUE);
+    case CN_REALLOCPSZ:
+        return ReallocText(kind, view, info, static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2)));
+    case CN_HELP:
+        if (app.helpInstance)
+            send(app.helpInstance, HM_DISPLAY_HELP, MPFROMLONG(kind.helpPanel), MPFROMLONG(HM_RESOURCEID));
+        return MRFROMLONG(0);
+    case CN_CONTEXTMENU:
+        ContextMenu(kind, view, info, static_cast<PRECORDCORE>(PVOIDFROMMP(mp2)));
+        return MRFROMLONG(TRUE);
+    case CN_ENTER:
+        if (kind.enter) {
+            auto* nre = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
+            if (nre && nre->pRecord)
+                kind.enter(view, node, nre->pRecord);
+        }
+        return MRFROMLONG(0);
+    default:
+        return MRFROMLONG(0);
+    }
+}
+
+void Close(const ListKind& kind, HWND view)
+{
+    NodeRecord* node = ListNodeOf(view);
+    HWND frame = frameOf(view);
+    if (node && node->info && node->info->viewControl) {
+        // A cell being typed in counts as typed.
+        if (node->info->viewEditing) {
+            send(node->info->viewControl, CM_CLOSEEDIT);
+            if (!ListStillBound(view, node))
+                return;
+        }
+        if (node->info->viewChanged) {
+            ULONG answer = WinMessageBox(HWND_DESKTOP, view, "This entry has been modified. Save changes ?",
+                                         "PM Tessary", 0, MB_YESNO | MB_ICONQUESTION);
+            if (!ListStillBound(view, node))
+                return;  // destroyed while the question was up
+            // A store that failed has said why; the view stays open with its rows.
+            if (answer == MBID_YES && !LONGFROMMR(send(view, UM_STORE_VIEW)))
+                return;
+        }
+    }
+    ReleaseView(kind, view);
+    WinDestroyWindow(frame);
+}
+
+}  // namespace
+
+// ---- For the kinds ----
+
+NodeRecord* ListNodeOf(HWND view)
+{
+    return static_cast<NodeRecord*>(WinQueryWindowPtr(view, QWL_USER));
+}
+
+PRECORDCORE SelectedRow(HWND container)
+{
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
+}
+
+void MarkViewChanged(NodeInfo* info)
+{
+    info->viewChanged = 1;
+    info->contentKept = 0;
+    app.documentModified = TRUE;
+}
+
+BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId)
+{
+    if (!row || !column)
+        return FALSE;
+    CNREDITDATA ed{};
+    ed.cb = sizeof ed;
+    ed.hwndCnr = container;
+    ed.pRecord = row;
+    ed.pFieldInfo = column;
+    ed.ppszText = nullptr;
+    ed.cbText = 0;
+    ed.id = paneId;
+    return LONGFROMMR(send(container, CM_OPENEDIT, MPFROMP(&ed))) != 0;
+}
+
+bool ListStillBound(HWND view, NodeRecord* node)
+{
+    return WinIsWindow(app.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
+}
+
+uint64_t EncodeListContent(HWND container, int mode, const ListKind& kind, BYTE* buffer)
+{
+    uint64_t bytes = 0;
+    uint64_t rows = 0;
+    for (PRECORDCORE row = firstRow(container); row; row = nextRow(container, row)) {
+        const size_t size = kind.rowBytes(row);
+        if (mode == LIST_WRITE) {
+            ByteWriter out(buffer + bytes, size);
+            kind.writeRow(row, out);
+        }
+        bytes += size;
+        ++rows;
+    }
+    return mode == LIST_WRITE ? rows : bytes;
+}
+
+MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        return MRFROMLONG(0);
+    case UM_LOAD_VIEW:
+        return LoadView(kind, hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
+    case UM_STORE_VIEW:
+        return StoreView(kind, hwnd);
+    case WM_COMMAND:
+        Command(kind, hwnd, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    case WM_CONTROL:
+        return Control(kind, hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
+    case WM_INITMENU:
+        InitMenu(kind, hwnd, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    case WM_SIZE:
+        if (ListNodeOf(hwnd))
+            if (NodeInfo* info = infoOf(hwnd); info && info->viewControl)
+                WinSetWindowPos(info->viewControl, NULLHANDLE, 0, 0, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2),
+                                SWP_SIZE | SWP_MOVE | SWP_SHOW);
+        return MRFROMLONG(0);
+    case WM_ACTIVATE:
+        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE);
+        return MRFROMLONG(0);
+    case WM_CLOSE:
+        Close(kind, hwnd);
+        return MRFROMLONG(0);
+    case WM_DESTROY:
+        // Destroyed by document storage without WM_CLOSE: the node forgets the view.
+        ReleaseView(kind, hwnd);
+        return MRFROMLONG(0);
+    case WM_ERASEBACKGROUND:
+        return MRFROMLONG(TRUE);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}

@@ -1,0 +1,98 @@
+// The table views: a container in detail view inside a standard frame that the outline
+// makes for an address book, a to-do list or a two-column list. What the three share is
+// here; each kind describes itself with a ListKind (its columns, row encoding, sort and
+// edit commands) and registers a window procedure that hands everything to ListViewProc.
+//
+// The window keeps nothing of its own: window word 0 holds the node, and the node's
+// information block holds the container, the font, the placement, the split bar, the
+// changed and editing flags and the encoded rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "outline/node.h"
+#include "platform/pmcnr.h"
+#include "storage/byte_io.h"
+#include "lists/row_codec.h"
+
+// The container that fills a table view.
+constexpr ULONG LIST_CONTAINER_ID = 259;
+
+// The pane ids, as constants a column's pUserData can point to.
+extern const USHORT kLeftPaneId;
+extern const USHORT kRightPaneId;
+
+struct ListSortCommand {
+    USHORT command;
+    PFNCNRSORT compare;
+};
+
+struct ListKind {
+    ULONG kind;              // node kind; also the frame's menu, accelerator table and icon
+    ULONG helpPanel;         // extended help of the view
+    ATOM (*format)();        // the kind's private clipboard format
+    USHORT cmdSave, cmdFont, cmdEditMenu, cmdCut, cmdCopy, cmdPaste, cmdAdd, cmdDelete;
+    USHORT cmdFirstEdit;     // posted after Add: opens the new row for typing
+    const USHORT* rowCommands;      // enabled in the Edit menu only with a selected row
+    size_t rowCommandCount;
+    const USHORT* editingCommands;  // enabled only while a cell is being edited
+    size_t editingCommandCount;
+    const USHORT* keepEditCommands; // commands that close or move an open edit themselves
+    size_t keepEditCommandCount;
+    const ListSortCommand* sorts;
+    size_t sortCount;
+
+    ULONG recordExtra;       // bytes of the kind's fields after the RECORDCORE
+    ULONG stampOffset;       // offset in the record of the date a committed cell edit stamps
+    bool titlesEditable;     // a committed heading edit is kept (and stored with the rows)
+
+    // Columns: fills the chain of columnCount columns that the container allocated and
+    // answers the last column of the left pane; reads what the content holds before its
+    // rows (the list's titles) from content. False: memory could not be had.
+    ULONG columnCount;
+    bool (*fillColumns)(NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft);
+    // Split bar of a node never stored, from the client's width; null: the stored one.
+    LONG (*defaultSplit)(LONG clientWidth);
+    // The bytes before the rows when stored (the list's titles), read from the container.
+    size_t (*headerBytes)(HWND container);
+    void (*writeHeader)(HWND container, ByteWriter& out);
+    // Frees what the columns own (the list's titles) while the container still holds them.
+    void (*freeColumns)(HWND container);
+
+    // One row, the same bytes in the content and on the clipboard.
+    RowRead (*decodeRow)(ByteReader& in, PRECORDCORE row);  // on failure the row owns nothing
+    size_t (*rowBytes)(const RECORDCORE* row);
+    void (*writeRow)(const RECORDCORE* row, ByteWriter& out);
+    void (*freeRow)(PRECORDCORE row);                       // leaves no pointer to freed memory
+    bool (*newRow)(PRECORDCORE row);                        // Add's values; false: no memory
+
+    // The kind's own commands and notifications; null where it has none. command answers
+    // whether it handled the command.
+    bool (*command)(HWND view, NodeRecord* node, USHORT cmd);
+    void (*enter)(HWND view, NodeRecord* node, PRECORDCORE row);
+    // After the rows are loaded, and as the view goes: what the kind keeps in the node.
+    bool (*loaded)(HWND view, NodeRecord* node);
+    void (*released)(NodeRecord* node);
+};
+
+MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The rows of the container in item order. Measure: the bytes of their encoding, nothing
+// written. Write: the encoding into buffer (at least the measured bytes), the rows written.
+constexpr int LIST_MEASURE = 0;
+constexpr int LIST_WRITE = 1;
+uint64_t EncodeListContent(HWND container, int mode, const ListKind& kind, BYTE* buffer);
+
+// ---- For the kinds ----
+
+NodeRecord* ListNodeOf(HWND view);
+// The selected row, or none.
+PRECORDCORE SelectedRow(HWND container);
+// A change to the rows or titles: the view and the document are modified, and the loaded
+// content is no longer what the view shows.
+void MarkViewChanged(NodeInfo* info);
+// Opens an in-place edit of the row's cell in that column and pane.
+BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId);
+// Whether the view is still open on that node after a modal call.
+bool ListStillBound(HWND view, NodeRecord* node);

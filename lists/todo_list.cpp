@@ -1,0 +1,301 @@
+#include "lists/todo_list.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "lists/edit_date_dialog.h"
+#include "platform/pmdlg.h"
+
+namespace {
+
+TodoRecord* rowOf(PRECORDCORE r)
+{
+    return reinterpret_cast<TodoRecord*>(r);
+}
+
+const TodoRecord* rowOf(const RECORDCORE* r)
+{
+    return reinterpret_cast<const TodoRecord*>(r);
+}
+
+constexpr ULONG kDateColumn = CFA_DATE | CFA_SEPARATOR | CFA_HORZSEPARATOR | CFA_TOP;
+
+struct Column {
+    const char* title;
+    ULONG offset;
+    ULONG flData;
+};
+
+const Column kColumns[] = {
+    {"Done\nDate", offsetof(TodoRecord, doneDate), kDateColumn},
+    {"Target\nDate", offsetof(TodoRecord, targetDate), kDateColumn},
+    {"Entry\nDate", offsetof(TodoRecord, entryDate), kDateColumn},
+    {"?", offsetof(TodoRecord, checkText), CFA_STRING | CFA_FIREADONLY | CFA_SEPARATOR | CFA_HORZSEPARATOR},
+    {"Task", offsetof(TodoRecord, taskText), CFA_STRING | CFA_HORZSEPARATOR | CFA_TOP},
+};
+constexpr ULONG kColumnCount = sizeof kColumns / sizeof kColumns[0];
+constexpr ULONG kLastLeftColumn = 2;  // Entry Date
+constexpr ULONG kTaskColumn = 4;
+
+bool fillColumns(NodeInfo* info, PFIELDINFO first, ByteReader&, PFIELDINFO* lastLeft)
+{
+    PFIELDINFO f = first;
+    for (ULONG i = 0; i < kColumnCount && f; ++i, f = f->pNextFieldInfo) {
+        f->flData = kColumns[i].flData;
+        f->flTitle = CFA_FITITLEREADONLY;
+        f->pTitleData = const_cast<char*>(kColumns[i].title);
+        f->offStruct = kColumns[i].offset;
+        if (i == kLastLeftColumn)
+            *lastLeft = f;
+        if (i == kTaskColumn)
+            info->editColumn = f;
+    }
+    return true;
+}
+
+void setCheck(TodoRecord* t)
+{
+    t->checkText[0] = t->done ? TODO_CHECK_MARK : ' ';
+    t->checkText[1] = 0;
+}
+
+RowRead decodeRow(ByteReader& in, PRECORDCORE r)
+{
+    TodoRecord* t = rowOf(r);
+    ByteReader start = in;
+    CDATE entry{}, done{}, target{};
+    uint32_t doneFlag = 0;
+    if (!ReadDate(in, entry) || !ReadDate(in, done) || !ReadDate(in, target) || !in.U32(doneFlag)) {
+        in = start;
+        return RowRead::Damaged;
+    }
+    char* task = nullptr;
+    RowRead result = TakeString(in, &task);
+    char* check = result == RowRead::Ok ? static_cast<char*>(std::malloc(2)) : nullptr;
+    if (result == RowRead::Ok && !check)
+        result = RowRead::NoMemory;
+    if (result != RowRead::Ok) {
+        std::free(task);
+        in = start;
+        return result;
+    }
+    t->entryDate = entry;
+    t->doneDate = done;
+    t->targetDate = target;
+    t->done = doneFlag;
+    t->taskText = task;
+    t->checkText = check;
+    setCheck(t);
+    return RowRead::Ok;
+}
+
+size_t rowBytes(const RECORDCORE* r)
+{
+    return 16 + StringBytes(rowOf(r)->taskText);
+}
+
+void writeRow(const RECORDCORE* r, ByteWriter& out)
+{
+    const TodoRecord* t = rowOf(r);
+    WriteDate(out, t->entryDate);
+    WriteDate(out, t->doneDate);
+    WriteDate(out, t->targetDate);
+    out.U32(t->done);
+    PutString(out, t->taskText);
+}
+
+void freeRow(PRECORDCORE r)
+{
+    TodoRecord* t = rowOf(r);
+    char** slots[] = {&t->checkText, &t->taskText};
+    FreeStrings(slots, 2);
+}
+
+bool newRow(PRECORDCORE r)
+{
+    TodoRecord* t = rowOf(r);
+    t->taskText = NewEmptyString();
+    t->checkText = static_cast<char*>(std::malloc(2));
+    if (!t->taskText || !t->checkText) {
+        freeRow(r);
+        return false;
+    }
+    StampNow(&t->entryDate, nullptr);
+    t->doneDate = CDATE{};
+    t->targetDate = CDATE{};
+    t->done = 0;
+    setCheck(t);
+    return true;
+}
+
+void redraw(HWND cnr)
+{
+    WinSendMsg(cnr, CM_INVALIDATEDETAILFIELDINFO, nullptr, nullptr);
+}
+
+void toggleDone(HWND, NodeRecord* node, PRECORDCORE row)
+{
+    TodoRecord* t = rowOf(row);
+    t->done = t->done ? 0 : 1;
+    setCheck(t);
+    redraw(node->info->viewControl);
+    MarkViewChanged(node->info);
+}
+
+// The dialog edits a copy: the row is written only when it is still there afterwards.
+void editDate(HWND view, NodeRecord* node, USHORT cmd)
+{
+    NodeInfo* info = node->info;
+    DateEditRequest* request = info->dateEdit;
+    PRECORDCORE row = SelectedRow(info->viewControl);
+    if (!row || !request)
+        return;
+    TodoRecord* t = rowOf(row);
+    CDATE* date = cmd == TODO_CMD_ENTRY_DATE ? &t->entryDate : cmd == TODO_CMD_TARGET_DATE ? &t->targetDate : &t->doneDate;
+    const char* title = cmd == TODO_CMD_ENTRY_DATE    ? "Entry Date"
+                        : cmd == TODO_CMD_TARGET_DATE ? "Target Date"
+                                                      : "Completion Date";
+    std::strncpy(request->title, title, sizeof request->title - 1);
+    request->title[sizeof request->title - 1] = 0;
+    CDATE edited = *date;
+    request->date = &edited;
+    const ULONG result = WinDlgBox(HWND_DESKTOP, view, EditDateDialogProc, NULLHANDLE, EDIT_DATE_DIALOG_ID, request);
+    if (ListStillBound(view, node) && info->dateEdit == request)
+        request->date = nullptr;
+    if (result != TRUE || !ListStillBound(view, node))
+        return;
+    if (!LONGFROMMR(WinSendMsg(info->viewControl, CM_QUERYRECORDINFO, MPFROMP(&row), MPFROMSHORT(1))))
+        return;
+    *date = edited;
+    redraw(info->viewControl);
+    MarkViewChanged(info);
+}
+
+bool command(HWND view, NodeRecord* node, USHORT cmd)
+{
+    NodeInfo* info = node->info;
+    HWND cnr = info->viewControl;
+    switch (cmd) {
+    case TODO_CMD_TASK:
+        if (info->viewEditing)
+            WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
+        else if (PRECORDCORE row = SelectedRow(cnr))
+            OpenCellEdit(cnr, row, info->editColumn, CID_RIGHTDVWND);
+        return true;
+    case TODO_CMD_ENTRY_DATE:
+    case TODO_CMD_TARGET_DATE:
+    case TODO_CMD_DONE_DATE:
+        editDate(view, node, cmd);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool loaded(HWND, NodeRecord* node)
+{
+    auto* request = static_cast<DateEditRequest*>(std::calloc(1, sizeof(DateEditRequest)));
+    node->info->dateEdit = request;
+    return request != nullptr;
+}
+
+void released(NodeRecord* node)
+{
+    std::free(node->info->dateEdit);
+    node->info->dateEdit = nullptr;
+}
+
+ATOM format()
+{
+    return app.atomToDo;
+}
+
+const USHORT kRowCommands[] = {TODO_CMD_CUT,         TODO_CMD_COPY,         TODO_CMD_DELETE, TODO_CMD_ENTRY_DATE,
+                               TODO_CMD_TARGET_DATE, TODO_CMD_DONE_DATE, TODO_CMD_TASK};
+const USHORT kKeepEdit[] = {TODO_CMD_TASK};
+const ListSortCommand kSorts[] = {
+    {TODO_CMD_SORT_ENTRY, CompareTodoDates},
+    {TODO_CMD_SORT_TARGET, CompareTodoDates},
+    {TODO_CMD_SORT_DONE, CompareTodoDates},
+};
+
+const ListKind kKind = {
+    KIND_TODO_LIST,
+    275,
+    format,
+    TODO_CMD_SAVE,
+    TODO_CMD_FONT,
+    TODO_CMD_EDIT,
+    TODO_CMD_CUT,
+    TODO_CMD_COPY,
+    TODO_CMD_PASTE,
+    TODO_CMD_ADD,
+    TODO_CMD_DELETE,
+    TODO_CMD_TASK,
+    kRowCommands,
+    std::size(kRowCommands),
+    nullptr,
+    0,
+    kKeepEdit,
+    std::size(kKeepEdit),
+    kSorts,
+    std::size(kSorts),
+    sizeof(TodoRecord) - sizeof(RECORDCORE),
+    offsetof(TodoRecord, entryDate),
+    false,
+    kColumnCount,
+    fillColumns,
+    nullptr,  // the stored split bar, also 0: the container then shows the dates whole
+    nullptr,
+    nullptr,
+    nullptr,
+    decodeRow,
+    rowBytes,
+    writeRow,
+    freeRow,
+    newRow,
+    command,
+    toggleDone,
+    loaded,
+    released,
+};
+
+int compareDates(const CDATE& a, const CDATE& b)
+{
+    if (a.year != b.year)
+        return a.year < b.year ? -1 : 1;
+    if (a.month != b.month)
+        return a.month < b.month ? -1 : 1;
+    if (a.day != b.day)
+        return a.day < b.day ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
+
+SHORT CompareTodoDates(PRECORDCORE a, PRECORDCORE b, PVOID storage)
+{
+    const ULONG cmd = storage ? *static_cast<const ULONG*>(storage) : TODO_CMD_SORT_ENTRY;
+    const TodoRecord* x = rowOf(a);
+    const TodoRecord* y = rowOf(b);
+    switch (cmd) {
+    case TODO_CMD_SORT_TARGET:
+        return static_cast<SHORT>(compareDates(x->targetDate, y->targetDate));
+    case TODO_CMD_SORT_DONE:
+        return static_cast<SHORT>(compareDates(x->doneDate, y->doneDate));
+    default:
+        return static_cast<SHORT>(compareDates(x->entryDate, y->entryDate));
+    }
+}
+
+const ListKind& TodoListKind()
+{
+    return kKind;
+}
+
+MRESULT TodoListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return ListViewProc(kKind, hwnd, msg, mp1, mp2);
+}

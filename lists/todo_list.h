@@ -1,0 +1,44 @@
+// The to-do list view (class "PMTsyToDo"): per task an entry, a target and a completion
+// date, a done mark and the task's text.
+#pragma once
+
+#include "lists/list_view.h"
+
+struct TodoRecord {
+    RECORDCORE core;
+    CDATE entryDate;   // today when added and whenever its task is edited
+    CDATE doneDate;
+    CDATE targetDate;
+    ULONG done;        // not zero: done
+    PSZ checkText;     // two bytes: the check mark (251) or a space, then a zero
+    PSZ taskText;
+};
+
+constexpr USHORT TODO_CMD_FILE = 700;
+constexpr USHORT TODO_CMD_SAVE = 702;
+constexpr USHORT TODO_CMD_SORT_ENTRY = 703;
+constexpr USHORT TODO_CMD_SORT_TARGET = 704;
+constexpr USHORT TODO_CMD_SORT_DONE = 705;
+constexpr USHORT TODO_CMD_FONT = 706;
+constexpr USHORT TODO_CMD_EDIT = 710;
+constexpr USHORT TODO_CMD_CUT = 711;
+constexpr USHORT TODO_CMD_COPY = 712;
+constexpr USHORT TODO_CMD_PASTE = 713;
+constexpr USHORT TODO_CMD_ADD = 714;
+constexpr USHORT TODO_CMD_DELETE = 715;
+constexpr USHORT TODO_CMD_ENTRY_DATE = 716;
+constexpr USHORT TODO_CMD_TARGET_DATE = 717;
+constexpr USHORT TODO_CMD_DONE_DATE = 718;
+constexpr USHORT TODO_CMD_TASK = 719;
+
+// The byte of the done mark: the check mark of code page 437.
+constexpr char TODO_CHECK_MARK = static_cast<char>(251);
+
+inline constexpr PCSZ TODO_CLASS = "PMTsyToDo";
+MRESULT TodoListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Earliest first by the date the sort command names (storage: the command, a ULONG);
+// dates not set come first.
+SHORT CompareTodoDates(PRECORDCORE a, PRECORDCORE b, PVOID storage);
+
+const ListKind& TodoListKind();

@@ -1,0 +1,111 @@
+#include "resources/list_resources.h"
+
+#include "lists/address_book.h"
+#include "lists/todo_list.h"
+#include "lists/two_column_list.h"
+#include "platform/pmres.h"
+
+namespace {
+
+const MENUITEMDEF kSeparator{0, "", MIS_SEPARATOR, 0, {}};
+
+MENUITEMDEF item(USHORT id, const char* text)
+{
+    return {id, text, MIS_TEXT, 0, {}};
+}
+
+MENUITEMDEF submenu(USHORT id, const char* text, std::vector<MENUITEMDEF> items)
+{
+    return {id, text, MIS_TEXT | MIS_SUBMENU, 0, std::move(items)};
+}
+
+// The row clipboard keys and Add and Delete, which every table view has.
+std::vector<ACCEL> rowKeys(USHORT cut, USHORT copy, USHORT paste, USHORT add, USHORT del)
+{
+    return {
+        {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, cut}, {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, copy},
+        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, paste}, {AF_CHAR | AF_CONTROL, 'a', add},
+        {AF_CHAR | AF_CONTROL, 'd', del},
+    };
+}
+
+std::vector<MENUITEMDEF> rowItems(USHORT cut, USHORT copy, USHORT paste, USHORT add, USHORT del)
+{
+    return {item(cut, "Cu~t\tShift+Delete"), item(copy, "~Copy\tCtrl+Insert"), item(paste, "~Paste\tShift+Insert"),
+            kSeparator, item(add, "~Add\tCtrl+A"), item(del, "~Delete\tCtrl+D")};
+}
+
+void addressBook()
+{
+    std::vector<MENUITEMDEF> edit =
+        rowItems(ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE);
+    edit.insert(edit.end(), {kSeparator, item(ADDR_CMD_BEGIN_EDIT, "~Begin edit\tCtrl+B"),
+                             item(ADDR_CMD_NEXT_EDIT, "~Next edit\tCtrl+N"),
+                             item(ADDR_CMD_PREVIOUS_EDIT, "P~revious edit\tCtrl+P"),
+                             item(ADDR_CMD_END_EDIT, "~End edit\tCtrl+E")});
+    PmAddMenuResource(KIND_ADDRESS_BOOK, {
+                                             submenu(ADDR_CMD_FILE, "~File",
+                                                     {item(ADDR_CMD_SAVE, "~Save..."), kSeparator,
+                                                      item(ADDR_CMD_SORT, "Sort\tCtrl+S"), kSeparator,
+                                                      item(ADDR_CMD_FONT, "Font")}),
+                                             submenu(ADDR_CMD_EDIT, "~Edit", std::move(edit)),
+                                         });
+    std::vector<ACCEL> keys = rowKeys(ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE);
+    keys.insert(keys.end(), {{AF_CHAR | AF_CONTROL, 's', ADDR_CMD_SORT},
+                             {AF_CHAR | AF_CONTROL, 'b', ADDR_CMD_BEGIN_EDIT},
+                             {AF_CHAR | AF_CONTROL, 'n', ADDR_CMD_NEXT_EDIT},
+                             {AF_CHAR | AF_CONTROL, 'p', ADDR_CMD_PREVIOUS_EDIT},
+                             {AF_CHAR | AF_CONTROL, 'e', ADDR_CMD_END_EDIT}});
+    PmAddAccelResource(KIND_ADDRESS_BOOK, std::move(keys));
+}
+
+void todoList()
+{
+    std::vector<MENUITEMDEF> edit =
+        rowItems(TODO_CMD_CUT, TODO_CMD_COPY, TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE);
+    edit.insert(edit.end(), {kSeparator, item(TODO_CMD_TASK, "Tas~k\tCtrl+T"), item(TODO_CMD_ENTRY_DATE, "~Entry date"),
+                             item(TODO_CMD_TARGET_DATE, "Tar~get date"),
+                             item(TODO_CMD_DONE_DATE, "Co~mpletion date")});
+    PmAddMenuResource(KIND_TODO_LIST, {
+                                          submenu(TODO_CMD_FILE, "~File",
+                                                  {item(TODO_CMD_SAVE, "~Save..."), kSeparator,
+                                                   item(TODO_CMD_SORT_ENTRY, "Sort by entry date"),
+                                                   item(TODO_CMD_SORT_TARGET, "Sort by target date"),
+                                                   item(TODO_CMD_SORT_DONE, "Sort by completion date"), kSeparator,
+                                                   item(TODO_CMD_FONT, "Font")}),
+                                          submenu(TODO_CMD_EDIT, "~Edit", std::move(edit)),
+                                      });
+    std::vector<ACCEL> keys = rowKeys(TODO_CMD_CUT, TODO_CMD_COPY, TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE);
+    keys.push_back({AF_CHAR | AF_CONTROL, 't', TODO_CMD_TASK});
+    PmAddAccelResource(KIND_TODO_LIST, std::move(keys));
+}
+
+void twoColumnList()
+{
+    std::vector<MENUITEMDEF> edit =
+        rowItems(LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE);
+    edit.insert(edit.end(), {kSeparator, item(LIST_CMD_COLUMN_1, "Column ~1\tCtrl+1"),
+                             item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E")});
+    PmAddMenuResource(KIND_LIST, {
+                                     submenu(LIST_CMD_FILE, "~File",
+                                             {item(LIST_CMD_SAVE, "~Save..."), kSeparator,
+                                              item(LIST_CMD_SORT_1, "Sort by column 1"),
+                                              item(LIST_CMD_SORT_2, "Sort by column 2"), kSeparator,
+                                              item(LIST_CMD_FONT, "Font")}),
+                                     submenu(LIST_CMD_EDIT, "~Edit", std::move(edit)),
+                                 });
+    std::vector<ACCEL> keys = rowKeys(LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE);
+    keys.insert(keys.end(), {{AF_CHAR | AF_CONTROL, '1', LIST_CMD_COLUMN_1},
+                             {AF_CHAR | AF_CONTROL, '2', LIST_CMD_COLUMN_2},
+                             {AF_CHAR | AF_CONTROL, 'e', LIST_CMD_END_EDIT}});
+    PmAddAccelResource(KIND_LIST, std::move(keys));
+}
+
+}  // namespace
+
+void RegisterListResources()
+{
+    addressBook();
+    todoList();
+    twoColumnList();
+}
