@@ -70,6 +70,43 @@ inline std::string listRow(const std::string& a, const std::string& b, const std
     return str(a) + str(b) + when;
 }
 
+    // The rows in display order.
+inline std::vector<PRECORDCORE> rows(HWND cnr)
+{
+    std::vector<PRECORDCORE> out;
+    for (auto* r = static_cast<PRECORDCORE>(
+             PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+        out.push_back(r);
+    return out;
+}
+
+inline void select(HWND cnr, PRECORDCORE row)
+{
+    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
+}
+
+inline PFIELDINFO column(HWND cnr, int index)
+{
+    auto f = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
+    for (int i = 0; i < index && f; ++i)
+        f = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, MPFROMP(f), MPFROMSHORT(CMA_NEXT))));
+    return f;
+}
+
+inline CNRINFO cnrInfo(HWND cnr)
+{
+    CNRINFO ci{};
+    WinSendMsg(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci));
+    return ci;
+}
+
+inline std::string kAnnRow()
+{
+    return addressRow({"Ann", "212", "555-0100", "", "", ""}, date(15, 3, 1993));
+}
+
 struct Box {
     std::string title;
     std::string text;
@@ -186,38 +223,6 @@ protected:
     }
 
     static void store(HWND view) { WinSendMsg(view, UM_STORE_VIEW, nullptr, nullptr); }
-
-    // The rows in display order.
-    static std::vector<PRECORDCORE> rows(HWND cnr)
-    {
-        std::vector<PRECORDCORE> out;
-        for (auto* r = static_cast<PRECORDCORE>(
-                 PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
-             r; r = static_cast<PRECORDCORE>(
-                    PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
-            out.push_back(r);
-        return out;
-    }
-
-    static void select(HWND cnr, PRECORDCORE row)
-    {
-        WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
-    }
-
-    static PFIELDINFO column(HWND cnr, int index)
-    {
-        auto f = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
-        for (int i = 0; i < index && f; ++i)
-            f = static_cast<PFIELDINFO>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, MPFROMP(f), MPFROMSHORT(CMA_NEXT))));
-        return f;
-    }
-
-    static CNRINFO cnrInfo(HWND cnr)
-    {
-        CNRINFO ci{};
-        WinSendMsg(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci));
-        return ci;
-    }
 
     // Types into the open in-place editor and presses Enter.
     static void typeAndCommit(const char* text)
