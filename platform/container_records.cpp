@@ -209,6 +209,7 @@ bool RecordStore::insert(PRECORDCORE first, const RECORDINSERT& ri)
         n->parent = parent;
         n->inserted = true;
         recordOf(n)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
+        selected_.erase(n);
         ++inserted_;
         if (observer_)
             observer_->endInsert();
@@ -253,6 +254,7 @@ void RecordStore::forgetSubtree(RecordNode* n, bool freeThem)
         m->parent = nullptr;
         m->kids.release();
         recordOf(m)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
+        selected_.erase(m);
         if (freeThem)
             freeNode(m);
     }
@@ -304,6 +306,7 @@ void RecordStore::removeAll(bool freeThem)
 
 void RecordStore::freeNode(RecordNode* n)
 {
+    selected_.erase(n);
     n->kids.release();
     records_.erase(recordOf(n));
     n->~RecordNode();
@@ -319,6 +322,7 @@ void RecordStore::clear()
         freeNode(nodeOf(static_cast<PRECORDCORE>(const_cast<void*>(r))));
     root_.kids.release();
     inserted_ = 0;
+    selected_ = PointerSet();
 }
 
 PRECORDCORE RecordStore::query(PRECORDCORE record, USHORT cmd) const
@@ -366,8 +370,52 @@ RecordNode* RecordStore::nextPreorder(RecordNode* n) const
     return nullptr;
 }
 
+void RecordStore::setSelected(RecordNode* n, bool on)
+{
+    if (on) {
+        recordOf(n)->flRecordAttr |= CRA_SELECTED;
+        selected_.insert(n);
+    } else {
+        recordOf(n)->flRecordAttr &= ~CRA_SELECTED;
+        selected_.erase(n);
+    }
+}
+
+bool RecordStore::precedes(const RecordNode* a, const RecordNode* b) const
+{
+    if (a == b)
+        return false;
+    std::vector<const RecordNode*> pa, pb;
+    for (const RecordNode* p = a; p && p != &root_; p = p->parent)
+        pa.push_back(p);
+    for (const RecordNode* p = b; p && p != &root_; p = p->parent)
+        pb.push_back(p);
+    // Walk down from the top while the paths agree.
+    size_t i = pa.size(), j = pb.size();
+    while (i > 0 && j > 0 && pa[i - 1] == pb[j - 1])
+        --i, --j;
+    if (i == 0)
+        return true;   // a is an ancestor of b
+    if (j == 0)
+        return false;  // b is an ancestor of a
+    return pa[i - 1]->row() < pb[j - 1]->row();
+}
+
 PRECORDCORE RecordStore::findWithAttr(RecordNode* from, ULONG attr) const
 {
+    // The selection is usually one record: found without a walk.
+    constexpr size_t kFew = 8;
+    if (attr == CRA_SELECTED && selected_.size() <= kFew) {
+        const RecordNode* best = nullptr;
+        selected_.forEach([&](const void* p) {
+            const auto* s = static_cast<const RecordNode*>(p);
+            if (!s->inserted || (from && !precedes(from, s)))
+                return;
+            if (!best || precedes(s, best))
+                best = s;
+        });
+        return best ? recordOf(const_cast<RecordNode*>(best)) : nullptr;
+    }
     RecordNode* n = from ? nextPreorder(from) : (root_.kids.count ? root_.kids.at(0) : nullptr);
     for (; n; n = nextPreorder(n)) {
         PRECORDCORE r = recordOf(n);

@@ -90,6 +90,10 @@ public:
     PRECORDCORE query(PRECORDCORE record, USHORT cmd) const;
     // The next record in pre-order after from (null: from the start) with all bits of attr.
     PRECORDCORE findWithAttr(RecordNode* from, ULONG attr) const;
+    // Selection goes through here, so that asking for the selected records need not walk them all.
+    void setSelected(RecordNode* n, bool on);
+    // Whether a comes before b in pre-order; both inserted.
+    bool precedes(const RecordNode* a, const RecordNode* b) const;
     RecordNode* nextPreorder(RecordNode* n) const;
     bool sort(PFNCNRSORT cmp, PVOID storage);
 
@@ -106,6 +110,7 @@ private:
 
     RecordNode root_;
     PointerSet records_;  // every record allocated and not yet freed
+    PointerSet selected_; // the records with CRA_SELECTED
     uint32_t inserted_ = 0;
     RecordObserver* observer_ = nullptr;
 };

@@ -216,10 +216,19 @@ ULONG ContainerWidget::insertRecord(PRECORDCORE first, const RECORDINSERT* ri)
 {
     if (!ri || !first)
         return 0;
+    const ULONG before = store_.insertedCount();
     if (!store_.insert(first, *ri))
         return 0;
-    if (model_->detail())
-        scheduleFit();
+    if (model_->detail()) {
+        // The first rows fit the columns whole; later ones only widen them for themselves.
+        if (before == 0) {
+            scheduleFit();
+        } else {
+            PRECORDCORE r = first;
+            for (ULONG i = 0; r && i < ri->cRecordsInsert; ++i, r = r->preccNextRecord)
+                scheduleGrow(r);
+        }
+    }
     return store_.insertedCount();
 }
 
@@ -498,6 +507,27 @@ void ContainerWidget::layoutHeaders()
 
 void ContainerWidget::scheduleFit()
 {
+    fullFit_ = true;
+    growRows_.clear();
+    postFit();
+}
+
+// Measuring one row instead of a thousand keeps an Add or an edit in a long table as quick
+// as in a short one. Columns grow for their rows; they do not shrink until the next whole fit.
+void ContainerWidget::scheduleGrow(PRECORDCORE record)
+{
+    if (fullFit_)
+        return;
+    if (growRows_.size() >= kMaxGrowRows) {
+        scheduleFit();
+        return;
+    }
+    growRows_.push_back(record);
+    postFit();
+}
+
+void ContainerWidget::postFit()
+{
     if (fitPending_)
         return;
     fitPending_ = true;
@@ -505,9 +535,43 @@ void ContainerWidget::scheduleFit()
         this,
         [this] {
             fitPending_ = false;
-            fitColumns();
+            if (fullFit_) {
+                fullFit_ = false;
+                fitColumns();
+            } else {
+                growColumns();
+            }
+            growRows_.clear();
         },
         Qt::QueuedConnection);
+}
+
+void ContainerWidget::growColumns()
+{
+    if (!model_->detail())
+        return;
+    bool grown = false;
+    for (PRECORDCORE r : growRows_) {
+        RecordNode* n = store_.findInserted(r);  // it may have gone since
+        if (!n)
+            continue;
+        for (size_t c = 0; c < fields_.size(); ++c) {
+            if (fields_[c]->cxWidth)
+                continue;
+            CnrTreeView* pane = paneOf(static_cast<int>(c));
+            const int w = pane->sizeHintForIndex(model_->indexOf(n, static_cast<int>(c))).width();
+            if (w > pane->columnWidth(static_cast<int>(c))) {
+                pane->setColumnWidth(static_cast<int>(c), w);
+                grown = true;
+            }
+        }
+    }
+    if (!grown)
+        return;
+    layoutHeaders();
+    if (splitX_ == 0)
+        applySplit();
+    placeEditor();
 }
 
 void ContainerWidget::fitColumns()
@@ -696,16 +760,16 @@ BOOL ContainerWidget::setEmphasis(PRECORDCORE record, bool on, USHORT attr)
                 if (!extended_) {
                     for (PRECORDCORE other = store_.findWithAttr(nullptr, CRA_SELECTED); other;
                          other = store_.findWithAttr(RecordStore::nodeOf(other), CRA_SELECTED)) {
-                        other->flRecordAttr &= ~CRA_SELECTED;
+                        store_.setSelected(RecordStore::nodeOf(other), false);
                         syncQtSelection(RecordStore::nodeOf(other), false);
                         lost.push_back(other);
                     }
                 }
-                record->flRecordAttr |= CRA_SELECTED;
+                store_.setSelected(n, true);
                 syncQtSelection(n, true);
                 gained.push_back(record);
             } else if (!on && was) {
-                record->flRecordAttr &= ~CRA_SELECTED;
+                store_.setSelected(n, false);
                 syncQtSelection(n, false);
                 lost.push_back(record);
             }
@@ -767,7 +831,7 @@ void ContainerWidget::onSelectionChanged(const QItemSelection& selected, const Q
                 continue;
             PRECORDCORE r = RecordStore::recordOf(n);
             if ((r->flRecordAttr & CRA_SELECTED) && !selection_->isSelected(i)) {
-                r->flRecordAttr &= ~CRA_SELECTED;
+                store_.setSelected(n, false);
                 lost.push_back(r);
             }
         }
@@ -780,7 +844,7 @@ void ContainerWidget::onSelectionChanged(const QItemSelection& selected, const Q
                 continue;
             PRECORDCORE r = RecordStore::recordOf(n);
             if (!(r->flRecordAttr & CRA_SELECTED) && selection_->isSelected(i)) {
-                r->flRecordAttr |= CRA_SELECTED;
+                store_.setSelected(n, true);
                 gained.push_back(r);
             }
         }
@@ -1091,7 +1155,7 @@ BOOL ContainerWidget::closeEdit(bool commit)
                     if (i.isValid())
                         emit model_->dataChanged(i, i);
                     if (model_->detail())
-                        scheduleFit();
+                        scheduleGrow(RecordStore::recordOf(s.node));
                 }
             }
         }

@@ -118,7 +118,10 @@ private:
     void abandonEditIfWithin(const std::vector<RecordNode*>& removing);
     void forgetQtStateWithin(const std::vector<RecordNode*>& removing);
     void scheduleFit();
+    void scheduleGrow(PRECORDCORE record);
+    void postFit();
     void fitColumns();
+    void growColumns();
     void freeEverything();
 
     HWND hwnd_;
@@ -147,6 +150,9 @@ private:
     EditSession edit_;
     unsigned editSerial_ = 0;
     bool fitPending_ = false;
+    bool fullFit_ = false;
+    static constexpr size_t kMaxGrowRows = 256;
+    std::vector<PRECORDCORE> growRows_;  // rows the pending fit measures, unless it fits whole
 };
 
 }  // namespace pm

@@ -183,8 +183,8 @@ TEST_F(Records, PreorderSearchCrossesCollapsedSubtrees)
     Row* a1 = add(11, a);
     add(111, a1);
     Row* b = add(2);
-    a1->rc.flRecordAttr |= CRA_SELECTED;
-    b->rc.flRecordAttr |= CRA_SELECTED;
+    store.setSelected(store.findInserted(&a1->rc), true);
+    store.setSelected(store.findInserted(&b->rc), true);
     std::vector<int> order;
     for (RecordNode* n = store.root()->kids.at(0); n; n = store.nextPreorder(n))
         order.push_back(reinterpret_cast<Row*>(RecordStore::recordOf(n))->key);
@@ -193,6 +193,11 @@ TEST_F(Records, PreorderSearchCrossesCollapsedSubtrees)
     EXPECT_EQ(first, &a1->rc);
     EXPECT_EQ(store.findWithAttr(store.findInserted(first), CRA_SELECTED), &b->rc);
     EXPECT_EQ(store.findWithAttr(store.findInserted(&b->rc), CRA_SELECTED), nullptr);
+    // From a record that is not selected, and once one of them is no longer.
+    EXPECT_EQ(store.findWithAttr(store.findInserted(&a->rc), CRA_SELECTED), &a1->rc);
+    store.setSelected(store.findInserted(&a1->rc), false);
+    EXPECT_FALSE(a1->rc.flRecordAttr & CRA_SELECTED);
+    EXPECT_EQ(store.findWithAttr(nullptr, CRA_SELECTED), &b->rc);
 }
 
 SHORT byKey(PRECORDCORE p1, PRECORDCORE p2, PVOID storage)

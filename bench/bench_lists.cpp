@@ -1,0 +1,320 @@
+// The table views at 10,000 and 100,000 rows of each kind: opening (rows loaded into the
+// view and laid out), storing, each sort, and scrolling from the first row to the last, page
+// by page with every page painted. The time per row must stay about the same at both sizes
+// (sorts: per n log n). And one Add at the end of an address book of 100 and of 100,000
+// rows, with the edit it opens and the refit of the columns.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_main.h"
+
+#include <QScrollBar>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "app/app_state.h"
+#include "lists/address_book.h"
+#include "lists/todo_list.h"
+#include "lists/two_column_list.h"
+#include "outline/node.h"
+#include "platform/container_widget.h"
+#include "platform/pmclip.h"
+#include "platform/pmtest.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void ensureMainWindow()
+{
+    if (app.mainClient)
+        return;
+    app.hab = 1;
+    WinRegisterClass(1, "BenchListMain", MainClientProc, 0, 0);
+    WinRegisterClass(1, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
+    WinRegisterClass(1, TODO_CLASS, TodoListWindowProc, 0, 4);
+    WinRegisterClass(1, LIST_CLASS, TwoColumnListWindowProc, 0, 4);
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    app.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchListMain", "Main", 0, NULLHANDLE, 256,
+                                       &app.mainClient);
+    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    HATOMTBL atoms = WinQuerySystemAtomTable();
+    app.atomAddr = WinAddAtom(atoms, "Ordavo ! Addr");
+    app.atomToDo = WinAddAtom(atoms, "Ordavo ! ToDo");
+    app.atomLst2 = WinAddAtom(atoms, "Ordavo ! Lst2");
+}
+
+void put(std::string& out, const std::string& s)
+{
+    out += s;
+    out += '\0';
+}
+
+void putDate(std::string& out, std::mt19937& rng, bool maybeUnset)
+{
+    if (maybeUnset && rng() % 4 == 0) {
+        out.append(4, '\0');
+        return;
+    }
+    const unsigned year = 1990 + rng() % 40;
+    out += static_cast<char>(1 + rng() % 28);
+    out += static_cast<char>(1 + rng() % 12);
+    out += static_cast<char>(year & 0xFF);
+    out += static_cast<char>(year >> 8);
+}
+
+std::string word(std::mt19937& rng, size_t min, size_t max)
+{
+    std::string w;
+    const size_t n = min + rng() % (max - min + 1);
+    for (size_t i = 0; i < n; ++i)
+        w += static_cast<char>((i == 0 ? 'A' : 'a') + rng() % 26);
+    return w;
+}
+
+// Mixed lengths; one address in five takes three lines.
+std::string content(ULONG kind, int rows)
+{
+    std::mt19937 rng(7);
+    std::string out;
+    if (kind == KIND_LIST) {
+        put(out, "Title");
+        put(out, "Notes");
+    }
+    for (int i = 0; i < rows; ++i) {
+        switch (kind) {
+        case KIND_ADDRESS_BOOK:
+            put(out, word(rng, 3, 12) + " " + word(rng, 4, 14));
+            put(out, std::to_string(rng() % 1000));
+            put(out, std::to_string(1000000 + rng() % 9000000));
+            put(out, i % 3 ? "" : std::to_string(rng() % 100));
+            put(out, i % 5 ? word(rng, 5, 30) : word(rng, 5, 20) + "\r\n" + word(rng, 5, 20) + "\r\n" + word(rng, 3, 9));
+            put(out, i % 2 ? "" : word(rng, 2, 40));
+            putDate(out, rng, false);
+            break;
+        case KIND_TODO_LIST: {
+            putDate(out, rng, false);
+            putDate(out, rng, true);
+            putDate(out, rng, true);
+            const char done[4] = {static_cast<char>(rng() % 2), 0, 0, 0};
+            out.append(done, 4);
+            put(out, word(rng, 3, 50));
+            break;
+        }
+        default:
+            put(out, word(rng, 2, 25));
+            put(out, word(rng, 0, 60));
+            putDate(out, rng, false);
+            break;
+        }
+    }
+    return out;
+}
+
+struct View {
+    NodeRecord node{};
+    NodeInfo info{};
+    HWND client = NULLHANDLE;
+
+    View(ULONG kind, const std::string& bytes, int rows)
+    {
+        node.kind = kind;
+        node.core.pszTree = const_cast<char*>("Table");
+        node.info = &info;
+        info.content = static_cast<BYTE*>(std::malloc(bytes.size()));
+        std::memcpy(info.content, bytes.data(), bytes.size());
+        info.contentSize = static_cast<ULONG>(bytes.size());
+        info.entries = static_cast<ULONG>(rows);
+    }
+    ~View()
+    {
+        close();
+        std::free(info.content);
+    }
+    void open()
+    {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
+                      FCF_ACCELTABLE;
+        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node.kind), "Table", 0,
+                                        NULLHANDLE, node.kind, &client);
+        info.viewWindow = frame;
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 900, 700, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        WinSendMsg(frame, UM_LOAD_VIEW, MPFROMP(&node), nullptr);
+        pmtest::processEvents();  // the deferred fit of the columns and the first paint
+    }
+    void close()
+    {
+        if (!info.viewWindow)
+            return;
+        info.viewChanged = 0;
+        WinSendMsg(client, WM_CLOSE, nullptr, nullptr);
+        pmtest::processEvents();
+    }
+};
+
+ULONG kindOf(int64_t k)
+{
+    return k == 0 ? KIND_ADDRESS_BOOK : k == 1 ? KIND_TODO_LIST : KIND_LIST;
+}
+
+void label(benchmark::State& state, ULONG kind, int rows)
+{
+    state.SetLabel(std::string(kind == KIND_ADDRESS_BOOK ? "address book" : kind == KIND_TODO_LIST ? "to-do list" : "list") +
+                   ", " + std::to_string(rows) + " rows");
+}
+
+void perRow(benchmark::State& state, double seconds, int rows)
+{
+    state.counters["us_per_row"] = benchmark::Counter(seconds * 1e6 / rows / static_cast<double>(state.iterations()));
+}
+
+void BM_Open(benchmark::State& state)
+{
+    ensureMainWindow();
+    const ULONG kind = kindOf(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    const std::string bytes = content(kind, rows);
+    double total = 0;
+    for (auto _ : state) {
+        View v(kind, bytes, rows);
+        const auto t0 = Clock::now();
+        v.open();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+    }
+    label(state, kind, rows);
+    perRow(state, total, rows);
+}
+
+void BM_Store(benchmark::State& state)
+{
+    ensureMainWindow();
+    const ULONG kind = kindOf(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    View v(kind, content(kind, rows), rows);
+    v.open();
+    // A change, so the rows are encoded rather than the loaded bytes kept.
+    v.info.contentKept = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        WinSendMsg(v.client, UM_STORE_VIEW, nullptr, nullptr);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+    }
+    label(state, kind, rows);
+    perRow(state, total, rows);
+}
+
+// Each sort starts from the stored (unsorted) order.
+void BM_Sort(benchmark::State& state)
+{
+    ensureMainWindow();
+    const ULONG kind = kindOf(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    const USHORT cmd = static_cast<USHORT>(state.range(2));
+    const std::string bytes = content(kind, rows);
+    double total = 0;
+    for (auto _ : state) {
+        View v(kind, bytes, rows);
+        v.open();
+        const auto t0 = Clock::now();
+        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        pmtest::processEvents();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+    }
+    label(state, kind, rows);
+    state.counters["ns_per_nlogn"] =
+        benchmark::Counter(total * 1e9 / (rows * std::log2(rows)) / static_cast<double>(state.iterations()));
+}
+
+void BM_ScrollFirstToLast(benchmark::State& state)
+{
+    ensureMainWindow();
+    const ULONG kind = kindOf(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    View v(kind, content(kind, rows), rows);
+    v.open();
+    pm::ContainerWidget* w = pm::ContainerWidget::find(v.info.viewControl);
+    QScrollBar* bar = w->rightPane()->verticalScrollBar();
+    double total = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        const auto t0 = Clock::now();
+        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            w->leftPane()->viewport()->repaint();
+            w->rightPane()->viewport()->repaint();
+        }
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        total += s;
+    }
+    label(state, kind, rows);
+    perRow(state, total, rows);
+}
+
+// One Add with the last row selected: the row, the posted Begin edit, the refit.
+void BM_AddAtEnd(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    v.open();
+    HWND cnr = v.info.viewControl;
+    auto last = [&] {
+        return static_cast<PRECORDCORE>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+    };
+    for (auto _ : state) {
+        WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(last()), MPFROM2SHORT(TRUE, CRA_SELECTED));
+        const auto t0 = Clock::now();
+        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_ADD), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        pmtest::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
+        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_DELETE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        pmtest::processEvents();
+    }
+    state.SetLabel("address book, " + std::to_string(rows) + " rows");
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind = 0; kind < 3; ++kind)
+        for (int rows : {10000, 100000})
+            b->Args({kind, rows});
+}
+
+void sorts(benchmark::internal::Benchmark* b)
+{
+    for (int rows : {10000, 100000}) {
+        b->Args({0, rows, ADDR_CMD_SORT});
+        for (int cmd : {TODO_CMD_SORT_ENTRY, TODO_CMD_SORT_TARGET, TODO_CMD_SORT_DONE})
+            b->Args({1, rows, cmd});
+        for (int cmd : {LIST_CMD_SORT_1, LIST_CMD_SORT_2})
+            b->Args({2, rows, cmd});
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Open)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Store)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sort)->Apply(sorts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollFirstToLast)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AddAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+PM_BENCHMARK_MAIN();
