@@ -3,6 +3,8 @@
 // Date dialog, the menus and the close question.
 #include "tests/lists/list_fixture.h"
 
+#include "platform/help_hooks.h"
+#include "platform/pmhelp.h"
 #include "platform/pmwin.h"
 
 namespace {
@@ -489,6 +491,50 @@ TEST_F(ListTest, PreviousEditNamesItsOwnKey)
     NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, "", 0);
     HWND view = open(node);
     EXPECT_EQ(menuText(view, ADDR_CMD_PREVIOUS_EDIT), "P~revious edit\tCtrl+P");
+}
+
+// ---- Pop-up menu and help ----
+
+TEST_F(ListTest, PopupMenuDeletesOnlyTheRowItWasOpenedOn)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, threeNames("a", "b", "c"), 3);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    // Over no row: Delete is disabled, whatever is selected.
+    WinSendMsg(view, WM_CONTROL, MPFROM2SHORT(LIST_CONTAINER_ID, CN_CONTEXTMENU), nullptr);
+    pmtest::choosePopupItem(ADDR_CMD_DELETE);
+    EXPECT_EQ(names(cnr), "a|b|c|");
+    // Over a row: that row is selected and goes.
+    WinSendMsg(view, WM_CONTROL, MPFROM2SHORT(LIST_CONTAINER_ID, CN_CONTEXTMENU), MPFROMP(rows(cnr)[2]));
+    EXPECT_EQ(SelectedRow(cnr), rows(cnr)[2]);
+    EXPECT_TRUE(pmtest::choosePopupItem(ADDR_CMD_DELETE));
+    EXPECT_EQ(names(cnr), "a|b|");
+}
+
+TEST_F(ListTest, F1ShowsTheHelpOfTheKind)
+{
+    HELPINIT hi{};
+    hi.cb = sizeof hi;
+    hi.idHelpTable = 7;
+    char library[] = PM_SOURCE_DIR "/resources/data/qvk.hlp";
+    hi.pszHelpLibraryName = library;
+    app.helpInstance = WinCreateHelpInstance(1, &hi);
+    ASSERT_NE(app.helpInstance, NULLHANDLE);
+    WinAssociateHelpInstance(app.helpInstance, mainFrame);
+    const std::pair<ULONG, int> kinds[] = {{KIND_ADDRESS_BOOK, 274}, {KIND_TODO_LIST, 275}, {KIND_LIST, 276}};
+    for (const auto& [kind, panel] : kinds) {
+        NodeRecord* node = makeNode(kind, "", 0);
+        HWND view = open(node);
+        pmtest::resetLastHelpPanel();
+        pmtest::pressHelpKey();
+        pmtest::processEvents();
+        EXPECT_EQ(pmtest::lastHelpPanel(), panel) << kind;
+        WinSendMsg(view, WM_CLOSE, nullptr, nullptr);
+        pmtest::processEvents();
+    }
+    WinDestroyHelpInstance(app.helpInstance);
+    app.helpInstance = NULLHANDLE;
 }
 
 // ---- Closing ----
