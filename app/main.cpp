@@ -14,6 +14,11 @@ int main(int argc, char** argv)
     if (!answer.startProgram) {
         std::fwrite(answer.out.data(), 1, answer.out.size(), stdout);
         std::fwrite(answer.err.data(), 1, answer.err.size(), stderr);
+        // Output that did not arrive (a full disk) is no success.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("pmtessary: the output could not be written\n", stderr);
+            return answer.exitCode == 0 ? 1 : answer.exitCode;
+        }
         return answer.exitCode;
     }
     // The program's name, then the documents; "--" and the like are gone.

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -69,8 +70,12 @@ std::string fileError(APIRET rc)
         return "the name is too long";
     case ERROR_TOO_MANY_OPEN_FILES:
         return "too many open files";
+    case ERROR_SHARING_VIOLATION:
+        return "the file is in use";
+    case ERROR_READ_FAULT:
+        return "a read failed";
     default:
-        return format("read error %lu", static_cast<unsigned long>(rc));
+        return format("file error %lu", static_cast<unsigned long>(rc));
     }
 }
 

@@ -309,4 +309,13 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay)
         if (c.errStart.empty())
             EXPECT_EQ(err, "");
     }
+
+    // A listing that cannot be written is no success.
+    QProcess full;
+    full.setProcessEnvironment(env);
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(PM_BINARY), {"--list", QString::fromStdString(good)});
+    ASSERT_TRUE(full.waitForFinished(10000));
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_EQ(full.readAllStandardError().toStdString(), "pmtessary: the output could not be written\n");
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/pmprocess.h"
+#include "platform/pmres.h"
 #include "platform/pmwin.h"
 #include "platform/window_impl.h"
 #include "tests/test_support.h"
@@ -206,4 +209,25 @@ TEST(DesktopIdentity, MainWindowShowsTheProgramsIcon)
     EXPECT_TRUE(w->window()->windowIcon().availableSizes().contains(QSize(256, 256)));
     WinDestroyWindow(frame);
     QApplication::setWindowIcon(QIcon());
+}
+
+// Drawn for its size, the 16-pixel icon is the window icon's own pixel art, pixel for pixel.
+TEST(DesktopIcons, SixteenPixelsAreTheWindowIcon)
+{
+    const char* const* xpm = PmFindIconResource(256);
+    ASSERT_NE(xpm, nullptr);
+    const QImage window = QPixmap(xpm).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = QImage(QString::fromStdString(std::string(PM_BUILD_DIR) + "/icons/hicolor/16x16/apps/" + kId +
+                                                       ".png"))
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(drawn.size(), QSize(16, 16));
+    ASSERT_EQ(window.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb a = window.pixel(x, y), b = drawn.pixel(x, y);
+            if (qAlpha(a) == 0)
+                EXPECT_EQ(qAlpha(b), 0) << x << "," << y;
+            else
+                EXPECT_EQ(b, a) << x << "," << y;
+        }
 }
