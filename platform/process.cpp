@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <memory>
 
 #include "platform/pmprocess.h"
@@ -24,4 +27,25 @@ void PmCreateProcess(int& argc, char** argv, const char* applicationName)
 void PmEndProcess()
 {
     application().reset();
+}
+
+void PmSetDesktopIdentity(const char* applicationId)
+{
+    const QString id = QString::fromUtf8(applicationId);
+    QGuiApplication::setDesktopFileName(id);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QIcon icon;
+    for (const QString& theme : {exeDir + "/../share/icons/hicolor", exeDir + "/icons/hicolor"}) {
+        for (int size : {16, 22, 32, 48, 64, 128, 256}) {
+            const QString file = QDir::cleanPath(QString("%1/%2x%2/apps/%3.png").arg(theme).arg(size).arg(id));
+            if (QFileInfo::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
+        if (!icon.isNull())
+            break;
+    }
+    if (icon.isNull())
+        icon = QIcon::fromTheme(id);
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
 }

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <string>
 
+#include "platform/pmtext.h"
 #include "platform/window_impl.h"
 
 namespace pm {
@@ -88,3 +89,8 @@ std::string encodeText(const QString& text)
 }
 
 }  // namespace pm
+
+std::string PmDisplayUtf8(const char* data, size_t length)
+{
+    return pm::encodeText(pm::decodeBytes(data, length));
+}

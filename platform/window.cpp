@@ -519,7 +519,12 @@ void buildFrameWidgets(Window* f, Window* parent, const FRAMECDATA* fcd)
         f->outer = sub;
     }
     if (fcd && (f->frameFlags & FCF_ICON)) {
-        if (const char* const* xpm = PmFindIconResource(fcd->idResources))
+        // A frame on the desktop is what the task bar shows: it takes the program's desktop
+        // icon, drawn for every size, when the program has one.
+        const QIcon desktopIcon = f->outer == body ? QApplication::windowIcon() : QIcon();
+        if (!desktopIcon.isNull())
+            f->outer->setWindowIcon(desktopIcon);
+        else if (const char* const* xpm = PmFindIconResource(fcd->idResources))
             f->outer->setWindowIcon(QIcon(QPixmap(xpm)));
     }
 }

@@ -65,18 +65,26 @@ int WriteNodeFileRecord(ByteWriter& out, const NodeFields& f)
     return record.ok() && record.written() == size ? 1 : 0;
 }
 
-RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields)
+RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields, RecordDamage* why)
 {
+    RecordDamage ignored;
+    RecordDamage& damage = why ? *why : ignored;
+    damage = DAMAGE_NONE;
     if (in.remaining() == 0)
         return NODE_RECORD_END;
+    damage = DAMAGE_TRUNCATED;
     NodeFields f;
     if (!in.I32(f.depth) || !in.U32(f.kind) || !in.U32(f.flags) || !in.U32(f.reserved) ||
         !ReadStamp(in, f.created) || !ReadStamp(in, f.written) || !ReadStamp(in, f.accessed) ||
         !in.U32(f.nameLength))
         return NODE_RECORD_DAMAGED;
     // The name is a view of exactly n bytes, and n counts the zero byte, so n is at least 1.
-    if (!in.View(f.nameLength, f.name) || !NameIsTerminated(f.name, f.nameLength))
+    if (!in.View(f.nameLength, f.name))
         return NODE_RECORD_DAMAGED;
+    if (!NameIsTerminated(f.name, f.nameLength)) {
+        damage = DAMAGE_NAME;
+        return NODE_RECORD_DAMAGED;
+    }
     if (!in.U32(f.contentSize))
         return NODE_RECORD_DAMAGED;
     if (f.contentSize != 0) {
@@ -85,6 +93,7 @@ RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields)
             !in.I16(f.pointSize) || !in.I32(f.splitBar))
             return NODE_RECORD_DAMAGED;
     }
+    damage = DAMAGE_NONE;
     fields = f;
     return NODE_RECORD_OK;
 }
@@ -92,12 +101,18 @@ RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields)
 RecordStatus DocumentReader::Next(NodeFields& fields, DocumentRecordPlace& place)
 {
     NodeFields f;
-    RecordStatus status = ReadNodeFileRecord(in_, f);
+    const size_t start = in_.position();
+    RecordStatus status = ReadNodeFileRecord(in_, f, &damage_);
+    if (status == NODE_RECORD_DAMAGED)
+        damageOffset_ = start;
     if (status != NODE_RECORD_OK)
         return status;
     ParentTable::Position where;
-    if (!parents_.Place(f.depth, f.flags, count_, where))
+    if (!parents_.Place(f.depth, f.flags, count_, where)) {
+        damage_ = DAMAGE_DEPTH;
+        damageOffset_ = start;
         return NODE_RECORD_DAMAGED;
+    }
     DocumentRecordPlace p;
     p.index = count_;
     p.topLevel = where.topLevel;

@@ -46,10 +46,17 @@ enum RecordStatus {
     NODE_RECORD_END,      // no byte left where a record would start
     NODE_RECORD_DAMAGED,  // truncated, a name without its zero byte, a size larger than what is left
 };
+// Why a record is damaged, for whoever tells a person where a file went wrong.
+enum RecordDamage {
+    DAMAGE_NONE,
+    DAMAGE_TRUNCATED,  // the data ends inside the record, or a size in it reaches past the end
+    DAMAGE_NAME,       // the name lacks its zero byte
+    DAMAGE_DEPTH,      // a depth with no parent at the level above (or a negative one)
+};
 // Reads one record from the reader's position. The name and content views point into the
-// reader's span. On damage nothing outside the span has been read and the position is
-// meaningless.
-RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields);
+// reader's span. On damage nothing outside the span has been read, the position is
+// meaningless and *why (when given) says what was wrong.
+RecordStatus ReadNodeFileRecord(ByteReader& in, NodeFields& fields, RecordDamage* why = nullptr);
 
 // Reads a whole document span: the header, then the records with where each one goes.
 // Placement: a depth-0 record goes to the top level, any other one last under the record
@@ -74,9 +81,14 @@ public:
 
     size_t recordsRead() const { return count_; }
     size_t offset() const { return in_.position(); }
+    // After NODE_RECORD_DAMAGED: what was wrong, and where the damaged record starts.
+    RecordDamage damage() const { return damage_; }
+    size_t damageOffset() const { return damageOffset_; }
 
 private:
     ByteReader in_;
     ParentTable parents_;
     size_t count_ = 0;
+    RecordDamage damage_ = DAMAGE_NONE;
+    size_t damageOffset_ = 0;
 };

@@ -13,30 +13,9 @@
 #include "storage/document.h"
 #include "storage/document_format.h"
 #include "storage/tree_walk.h"
+#include "storage/whole_file.h"
 
 namespace {
-
-// The whole file, in one block of its size; false when it cannot be read or held.
-bool readWholeFile(HFILE hf, std::vector<uint8_t>& data)
-{
-    ULONG end = 0, start = 0;
-    if (DosSetFilePtr(hf, 0, FILE_END, &end) != NO_ERROR || DosSetFilePtr(hf, 0, FILE_BEGIN, &start) != NO_ERROR)
-        return false;
-    try {
-        data.reserve(end);
-        uint8_t chunk[65536];
-        for (;;) {
-            ULONG got = 0;
-            if (DosRead(hf, chunk, sizeof chunk, &got) != NO_ERROR)
-                return false;
-            if (got == 0)
-                return true;
-            data.insert(data.end(), chunk, chunk + got);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
 
 // Copies a record's fields into a node made by CreateNode.
 bool fillNode(NodeRecord* node, const NodeFields& f)
@@ -91,7 +70,7 @@ int OpenDocument(HWND owner, const char* fileName)
     SetOutlineView(CV_TREE | CV_ICON);
 
     std::vector<uint8_t> data;
-    bool readOk = readWholeFile(hf, data);
+    bool readOk = ReadWholeFile(hf, data) == NO_ERROR;
     DosClose(hf);
     DocumentReader reader(data.data(), data.size());
     DocumentHeader header;

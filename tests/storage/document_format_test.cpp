@@ -347,6 +347,11 @@ TEST(DocumentFile, DepthWithoutParentIsDamage)
             ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what << ", record " << i;
         EXPECT_EQ(reader.Next(f, p), c.damaged ? NODE_RECORD_DAMAGED : NODE_RECORD_END) << c.what;
         EXPECT_EQ(reader.recordsRead(), c.goodRecords) << c.what;
+        if (c.damaged) {
+            // Every record here is "x": 50 bytes.
+            EXPECT_EQ(reader.damage(), DAMAGE_DEPTH) << c.what;
+            EXPECT_EQ(reader.damageOffset(), DOCUMENT_HEADER_SIZE + 50 * c.goodRecords) << c.what;
+        }
     }
 }
 
@@ -359,17 +364,20 @@ TEST(DocumentFile, DamagedNamesAndSizes)
         const char* what;
         void (*damage)(Bytes&, size_t secondRecord);
         bool damaged;
+        RecordDamage why;
     };
     const Case cases[] = {
-        {"control", [](Bytes&, size_t) {}, false},
-        {"name without its zero byte", [](Bytes& b, size_t at) { b.b[at + 44 + 3] = '!'; }, true},
-        {"name length zero", [](Bytes& b, size_t at) { b.put32(at + 40, 0); }, true},
-        {"name length past the end", [](Bytes& b, size_t at) { b.put32(at + 40, 0xFFFFFFFF); }, true},
-        {"content size past the end", [](Bytes& b, size_t at) { b.put32(at + 48, 0xFFFFFFF0); }, true},
+        {"control", [](Bytes&, size_t) {}, false, DAMAGE_NONE},
+        {"name without its zero byte", [](Bytes& b, size_t at) { b.b[at + 44 + 3] = '!'; }, true, DAMAGE_NAME},
+        {"name length zero", [](Bytes& b, size_t at) { b.put32(at + 40, 0); }, true, DAMAGE_NAME},
+        {"name length past the end", [](Bytes& b, size_t at) { b.put32(at + 40, 0xFFFFFFFF); }, true,
+         DAMAGE_TRUNCATED},
+        {"content size past the end", [](Bytes& b, size_t at) { b.put32(at + 48, 0xFFFFFFF0); }, true,
+         DAMAGE_TRUNCATED},
         {"content size one more than there is",
          // entries (4), s bytes and the 106 bytes after the content must fit in what follows
          [](Bytes& b, size_t at) { b.put32(at + 48, static_cast<uint32_t>(b.size() - (at + 52) - 110 + 1)); },
-         true},
+         true, DAMAGE_TRUNCATED},
     };
     for (const Case& c : cases) {
         Bytes file = HeaderBytes();
@@ -387,6 +395,8 @@ TEST(DocumentFile, DamagedNamesAndSizes)
         ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what;
         if (c.damaged) {
             EXPECT_EQ(reader.Next(f, p), NODE_RECORD_DAMAGED) << c.what;
+            EXPECT_EQ(reader.damage(), c.why) << c.what;
+            EXPECT_EQ(reader.damageOffset(), second) << c.what;
         } else {
             ASSERT_EQ(reader.Next(f, p), NODE_RECORD_OK) << c.what;
             EXPECT_EQ(f.contentSize, 7u);

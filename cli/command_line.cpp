@@ -1,0 +1,344 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "outline/node.h"
+#include "platform/pmdos.h"
+#include "platform/pmtext.h"
+#include "storage/document_format.h"
+#include "storage/whole_file.h"
+
+#ifndef PM_VERSION
+#error "PM_VERSION comes from the build"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: pmtessary [DOCUMENT]\n"
+    "       pmtessary --check FILE...\n"
+    "       pmtessary --list FILE\n"
+    "       pmtessary --help | --version\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "PM Tessary, a personal organiser: an outline of books, chapters, sections, pages,\n"
+    "address books, to-do lists and two-column lists, kept in one document (*.tsy).\n"
+    "\n"
+    "  DOCUMENT          open this document in the organiser (after \"--\" when its\n"
+    "                    name begins with \"-\")\n"
+    "  --check FILE...   read each document and tell whether it is whole or where it is\n"
+    "                    damaged; exit status 0 when every one is whole\n"
+    "  --list FILE       print the outline, one entry a line: the name indented by depth,\n"
+    "                    then, separated by tabs, the kind, the content size and the\n"
+    "                    created, written and accessed stamps\n"
+    "  -h, --help        show this text\n"
+    "  --version         show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file was damaged or could not be read, 2 a wrong command line.\n";
+
+std::string format(const char* fmt, auto... args)
+{
+    char buffer[256];
+    int n = std::snprintf(buffer, sizeof buffer, fmt, args...);
+    return n < 0 ? std::string() : std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
+}
+
+CommandLineAnswer refuse(const std::string& why)
+{
+    CommandLineAnswer a;
+    a.exitCode = EXIT_USAGE;
+    a.err = "pmtessary: " + why + "\n" + kUsage;
+    return a;
+}
+
+std::string fileError(APIRET rc)
+{
+    switch (rc) {
+    case ERROR_FILE_NOT_FOUND:
+        return "no such file";
+    case ERROR_PATH_NOT_FOUND:
+        return "no such folder";
+    case ERROR_ACCESS_DENIED:
+        return "permission denied";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "too large to hold in memory";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "the name is too long";
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return "too many open files";
+    case ERROR_SHARING_VIOLATION:
+        return "the file is in use";
+    case ERROR_READ_FAULT:
+        return "a read failed";
+    default:
+        return format("file error %lu", static_cast<unsigned long>(rc));
+    }
+}
+
+// Reads a file whole; false with the reason on standard error.
+bool readFile(const std::string& name, std::vector<uint8_t>& data, std::string& err)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        err += "pmtessary: " + name + ": cannot read: it is a folder\n";
+        return false;
+    }
+    HFILE hf = NULLHANDLE;
+    ULONG action = 0;
+    APIRET rc = DosOpen(name.c_str(), &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (rc != NO_ERROR) {
+        err += "pmtessary: " + name + ": cannot open: " + fileError(rc) + "\n";
+        return false;
+    }
+    rc = ReadWholeFile(hf, data);
+    DosClose(hf);
+    if (rc != NO_ERROR) {
+        err += "pmtessary: " + name + ": cannot read: " + fileError(rc) + "\n";
+        return false;
+    }
+    return true;
+}
+
+std::string records(size_t n)
+{
+    return format("%zu record%s", n, n == 1 ? "" : "s");
+}
+
+// Where a document is damaged, for a person: "damaged at record 3, byte offset 412: ...".
+std::string damageText(const DocumentReader& reader, const NodeFields& damaged)
+{
+    const size_t index = reader.recordsRead();
+    std::string why;
+    switch (reader.damage()) {
+    case DAMAGE_NAME:
+        why = "its name has no closing zero byte";
+        break;
+    case DAMAGE_DEPTH:
+        why = format("its depth %ld has no entry above it to belong to", static_cast<long>(damaged.depth));
+        break;
+    default:
+        why = "the record runs past the end of the file";
+        break;
+    }
+    std::string text = format("damaged at record %zu, byte offset %zu: ", index + 1, reader.damageOffset()) + why;
+    if (index == 0)
+        return text + " (no record before it is whole; the organiser does not open it)";
+    if (index == 1)
+        return text + " (record 1 before it is whole)";
+    return text + format(" (records 1 to %zu before it are whole)", index);
+}
+
+// Reads a document's span through the document reader; calls each(fields) for every whole
+// record. Answers "" for a whole document, else the damage text; *refused for a file that
+// is not a document at all.
+template <typename Each>
+std::string readDocument(const std::vector<uint8_t>& data, bool& refused, size_t& count, Each each)
+{
+    refused = false;
+    count = 0;
+    DocumentReader reader(data.data(), data.size());
+    DocumentHeader header;
+    switch (reader.ReadHeader(header)) {
+    case HEADER_NOT_DOCUMENT:
+        refused = true;
+        return "not a PM Tessary document (it does not begin with \"PMTSY\")";
+    case HEADER_TRUNCATED:
+        return format("damaged at byte offset %zu: the file ends inside the %zu-byte header (the organiser does "
+                      "not open it)",
+                      data.size(), DOCUMENT_HEADER_SIZE);
+    case HEADER_OK:
+        break;
+    }
+    for (;;) {
+        NodeFields f;
+        DocumentRecordPlace place;
+        RecordStatus status = reader.Next(f, place);
+        if (status == NODE_RECORD_END)
+            break;
+        if (status == NODE_RECORD_DAMAGED) {
+            // The depth check comes after a whole record, so its fields are there to name it.
+            if (reader.damage() == DAMAGE_DEPTH) {
+                ByteReader again(data.data() + reader.damageOffset(), data.size() - reader.damageOffset());
+                ReadNodeFileRecord(again, f);
+            }
+            count = reader.recordsRead();
+            return damageText(reader, f);
+        }
+        each(f);
+    }
+    count = reader.recordsRead();
+    if (count == 0)
+        return format("damaged at byte offset %zu: no record follows the header (the organiser does not open it)",
+                      DOCUMENT_HEADER_SIZE);
+    return "";
+}
+
+CommandLineAnswer check(const std::vector<std::string>& files)
+{
+    CommandLineAnswer a;
+    for (const std::string& name : files) {
+        std::vector<uint8_t> data;
+        if (!readFile(name, data, a.err)) {
+            a.exitCode = 1;
+            continue;
+        }
+        bool refused = false;
+        size_t count = 0;
+        std::string damage = readDocument(data, refused, count, [](const NodeFields&) {});
+        if (refused) {
+            a.err += "pmtessary: " + name + ": " + damage + "\n";
+            a.exitCode = 1;
+        } else if (!damage.empty()) {
+            a.out += name + ": " + damage + "\n";
+            a.exitCode = 1;
+        } else {
+            a.out += name + ": whole, " + records(count) + "\n";
+        }
+    }
+    return a;
+}
+
+const char* kindName(ULONG kind)
+{
+    switch (kind) {
+    case KIND_ROOT:
+        return "root";
+    case KIND_BOOK:
+        return "book";
+    case KIND_CHAPTER:
+        return "chapter";
+    case KIND_SECTION:
+        return "section";
+    case KIND_PAGE:
+        return "page";
+    case KIND_ADDRESS_BOOK:
+        return "address book";
+    case KIND_TODO_LIST:
+        return "to-do list";
+    case KIND_LIST:
+        return "list";
+    default:
+        return nullptr;
+    }
+}
+
+std::string stamp(const NodeStamp& s)
+{
+    if (s.date.day == 0 && s.date.month == 0 && s.date.year == 0 && s.time.hours == 0 && s.time.minutes == 0 &&
+        s.time.seconds == 0)
+        return "never";
+    return format("%04u-%02u-%02uT%02u:%02u:%02u", unsigned{s.date.year}, unsigned{s.date.month},
+                  unsigned{s.date.day}, unsigned{s.time.hours}, unsigned{s.time.minutes}, unsigned{s.time.seconds});
+}
+
+// The name as the outline shows it (up to its first zero byte); control characters, tabs and
+// line breaks included, become their visible pictures so that every entry stays on its line.
+std::string displayName(const NodeFields& f)
+{
+    const char* name = reinterpret_cast<const char*>(f.name);
+    const size_t length = strnlen(name, f.nameLength);
+    std::string shown = PmDisplayUtf8(name, length);
+    std::string out;
+    out.reserve(shown.size());
+    for (unsigned char c : shown) {
+        if (c < 0x20 || c == 0x7F) {
+            const unsigned picture = c == 0x7F ? 0x2421 : 0x2400 + c;
+            out += static_cast<char>(0xE0 | (picture >> 12));
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (picture & 0x3F));
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+CommandLineAnswer list(const std::string& name)
+{
+    CommandLineAnswer a;
+    std::vector<uint8_t> data;
+    if (!readFile(name, data, a.err)) {
+        a.exitCode = 1;
+        return a;
+    }
+    bool refused = false;
+    size_t count = 0;
+    std::string damage = readDocument(data, refused, count, [&a](const NodeFields& f) {
+        a.out.append(2 * static_cast<size_t>(f.depth), ' ');
+        a.out += displayName(f);
+        const char* kind = kindName(f.kind);
+        a.out += "\t" + (kind ? std::string(kind) : format("kind %lu", static_cast<unsigned long>(f.kind)));
+        a.out += format("\t%lu bytes", static_cast<unsigned long>(f.contentSize));
+        a.out += "\tcreated " + stamp(f.created) + "\twritten " + stamp(f.written) + "\taccessed " +
+                 stamp(f.accessed) + "\n";
+    });
+    if (!damage.empty()) {
+        a.err += "pmtessary: " + name + ": " + damage + "\n";
+        a.exitCode = 1;
+    }
+    return a;
+}
+
+}  // namespace
+
+CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+
+    // --help and --version answer wherever they stand among the options.
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            CommandLineAnswer a;
+            a.out = std::string(kUsage) + kHelp;
+            return a;
+        }
+        if (arg == "--version") {
+            CommandLineAnswer a;
+            a.out = "PM Tessary " PM_VERSION "\n";
+            return a;
+        }
+    }
+
+    if (!args.empty()) {
+        const std::string& first = args.front();
+        if (first == "--check" || first == "--list") {
+            std::vector<std::string> files(args.begin() + 1, args.end());
+            if (!files.empty() && files.front() == "--")
+                files.erase(files.begin());
+            if (files.empty())
+                return refuse(first + " needs a file name");
+            if (first == "--check")
+                return check(files);
+            if (files.size() > 1)
+                return refuse("--list takes one file");
+            return list(files.front());
+        }
+    }
+
+    // Otherwise the organiser starts; its arguments are document names, and anything else
+    // that looks like an option is refused rather than taken for a file.
+    CommandLineAnswer a;
+    a.startProgram = true;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && (arg == "--check" || arg == "--list"))
+            return refuse(arg + " comes first, before the file names");
+        if (options && arg.size() > 1 && arg[0] == '-')
+            return refuse("unknown option '" + arg + "'");
+        a.programArguments.push_back(arg);
+    }
+    return a;
+}

@@ -1,0 +1,9 @@
+// Text as a person sees it, for output that is not a window (the command line).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Stored bytes as the windows show them, in UTF-8: the bytes themselves when they are valid
+// UTF-8, else read as code page 437.
+std::string PmDisplayUtf8(const char* data, size_t length);
