@@ -353,14 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PageImportRefused,
     ::testing::Values(ImportRefusal{"Missing", false, {}, "Could not open file."},
                       // A zero byte anywhere, even after a first piece of good text.
-                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "Not a text file."},
+                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "in.bin holds zero bytes: not a text file."},
                       ImportRefusal{"ZeroByteLate", true,
                                     [] {
                                         std::vector<unsigned char> v(3000, 'x');
                                         v[2500] = 0;
                                         return v;
                                     }(),
-                                    "Not a text file."}),
+                                    "in.bin holds zero bytes: not a text file."}),
     [](const ::testing::TestParamInfo<ImportRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PageTest, ACancelledImportChangesNothing)
