@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -72,10 +73,13 @@ struct PendingImport {
 // The property of a marked character's format: its mark value.
 constexpr int kMarkProperty = QTextFormat::UserProperty + 13;
 
+// Stand-ins are grey, so a person tells them from the characters they look like (and from
+// each other where the font has no glyph for either).
 QTextCharFormat markFormat(uint32_t value)
 {
     QTextCharFormat f;
     f.setProperty(kMarkProperty, static_cast<int>(value));
+    f.setForeground(QColor(0x80, 0x80, 0x80));
     return f;
 }
 
@@ -87,11 +91,14 @@ int markOf(const QTextFragment& f)
 }
 
 // Calls f(text, length, mark) for the runs of the document's characters from..to, each run
-// of one mark (-1: none); a line break is an unmarked '\n'.
+// of one mark (-1: none); a line break is an unmarked '\n'. With raw (the document's raw
+// text) the runs are read from it rather than copied out fragment by fragment.
 template <class F>
-void walkText(const QTextDocument* doc, int from, int to, F&& f)
+void walkText(const QTextDocument* doc, int from, int to, F&& f, const QString* raw = nullptr)
 {
     static const QChar lineFeed(u'\n');
+    int lastFormat = -1;
+    int lastMark = -1;
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             QTextFragment fr = it.fragment();
@@ -99,8 +106,16 @@ void walkText(const QTextDocument* doc, int from, int to, F&& f)
             int end = std::min(fr.position() + fr.length(), to);
             if (start >= end)
                 continue;
-            QString text = fr.text();
-            f(text.constData() + (start - fr.position()), static_cast<size_t>(end - start), markOf(fr));
+            if (fr.charFormatIndex() != lastFormat) {  // most fragments share one format
+                lastFormat = fr.charFormatIndex();
+                lastMark = markOf(fr);
+            }
+            if (raw) {
+                f(raw->constData() + start, static_cast<size_t>(end - start), lastMark);
+            } else {
+                QString text = fr.text();
+                f(text.constData() + (start - fr.position()), static_cast<size_t>(end - start), lastMark);
+            }
         }
         int separator = b.position() + b.length() - 1;
         if (separator >= from && separator < to && b.next().isValid())
@@ -278,13 +293,17 @@ public:
             out.reserve(static_cast<size_t>(shown.size()));
             return mle::encodeText(shown.constData(), static_cast<size_t>(shown.size()), enc, out);
         }
-        out.reserve(static_cast<size_t>(doc->characterCount()));
+        const QString raw = doc->toRawText();
+        out.reserve(static_cast<size_t>(raw.size()));
         bool ok = true;
-        walkText(doc, 0, doc->characterCount() - 1, [&](const QChar* text, size_t n, int mark) {
-            if (ok)
-                ok = mark < 0 ? mle::encodeText(text, n, enc, out)
-                              : mle::encodeMarked(static_cast<uint32_t>(mark), n, enc, out);
-        });
+        walkText(
+            doc, 0, static_cast<int>(raw.size()),
+            [&](const QChar* text, size_t n, int mark) {
+                if (ok)
+                    ok = mark < 0 ? mle::encodeText(text, n, enc, out)
+                                  : mle::encodeMarked(static_cast<uint32_t>(mark), n, enc, out);
+            },
+            &raw);
         return ok;
     }
 
@@ -395,7 +414,7 @@ public:
         size_t keep = mle::fitPrefix(run, pending_.crlf, dec, Encoding::Cp437, room(Encoding::Cp437), &cost, &unheld);
         if (unheld != SIZE_MAX && keep == unheld) {  // up to a character only UTF-8 holds
             size_t asUtf8 = mle::fitPrefix(run, pending_.crlf, dec, Encoding::Utf8, room(Encoding::Utf8), &cost, &unheld);
-            keep = std::max(keep, asUtf8 > keep ? asUtf8 : 0);
+            keep = std::max(keep, asUtf8);
         }
         return keep;
     }
