@@ -21,11 +21,11 @@
 #include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QInputMethodEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -64,8 +64,8 @@ struct PendingImport {
     std::string bytes;
     size_t lfLength = 0;    // bytes' length with CR LF pairs as one LF
     bool pageAscii = false;  // the text held only ASCII bytes when the run began: it takes the run's encoding
-    // Under a text limit the run's decoding is chosen by its first pieces that are not
-    // ASCII, so what the limit let in stays what it was measured as.
+    // Under a text limit, how the run is read (chosen anew with each piece, unless reading
+    // it anew would no longer fit what the limit already let in).
     bool decided = false;
     Encoding dec = Encoding::Utf8;
 };

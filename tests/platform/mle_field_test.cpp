@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -214,6 +215,12 @@ TEST_F(MleField, OnlyStandInsOfBytesGoBackToBytes)
     typeAt(2, "\xE2\x90\x8D");
     typeAt(6, "\xE2\x90\x8D");
     EXPECT_EQ(store(MLFIE_NOTRANS), "a\r\xE2\x90\x8D" "b\xE2\x90\x8D");
+    // So does one an input method commits.
+    send(MLM_SETSEL, 2, 2);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xE2\x90\x8D"));
+    QApplication::sendEvent(editor(), &commit);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "a\r\xE2\x90\x8D\xE2\x90\x8D" "b\xE2\x90\x8D");
     // Copied, a stand-in is its control character; pasted, that character is the byte again.
     WinSetWindowText(mle, "");
     load(std::string("1\0" "2\x1B" "3\xE9\xE2\x80\xA9\xC3\xA9", 11), MLFIE_NOTRANS);
