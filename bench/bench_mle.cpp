@@ -1,5 +1,5 @@
 // Moving text into and out of the multi-line entry field in 64,000-byte pieces, as a page
-// loads and stores it, at 150,000 bytes and at 20,000,000 bytes. The cost per byte must stay
+// loads and stores it, at 150,000 bytes and at 20,000,000 bytes, without and with stand-ins. The cost per byte must stay
 // about the same at both sizes, or some step has turned quadratic.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,19 @@ std::string sampleText(size_t size)
     for (int i = 0; text.size() < size; ++i)
         text += (i % 9 == 0) ? "r\xC3\xA9sum\xC3\xA9 of the d\xC3\xA9j\xC3\xA0 vu, 5 \xE2\x82\xAC\n"
                              : "plain words on a line of the page, numbered " + std::to_string(i) + "\n";
+    text.resize(size);
+    return text;
+}
+
+// The same with stand-ins: a lone CR on every line, and every ninth line with a stray
+// Latin-1 byte among its UTF-8 characters.
+std::string sampleWithStandIns(size_t size)
+{
+    std::string text;
+    text.reserve(size + 64);
+    for (int i = 0; text.size() < size; ++i)
+        text += (i % 9 == 0) ? "r\xC3\xA9sum\xC3\xA9 of the d\xC3\xA9j\xC3\xA0 vu, 5 \xE2\x82\xAC, caf\xE9\r\n"
+                             : "plain words on a line of the page, numbered " + std::to_string(i) + "\r\n";
     text.resize(size);
     return text;
 }
@@ -122,9 +135,44 @@ void ExportAfterEdit(benchmark::State& state)
     WinDestroyWindow(mle);
 }
 
+// Text with stand-ins goes into the editor in runs and is encoded back fragment by fragment.
+void ImportWithStandIns(benchmark::State& state)
+{
+    const std::string text = sampleWithStandIns(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        HWND mle = makeField();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(importAll(mle, text, MLFIE_NOTRANS));
+        state.PauseTiming();
+        WinDestroyWindow(mle);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void ExportWithStandInsAfterEdit(benchmark::State& state)
+{
+    const std::string text = sampleWithStandIns(static_cast<size_t>(state.range(0)));
+    HWND mle = makeField();
+    importAll(mle, text, MLFIE_NOTRANS);
+    auto* editor = dynamic_cast<QPlainTextEdit*>(pm::widgetOf(mle));
+    std::vector<char> buffer(kPiece);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->insertPlainText(QStringLiteral("x"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(exportAll(mle, MLFIE_CFTEXT, buffer));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+    WinDestroyWindow(mle);
+}
+
 BENCHMARK(Import)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Export)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportAfterEdit)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportWithStandIns)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportWithStandInsAfterEdit)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

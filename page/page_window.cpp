@@ -265,7 +265,9 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
     if (check != ImportCheck::Ok) {
         DosClose(file);
         send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
-        ShowError(page, check == ImportCheck::NotText    ? "Not a text file."
+        // A text file holds no zero byte; the name says which file was refused.
+        const std::string zeroBytes = path.substr(path.find_last_of("/\\") + 1) + " holds zero bytes: not a text file.";
+        ShowError(page, check == ImportCheck::NotText    ? zeroBytes.c_str()
                         : check == ImportCheck::TooLarge ? "File too large."
                                                          : "Could not read file.");
         return;

@@ -1136,7 +1136,7 @@ BOOL ContainerWidget::closeEdit(bool commit)
     if (commit && haveText && targetValid()) {
         // Unchanged text keeps its bytes as they were, line breaks from elsewhere included.
         const std::string bytes =
-            text == s.originalText ? s.original : cleanText(encodeText(text), s.kind != EditKind::Title);
+            text == s.originalText ? s.original : cleanText(encodeAs(text, s.original), s.kind != EditKind::Title);
         if (bytes != s.original) {
             CNREDITDATA realloc = s.data;
             realloc.ppszText = textSlot(s.kind, s.node, s.field);

@@ -54,7 +54,7 @@ void takeText(HWND hwnd, const QString& text)
     QLineEdit* edit = editOf(hwnd);
     if (!w || !edit || fields()[hwnd].updating)
         return;
-    std::string bytes = encodeText(text);
+    std::string bytes = encodeAs(text, w->text);
     size_t limit = fields()[hwnd].limit;
     if (limit && bytes.size() > limit) {
         // Refuse what does not fit: the text stays as it was, the cursor where it was.

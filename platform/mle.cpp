@@ -9,12 +9,19 @@
 // ended) only append bytes, and the run goes into the document when anything else needs the
 // text. So pieces that split a CR LF pair or a UTF-8 sequence join, the decoding of a load is
 // chosen from all of its bytes, and many pieces cost one insertion.
+//
+// A shown character that stands for a byte or for a character the editor would not keep
+// carries its value in a property of its character format (see mle_text.h). Text without
+// such characters is encoded from the document's raw text in one pass; only a document
+// that has had one is walked fragment by fragment.
 #include "platform/pmmle.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -22,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -37,6 +45,7 @@ namespace {
 
 using mle::ByteText;
 using mle::Encoding;
+using mle::Shown;
 
 // Font selection bits of FATTRS.fsSelection.
 constexpr USHORT kSelItalic = 0x0001;
@@ -53,8 +62,114 @@ struct PendingImport {
     size_t startIpt = 0;    // where the run goes, in that format
     size_t nextIpt = 0;     // where a continuing piece must begin
     std::string bytes;
-    size_t lfLength = 0;    // bytes' length with CR LF pairs as one LF, as the text limit counts
+    size_t lfLength = 0;    // bytes' length with CR LF pairs as one LF
+    bool pageAscii = false;  // the text held only ASCII bytes when the run began: it takes the run's encoding
+    // Under a text limit, how the run is read (chosen anew with each piece, unless reading
+    // it anew would no longer fit what the limit already let in).
+    bool decided = false;
+    Encoding dec = Encoding::Utf8;
 };
+
+// The property of a marked character's format: its mark value.
+constexpr int kMarkProperty = QTextFormat::UserProperty + 13;
+
+// Stand-ins are grey, so a person tells them from the characters they look like (and from
+// each other where the font has no glyph for either).
+QTextCharFormat markFormat(uint32_t value)
+{
+    QTextCharFormat f;
+    f.setProperty(kMarkProperty, static_cast<int>(value));
+    f.setForeground(QColor(0x80, 0x80, 0x80));
+    return f;
+}
+
+// A fragment's mark value, or -1.
+int markOf(const QTextFragment& f)
+{
+    QTextCharFormat format = f.charFormat();
+    return format.hasProperty(kMarkProperty) ? format.intProperty(kMarkProperty) : -1;
+}
+
+// Calls f(text, length, mark) for the runs of the document's characters from..to, each run
+// of one mark (-1: none); a line break is an unmarked '\n'. With raw (the document's raw
+// text) the runs are read from it rather than copied out fragment by fragment.
+template <class F>
+void walkText(const QTextDocument* doc, int from, int to, F&& f, const QString* raw = nullptr)
+{
+    static const QChar lineFeed(u'\n');
+    int lastFormat = -1;
+    int lastMark = -1;
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            QTextFragment fr = it.fragment();
+            int start = std::max(fr.position(), from);
+            int end = std::min(fr.position() + fr.length(), to);
+            if (start >= end)
+                continue;
+            if (fr.charFormatIndex() != lastFormat) {  // most fragments share one format
+                lastFormat = fr.charFormatIndex();
+                lastMark = markOf(fr);
+            }
+            if (raw) {
+                f(raw->constData() + start, static_cast<size_t>(end - start), lastMark);
+            } else {
+                QString text = fr.text();
+                f(text.constData() + (start - fr.position()), static_cast<size_t>(end - start), lastMark);
+            }
+        }
+        int separator = b.position() + b.length() - 1;
+        if (separator >= from && separator < to && b.next().isValid())
+            f(&lineFeed, 1, -1);
+    }
+}
+
+// Inserts a shown text at the cursor, its marked characters with their marks.
+void insertShown(QTextCursor& c, const Shown& s)
+{
+    const QTextCharFormat plain;
+    const auto& m = s.marks;
+    qsizetype at = 0;
+    for (size_t i = 0; i < m.size();) {
+        size_t j = i + 1;
+        while (j < m.size() && m[j].at == m[j - 1].at + 1 && m[j].value == m[i].value)
+            ++j;
+        if (m[i].at > at)
+            c.insertText(s.text.mid(at, m[i].at - at), plain);
+        c.insertText(s.text.mid(m[i].at, static_cast<qsizetype>(j - i)), markFormat(m[i].value));
+        at = m[j - 1].at + 1;
+        i = j;
+    }
+    if (at < s.text.size())
+        c.insertText(at == 0 ? s.text : s.text.mid(at), plain);
+}
+
+// Bytes of a run of characters in enc (SIZE_MAX: enc cannot hold them).
+size_t runLength(const QChar* text, size_t n, int mark, Encoding enc)
+{
+    if (mark < 0)
+        return mle::encodedLength(text, n, enc);
+    size_t one = mle::markedLength(static_cast<uint32_t>(mark), enc);
+    return one == SIZE_MAX ? SIZE_MAX : one * n;
+}
+
+size_t shownLength(const Shown& s, Encoding enc)
+{
+    size_t total = 0;
+    size_t at = 0;
+    auto add = [&](size_t n) {
+        if (n == SIZE_MAX || total == SIZE_MAX)
+            total = SIZE_MAX;
+        else
+            total += n;
+    };
+    for (const mle::Mark& m : s.marks) {
+        add(runLength(s.text.constData() + at, m.at - at, -1, enc));
+        add(mle::markedLength(m.value, enc));
+        at = m.at + 1;
+    }
+    add(runLength(s.text.constData() + at, static_cast<size_t>(s.text.size()) - at, -1, enc));
+    return total;
+}
 
 // The bytes of the field's lines as a text limit counts them, summed over every line that
 // carries a LineBytes.
@@ -67,13 +182,19 @@ struct LineTotals {
 // One line's bytes with its line break, kept with the line so that an edit measures only the
 // lines it touched. A line that goes away takes its bytes out of the totals.
 struct LineBytes : QTextBlockUserData {
-    LineBytes(std::shared_ptr<LineTotals> t, const QString& line) : totals(std::move(t))
+    LineBytes(std::shared_ptr<LineTotals> t, const QTextBlock& line) : totals(std::move(t))
     {
-        std::string out;
-        cp437Ok = mle::encode(line.constData(), static_cast<size_t>(line.size()), Encoding::Cp437, out);
-        cp437 = out.size() + 1;
-        mle::encode(line.constData(), static_cast<size_t>(line.size()), Encoding::Utf8, out);
-        utf8 = out.size() + 1;
+        utf8 = 1;
+        cp437 = 1;
+        walkText(line.document(), line.position(), line.position() + line.length() - 1,
+                 [&](const QChar* s, size_t n, int mark) {
+                     utf8 += runLength(s, n, mark, Encoding::Utf8);
+                     size_t c = runLength(s, n, mark, Encoding::Cp437);
+                     if (c == SIZE_MAX)
+                         cp437Ok = false;
+                     else
+                         cp437 += c;
+                 });
         totals->utf8 += utf8;
         totals->cp437 += cp437;
         totals->notCp437 += cp437Ok ? 0 : 1;
@@ -124,7 +245,7 @@ public:
         QTextDocument* doc = document();
         from = std::clamp(from, 0, doc->characterCount() - 1);
         for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= from + count; b = b.next())
-            b.setUserData(new LineBytes(lineTotals_, b.text()));
+            b.setUserData(new LineBytes(lineTotals_, b));
     }
 
     void setLimit(LONG limit)
@@ -151,17 +272,39 @@ public:
     {
         flushImport();
         if (!cacheValid_) {
-            QString shown = document()->toRawText();
             std::string out;
             Encoding enc = fieldEncoding_;
-            if (!mle::encode(shown.constData(), static_cast<size_t>(shown.size()), enc, out)) {
+            if (!encodeDocument(enc, out)) {
                 enc = Encoding::Utf8;  // a character outside code page 437: the text becomes UTF-8
-                mle::encode(shown.constData(), static_cast<size_t>(shown.size()), enc, out);
+                encodeDocument(enc, out);
             }
             cache_.assign(std::move(out), enc);
             cacheValid_ = true;
         }
         return cache_;
+    }
+
+    bool encodeDocument(Encoding enc, std::string& out) const
+    {
+        out.clear();
+        const QTextDocument* doc = document();
+        if (!mayHaveMarks_) {
+            QString shown = doc->toRawText();
+            out.reserve(static_cast<size_t>(shown.size()));
+            return mle::encodeText(shown.constData(), static_cast<size_t>(shown.size()), enc, out);
+        }
+        const QString raw = doc->toRawText();
+        out.reserve(static_cast<size_t>(raw.size()));
+        bool ok = true;
+        walkText(
+            doc, 0, static_cast<int>(raw.size()),
+            [&](const QChar* text, size_t n, int mark) {
+                if (ok)
+                    ok = mark < 0 ? mle::encodeText(text, n, enc, out)
+                                  : mle::encodeMarked(static_cast<uint32_t>(mark), n, enc, out);
+            },
+            &raw);
+        return ok;
     }
 
     size_t iptFromChar(int position)
@@ -187,23 +330,24 @@ public:
                          pending_.crlf == crlf();
         if (!continues) {
             flushImport();
-            size_t total = bytes().length(crlf());
+            const ByteText& t = bytes();
+            size_t total = t.length(crlf());
             size_t at = *pipt < 0 ? iptFromChar(textCursor().position()) : std::min<size_t>(*pipt, total);
+            pending_ = PendingImport();
             pending_.active = true;
             pending_.crlf = crlf();
             pending_.startIpt = at;
             pending_.nextIpt = at;
-            pending_.bytes.clear();
-            pending_.lfLength = 0;
-            baseLength_ = cache_.length(false);
+            pending_.pageAscii = t.ascii();
+            baseLength_ = t.length(false);
             // Whatever else happens, the run reaches the document when the loop runs next.
             QTimer::singleShot(0, this, [this] { flushImport(); });
         }
+        const char* in = static_cast<const char*>(buffer_);
+        if (limit_ >= 0)
+            return takeUnderLimit(pipt, in, count);
         size_t have = baseLength_ + pending_.lfLength;
         size_t room = have < kMaxText ? kMaxText - have : 0;
-        if (limit_ >= 0)
-            room = std::min(room, have < static_cast<size_t>(limit_) ? static_cast<size_t>(limit_) - have : 0);
-        const char* in = static_cast<const char*>(buffer_);
         size_t take = std::min<size_t>(count, room);
         size_t cost = take;
         if (pending_.crlf) {
@@ -226,6 +370,55 @@ public:
         return static_cast<ULONG>(take);
     }
 
+    // The encoding an ASCII run is shown in: the page's, or UTF-8 for a load.
+    Encoding asciiEncoding() const { return document()->isEmpty() ? Encoding::Utf8 : fieldEncoding_; }
+
+    // What of a piece the text limit lets in, measured on the bytes the whole text will hold
+    // with the run in it, in whole characters.
+    ULONG takeUnderLimit(IPT* pipt, const char* in, ULONG count)
+    {
+        std::string candidate = pending_.bytes;
+        candidate.append(in, count);
+        const size_t have = pending_.bytes.size();
+        Encoding dec = mle::chooseEncoding(candidate.data(), candidate.size(), asciiEncoding(), true);
+        size_t keep = fitUnderLimit(candidate, dec);
+        if (keep < have && pending_.decided && dec != pending_.dec) {
+            // Read anew, what came in already would no longer fit: the run stays as it was read.
+            dec = pending_.dec;
+            keep = fitUnderLimit(candidate, dec);
+        }
+        pending_.decided = true;
+        pending_.dec = dec;
+        size_t take = keep > have ? std::min<size_t>(keep - have, count) : 0;
+        pending_.bytes.append(in, take);
+        pending_.nextIpt += take;
+        *pipt = static_cast<IPT>(pending_.nextIpt);
+        return static_cast<ULONG>(take);
+    }
+
+    // The longest start of a run shown in dec that the limit lets into the text.
+    size_t fitUnderLimit(const std::string& run, Encoding dec) const
+    {
+        const size_t limit = static_cast<size_t>(limit_);
+        auto room = [&](Encoding e) {
+            size_t sum = e == Encoding::Cp437 ? lineTotals_->cp437 : lineTotals_->utf8;
+            size_t have = sum > 0 ? sum - 1 : 0;  // the last line has no line break
+            return have < limit ? limit - have : 0;
+        };
+        bool takesRun = document()->isEmpty() || pending_.pageAscii;
+        bool cp437 = takesRun ? dec == Encoding::Cp437
+                              : fieldEncoding_ == Encoding::Cp437 && lineTotals_->notCp437 == 0;
+        size_t cost = 0, unheld = SIZE_MAX;
+        if (!cp437)
+            return mle::fitPrefix(run, pending_.crlf, dec, Encoding::Utf8, room(Encoding::Utf8), &cost, &unheld);
+        size_t keep = mle::fitPrefix(run, pending_.crlf, dec, Encoding::Cp437, room(Encoding::Cp437), &cost, &unheld);
+        if (unheld != SIZE_MAX && keep == unheld) {  // up to a character only UTF-8 holds
+            size_t asUtf8 = mle::fitPrefix(run, pending_.crlf, dec, Encoding::Utf8, room(Encoding::Utf8), &cost, &unheld);
+            keep = std::max(keep, asUtf8);
+        }
+        return keep;
+    }
+
     void flushImport()
     {
         if (!pending_.active)
@@ -238,23 +431,29 @@ public:
         QTextDocument* doc = document();
         bool load = doc->isEmpty();
         int at = load ? 0 : charFromIpt(run.startIpt);
-        Encoding enc = mle::chooseEncoding(canonical.data(), canonical.size());
-        QString shown = mle::decode(canonical.data(), canonical.size(), enc);
+        // A run is shown by its own bytes: the page stays one text, because what it shows
+        // is encoded back in the page's encoding (marked bytes as themselves).
+        Encoding enc = run.decided ? run.dec : mle::chooseEncoding(canonical.data(), canonical.size(), asciiEncoding());
+        Shown shown = mle::decode(canonical.data(), canonical.size(), enc);
         internal_ = true;
         doc->setUndoRedoEnabled(false);  // a loaded text is not an edit to undo, and would cost its size again
         QTextCursor c(doc);
         c.setPosition(at);
         c.beginEditBlock();
-        c.insertText(shown);
+        insertShown(c, shown);
         c.endEditBlock();
         doc->setUndoRedoEnabled(true);
         internal_ = false;
         if (load) {
             fieldEncoding_ = enc;
+            mayHaveMarks_ = !shown.marks.empty();
             cache_.assign(std::move(canonical), enc);
             cacheValid_ = true;
             moveCursor(QTextCursor::Start);
         } else {
+            if (run.pageAscii)
+                fieldEncoding_ = enc;  // a text of plain ASCII takes the encoding of what comes into it
+            mayHaveMarks_ = mayHaveMarks_ || !shown.marks.empty();
             cacheValid_ = false;
         }
         changed_ = true;
@@ -285,6 +484,7 @@ public:
         cache_.assign(std::string(), Encoding::Utf8);
         cacheValid_ = true;
         fieldEncoding_ = Encoding::Utf8;
+        mayHaveMarks_ = false;
         if (length > 0) {
             // Accepts LF and CR LF line ends alike.
             std::string canonical = mle::crlfToLf(std::string(text, std::min(length, kMaxText)));
@@ -333,8 +533,8 @@ public:
         if (!sd->pchFind || sd->cchFind <= 0)
             return FALSE;
         size_t n = static_cast<size_t>(sd->cchFind);
-        Encoding enc = mle::chooseEncoding(sd->pchFind, n);
-        QString needle = mle::decode(sd->pchFind, n, enc);
+        Encoding enc = mle::chooseEncoding(sd->pchFind, n, fieldEncoding_);
+        QString needle = mle::decode(sd->pchFind, n, enc).text;
         size_t total = bytes().length(crlf());
         int from = sd->iptStart < 0 ? textCursor().position() : charFromIpt(std::min<size_t>(sd->iptStart, total));
         int stop = sd->iptStop < 0 ? document()->characterCount() : charFromIpt(std::min<size_t>(sd->iptStop, total));
@@ -420,6 +620,7 @@ public:
     bool changed_ = false;
     bool internal_ = false;  // our own document changes keep the cache and the changed flag
     Encoding fieldEncoding_ = Encoding::Utf8;  // chosen by the last load; typing into nothing is UTF-8
+    bool mayHaveMarks_ = false;  // a marked character went into the document since the last load
     ByteText cache_;
     bool cacheValid_ = true;
     std::shared_ptr<LineTotals> lineTotals_ = std::make_shared<LineTotals>();  // measured only under a limit
@@ -467,15 +668,38 @@ protected:
             e->setAccepted(plain.isAccepted());
             return;
         }
-        if (limit_ >= 0 && !e->text().isEmpty() && (e->text().at(0).isPrint() || e->text() == QLatin1String("\r") ||
-                                                     e->text() == QLatin1String("\t"))) {
-            if (!fits(e->text() == QLatin1String("\r") ? QStringLiteral("\n") : e->text())) {
+        const QString text = e->text();
+        const bool typed = !text.isEmpty() && (text.at(0).isPrint() || text == QLatin1String("\t"));
+        if (limit_ >= 0 && (typed || text == QLatin1String("\r"))) {
+            if (!fits(Shown{text == QLatin1String("\r") ? QStringLiteral("\n") : text, {}})) {
                 WinAlarm(HWND_DESKTOP, WA_WARNING);
                 e->accept();
                 return;
             }
         }
+        if (typed && atMarked()) {
+            // The editor would give the typed character the format, and so the mark, of the
+            // stand-in before it.
+            QTextCursor c = textCursor();
+            c.insertText(text, QTextCharFormat());
+            setTextCursor(c);
+            ensureCursorVisible();
+            e->accept();
+            return;
+        }
         QPlainTextEdit::keyPressEvent(e);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        if (!e->commitString().isEmpty() && atMarked()) {
+            QTextCursor c = textCursor();
+            if (c.hasSelection())
+                c.removeSelectedText();
+            c.setCharFormat(QTextCharFormat());  // no selection: the format of what comes next
+            setTextCursor(c);
+        }
+        QPlainTextEdit::inputMethodEvent(e);
     }
 
     bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
@@ -484,42 +708,62 @@ protected:
     {
         if (!source || !source->hasText())
             return;
-        QString shown = mle::fromClipboard(source->text(), fieldEncoding_);
-        if (shown.isEmpty())
+        Shown shown = mle::fromClipboard(source->text(), fieldEncoding_);
+        if (shown.text.isEmpty())
             return;
         if (limit_ >= 0 && !fits(shown)) {
             WinAlarm(HWND_DESKTOP, WA_WARNING);
             return;
         }
-        textCursor().insertText(shown);
+        mayHaveMarks_ = mayHaveMarks_ || !shown.marks.empty();
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        insertShown(c, shown);
+        c.endEditBlock();
+        setTextCursor(c);
         ensureCursorVisible();
     }
 
+    // The selection as other programs read it: stand-ins as what they stand for.
     QMimeData* createMimeDataFromSelection() const override
     {
+        QTextCursor c = textCursor();
+        QString text;
+        walkText(document(), c.selectionStart(), c.selectionEnd(), [&](const QChar* s, size_t n, int mark) {
+            if (mark < 0) {
+                text.append(s, static_cast<qsizetype>(n));
+                return;
+            }
+            for (size_t i = 0; i < n; ++i)
+                text += mle::clipboardChar(static_cast<uint32_t>(mark), s[i]);
+        });
         auto* data = new QMimeData;
-        data->setText(mle::toClipboard(textCursor().selectedText()));
+        data->setText(text);
         return data;
     }
 
 private:
     // Whether the shown text, replacing the selection, keeps the text within its limit. Costs
     // the size of the change, not of the text.
-    bool fits(const QString& shown)
+    bool fits(const Shown& shown)
     {
         flushImport();
-        QString selected = textCursor().selectedText();
-        std::string added, removed;
         Encoding enc =
             fieldEncoding_ == Encoding::Cp437 && lineTotals_->notCp437 == 0 ? Encoding::Cp437 : Encoding::Utf8;
-        if (!mle::encode(shown.constData(), static_cast<size_t>(shown.size()), enc, added)) {
+        size_t added = shownLength(shown, enc);
+        if (added == SIZE_MAX) {
             enc = Encoding::Utf8;  // a character outside code page 437 makes the whole text UTF-8
-            mle::encode(shown.constData(), static_cast<size_t>(shown.size()), enc, added);
+            added = shownLength(shown, enc);
         }
-        bool utf8 = enc == Encoding::Utf8;
-        mle::encode(selected.constData(), static_cast<size_t>(selected.size()), enc, removed);
-        return limitedLength(utf8) - removed.size() + added.size() <= static_cast<size_t>(limit_);
+        size_t removed = 0;
+        QTextCursor c = textCursor();
+        walkText(document(), c.selectionStart(), c.selectionEnd(),
+                 [&](const QChar* s, size_t n, int mark) { removed += runLength(s, n, mark, enc); });
+        return limitedLength(enc == Encoding::Utf8) - removed + added <= static_cast<size_t>(limit_);
     }
+
+    // Whether what is typed at the cursor would take on a stand-in's format.
+    bool atMarked() const { return mayHaveMarks_ && textCursor().charFormat().hasProperty(kMarkProperty); }
 };
 
 MleWidget* mleOf(HWND hwnd)

@@ -34,42 +34,63 @@ const char16_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// The editor's block break; and the two characters it would take as frame marks.
+// Windows-1252 from 0x80 to 0x9F, for stray bytes in UTF-8 text (0xA0 and above are the
+// Latin-1 characters of the same number); its five unassigned bytes show as U+FFFD.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+// The editor's block break; the line separator it would show as a break; and the two
+// characters it would take as frame marks.
 constexpr char16_t kParagraph = 0x2029;
 constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kFrameStart = 0xFDD0;
 constexpr char16_t kFrameEnd = 0xFDD1;
 constexpr size_t kBlock = 4096;
 
-// Bytes that UTF-8 text shows as Unicode control pictures: the editor would drop or
-// reinterpret them otherwise (a CR would become a line break).
+// Bytes shown as stand-ins: the editor would drop or reinterpret them otherwise (a CR
+// would become a line break).
 bool isControlByte(unsigned b)
 {
     return (b < 0x20 && b != 0x09 && b != 0x0A) || b == 0x7F;
 }
 
-char16_t standIn(unsigned b)
+bool isKept(uint32_t c)
+{
+    return c == kParagraph || c == kLineSeparator || c == kFrameStart || c == kFrameEnd;
+}
+
+char16_t controlPicture(unsigned b)
 {
     return b == 0x7F ? char16_t(0x2421) : char16_t(0x2400 + b);
 }
 
-// The control byte a stand-in shows, or -1.
-int standInByte(char16_t c)
+char16_t keptStandIn(uint32_t c)
 {
-    if (c == 0x2421)
-        return 0x7F;
-    if (c >= 0x2400 && c < 0x2420 && isControlByte(c - 0x2400))
-        return c - 0x2400;
-    return -1;
+    if (c == kParagraph)
+        return 0x00B6;  // ¶
+    if (c == kLineSeparator)
+        return 0x2424;  // ␤
+    return 0xFFFD;
 }
 
+char16_t strayStandIn(unsigned b)
+{
+    return b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
+}
+
+// Code page 437 bytes of characters typed or pasted: the graphic characters of the control
+// bytes are not among them (they would store a control byte for a character).
 struct ReverseCp437 {
     int16_t byteOf[65536];
     ReverseCp437()
     {
         std::fill(std::begin(byteOf), std::end(byteOf), int16_t(-1));
         for (int b = 0; b < 256; ++b)
-            byteOf[kCp437[b]] = static_cast<int16_t>(b);
+            if (!isControlByte(static_cast<unsigned>(b)))
+                byteOf[kCp437[b]] = static_cast<int16_t>(b);
         byteOf[kParagraph] = 0x0A;
     }
 };
@@ -103,6 +124,26 @@ size_t sequenceLength(const unsigned char* p, size_t left)
     return 0;
 }
 
+// The length of the sequence p begins when all its left bytes are a valid start of one
+// cut off by the end; else 0.
+size_t cutSequenceLength(const unsigned char* p, size_t left)
+{
+    unsigned b = p[0];
+    size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || left >= n)
+        return 0;
+    for (size_t i = 1; i < left; ++i) {
+        unsigned lo = 0x80, hi = 0xBF;
+        if (i == 1) {
+            lo = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+            hi = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (p[i] < lo || p[i] > hi)
+            return 0;
+    }
+    return n;
+}
+
 uint32_t codePoint(const unsigned char* p, size_t n)
 {
     switch (n) {
@@ -117,12 +158,9 @@ uint32_t codePoint(const unsigned char* p, size_t n)
     }
 }
 
-// UTF-16 units a byte starts in valid UTF-8: none for a continuation byte.
-unsigned unitsAt(unsigned char b)
+size_t utf8Length(uint32_t c)
 {
-    if ((b & 0xC0) == 0x80)
-        return 0;
-    return b >= 0xF0 ? 2 : 1;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
 void putUtf8(std::string& out, uint32_t c)
@@ -144,11 +182,40 @@ void putUtf8(std::string& out, uint32_t c)
     }
 }
 
+// The length of the character at p in UTF-8 text: a stray byte is one character.
+size_t charLength(const unsigned char* p, size_t left)
+{
+    if (p[0] < 0x80)
+        return 1;
+    size_t n = sequenceLength(p, left);
+    return n ? n : 1;
+}
+
 }  // namespace
 
-Encoding chooseEncoding(const char* data, size_t length)
+bool isAscii(const char* data, size_t length)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < length; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+Encoding chooseEncoding(const char* data, size_t length, Encoding ifAscii, bool more)
+{
+    // Multi-byte characters and stray bytes: a legacy text forms almost no UTF-8 characters
+    // by chance (only some pairs of box-drawing bytes do), while UTF-8 text with a stray
+    // byte or two has its accents and quotes.
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t characters = 0, strays = 0;
     size_t i = 0;
     while (i < length) {
         if (p[i] < 0x80) {
@@ -156,41 +223,99 @@ Encoding chooseEncoding(const char* data, size_t length)
             continue;
         }
         size_t n = sequenceLength(p + i, length - i);
-        if (n == 0)
-            return Encoding::Cp437;
-        uint32_t c = codePoint(p + i, n);
-        // Characters the field could not give back as the same bytes after an edit.
-        if (c == kParagraph || c == kFrameStart || c == kFrameEnd ||
-            (c < 0x10000 && standInByte(static_cast<char16_t>(c)) >= 0))
-            return Encoding::Cp437;
-        i += n;
+        if (n == 0 && more && cutSequenceLength(p + i, length - i) > 0) {
+            ++characters;
+            break;
+        }
+        if (n == 0) {
+            ++strays;
+            ++i;
+        } else {
+            ++characters;
+            i += n;
+        }
     }
-    return Encoding::Utf8;
+    if (characters == 0 && strays == 0)
+        return ifAscii;
+    return characters >= strays ? Encoding::Utf8 : Encoding::Cp437;
 }
 
-QString decode(const char* data, size_t length, Encoding enc)
+Shown decode(const char* data, size_t length, Encoding enc)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
-    QString out;
+    Shown shown;
+    QString& out = shown.text;
     out.resize(static_cast<qsizetype>(length));  // never more units than bytes
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     size_t k = 0;
+    auto mark = [&](uint32_t value, char16_t c) {
+        shown.marks.push_back(Mark{static_cast<uint32_t>(k), value});
+        o[k++] = c;
+    };
     if (enc == Encoding::Cp437) {
-        for (size_t i = 0; i < length; ++i)
-            o[k++] = kCp437[p[i]];
-        return out;
+        for (size_t i = 0; i < length; ++i) {
+            if (isControlByte(p[i]))
+                mark(p[i], kCp437[p[i]]);
+            else
+                o[k++] = kCp437[p[i]];
+        }
+        return shown;
     }
     size_t i = 0;
     while (i < length) {
         unsigned b = p[i];
         if (b < 0x80) {
-            o[k++] = isControlByte(b) ? standIn(b) : char16_t(b);
+            if (isControlByte(b))
+                mark(b, controlPicture(b));
+            else
+                o[k++] = char16_t(b);
             ++i;
             continue;
         }
         size_t n = sequenceLength(p + i, length - i);
-        if (n == 0) {  // not expected for text chosen as UTF-8; keep the byte visible
+        if (n == 0) {
+            mark(b, strayStandIn(b));
+            ++i;
+            continue;
+        }
+        uint32_t c = codePoint(p + i, n);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            o[k++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            o[k++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else if (isKept(c)) {
+            mark(c, keptStandIn(c));
+        } else {
+            o[k++] = static_cast<char16_t>(c);
+        }
+        i += n;
+    }
+    out.truncate(static_cast<qsizetype>(k));
+    return shown;
+}
+
+QString decodePlain(const char* data, size_t length, Encoding enc)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    QString out;
+    out.resize(static_cast<qsizetype>(length));
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    size_t k = 0;
+    for (size_t i = 0; i < length;) {
+        unsigned b = p[i];
+        if (b < 0x80) {
+            o[k++] = char16_t(b);
+            ++i;
+            continue;
+        }
+        if (enc == Encoding::Cp437) {
             o[k++] = kCp437[b];
+            ++i;
+            continue;
+        }
+        size_t n = sequenceLength(p + i, length - i);
+        if (n == 0) {
+            o[k++] = strayStandIn(b);
             ++i;
             continue;
         }
@@ -208,11 +333,9 @@ QString decode(const char* data, size_t length, Encoding enc)
     return out;
 }
 
-bool encode(const QChar* text, size_t length, Encoding enc, std::string& out)
+bool encodeText(const QChar* text, size_t length, Encoding enc, std::string& out)
 {
     const auto* s = reinterpret_cast<const char16_t*>(text);
-    out.clear();
-    out.reserve(length);
     if (enc == Encoding::Cp437) {
         const ReverseCp437& rev = reverseCp437();
         for (size_t i = 0; i < length; ++i) {
@@ -233,11 +356,6 @@ bool encode(const QChar* text, size_t length, Encoding enc, std::string& out)
             out += '\n';
             continue;
         }
-        int b = standInByte(c);
-        if (b >= 0) {
-            out += static_cast<char>(b);
-            continue;
-        }
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
             putUtf8(out, 0x10000 + ((uint32_t(c) - 0xD800) << 10) + (uint32_t(s[i + 1]) - 0xDC00));
             ++i;
@@ -250,9 +368,74 @@ bool encode(const QChar* text, size_t length, Encoding enc, std::string& out)
     return true;
 }
 
-QString fromClipboard(const QString& text, Encoding enc)
+bool encodeMarked(uint32_t value, size_t count, Encoding enc, std::string& out)
 {
-    QString out;
+    if (value < 0x100) {
+        out.append(count, static_cast<char>(value));
+        return true;
+    }
+    if (enc == Encoding::Cp437)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        putUtf8(out, value);
+    return true;
+}
+
+bool encode(const Shown& shown, Encoding enc, std::string& out)
+{
+    out.clear();
+    out.reserve(static_cast<size_t>(shown.text.size()));
+    const QChar* s = shown.text.constData();
+    size_t at = 0;
+    for (const Mark& m : shown.marks) {
+        if (!encodeText(s + at, m.at - at, enc, out) || !encodeMarked(m.value, 1, enc, out))
+            return false;
+        at = m.at + 1;
+    }
+    return encodeText(s + at, static_cast<size_t>(shown.text.size()) - at, enc, out);
+}
+
+size_t encodedLength(const QChar* text, size_t length, Encoding enc)
+{
+    const auto* s = reinterpret_cast<const char16_t*>(text);
+    size_t n = 0;
+    if (enc == Encoding::Cp437) {
+        const ReverseCp437& rev = reverseCp437();
+        for (size_t i = 0; i < length; ++i)
+            if (rev.byteOf[s[i]] < 0)
+                return SIZE_MAX;
+        return length;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        char16_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            n += 4;
+            ++i;
+        } else {
+            n += c == kParagraph ? 1 : c >= 0xD800 && c < 0xE000 ? 3 : utf8Length(c);
+        }
+    }
+    return n;
+}
+
+size_t markedLength(uint32_t value, Encoding enc)
+{
+    if (value < 0x100)
+        return 1;
+    return enc == Encoding::Cp437 ? SIZE_MAX : utf8Length(value);
+}
+
+QChar clipboardChar(uint32_t value, QChar shown)
+{
+    if (value >= 0x100 || isControlByte(value))
+        return QChar(static_cast<char16_t>(value));
+    return shown;
+}
+
+Shown fromClipboard(const QString& text, Encoding enc)
+{
+    Shown shown;
+    QString& out = shown.text;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t c = text[i].unicode();
@@ -261,27 +444,68 @@ QString fromClipboard(const QString& text, Encoding enc)
         if (c == kParagraph || c == kLineSeparator) {
             out += QLatin1Char('\n');
         } else if (c == kFrameStart || c == kFrameEnd) {
-            out += QChar(0xFFFD);
+            shown.marks.push_back(Mark{static_cast<uint32_t>(out.size()), c});
+            out += QChar(keptStandIn(c));
         } else if (c < 0x80 && isControlByte(c)) {
-            out += QChar(enc == Encoding::Utf8 ? standIn(c) : kCp437[c]);
+            shown.marks.push_back(Mark{static_cast<uint32_t>(out.size()), c});
+            out += QChar(enc == Encoding::Utf8 ? controlPicture(c) : kCp437[c]);
         } else {
             out += QChar(c);
         }
     }
-    return out;
+    return shown;
 }
 
-QString toClipboard(const QString& shown)
+size_t fitPrefix(const std::string& bytes, bool crlf, Encoding dec, Encoding store, size_t room,
+                 size_t* cost, size_t* unheld)
 {
-    QString out = shown;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        char16_t c = out[i].unicode();
-        if (c == kParagraph)
-            out[i] = QLatin1Char('\n');
-        else if (int b = standInByte(c); b >= 0)
-            out[i] = QChar(static_cast<char16_t>(b));
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const ReverseCp437& rev = reverseCp437();
+    size_t used = 0;
+    size_t i = 0;
+    *unheld = SIZE_MAX;
+    while (i < n) {
+        unsigned b = p[i];
+        size_t len = 1;   // bytes of the character
+        size_t need = 1;  // bytes it costs in the text
+        if (b == '\r' && crlf && i + 1 < n && p[i + 1] == '\n') {
+            len = 2;
+        } else if (b >= 0x80 && dec == Encoding::Cp437) {
+            need = store == Encoding::Utf8 ? utf8Length(kCp437[b]) : 1;
+        } else if (b >= 0x80) {
+            len = sequenceLength(p + i, n - i);
+            if (len == 0) {
+                size_t cut = cutSequenceLength(p + i, n - i);
+                if (cut > 0) {
+                    if (store == Encoding::Cp437) {
+                        *unheld = i;
+                        break;
+                    }
+                    len = n - i;
+                    need = cut;
+                } else {
+                    len = 1;  // a stray byte stays a byte
+                }
+            } else {
+                uint32_t c = codePoint(p + i, len);
+                if (store == Encoding::Utf8)
+                    need = len;
+                else if (isKept(c) || c >= 0x10000 || rev.byteOf[c] < 0)
+                    need = SIZE_MAX;
+            }
+        }
+        if (need == SIZE_MAX) {
+            *unheld = i;
+            break;
+        }
+        if (used + need > room)
+            break;
+        used += need;
+        i += len;
     }
-    return out;
+    *cost = used;
+    return i;
 }
 
 std::string crlfToLf(const std::string& bytes)
@@ -313,6 +537,7 @@ void ByteText::assign(std::string bytes, Encoding enc)
     enc_ = enc;
     indexed_ = false;
     lineFeeds_.clear();
+    blockStart_.clear();
     charsBefore_.clear();
 }
 
@@ -322,6 +547,7 @@ void ByteText::index() const
         return;
     indexed_ = true;
     lineFeeds_.clear();
+    blockStart_.clear();
     charsBefore_.clear();
     const char* base = bytes_.data();
     size_t n = bytes_.size();
@@ -333,20 +559,37 @@ void ByteText::index() const
         lineFeeds_.push_back(static_cast<uint32_t>(at));
         i = at + 1;
     }
-    oneCharPerByte_ = true;
-    if (enc_ == Encoding::Utf8) {
+    ascii_ = isAscii(base, n);
+    oneCharPerByte_ = enc_ == Encoding::Cp437 || ascii_;
+    if (!oneCharPerByte_) {
+        // Each block's first character and the characters (UTF-16 units) before it.
         const auto* p = reinterpret_cast<const unsigned char*>(base);
-        oneCharPerByte_ = std::all_of(p, p + n, [](unsigned char b) { return b < 0x80; });
-        if (!oneCharPerByte_) {
-            charsBefore_.reserve(n / kBlock + 1);
-            uint32_t units = 0;
-            for (size_t i = 0; i < n; ++i) {
-                if (i % kBlock == 0)
-                    charsBefore_.push_back(units);
-                units += unitsAt(p[i]);
+        blockStart_.reserve(n / kBlock + 1);
+        charsBefore_.reserve(n / kBlock + 1);
+        uint32_t units = 0;
+        size_t next = 0;
+        for (size_t i = 0; i < n;) {
+            if (i >= next) {
+                blockStart_.push_back(static_cast<uint32_t>(i));
+                charsBefore_.push_back(units);
+                next = blockStart_.size() * kBlock;
             }
+            if (p[i] < 0x80) {
+                ++units;
+                ++i;
+                continue;
+            }
+            size_t len = charLength(p + i, n - i);
+            units += len == 4 ? 2 : 1;
+            i += len;
         }
     }
+}
+
+bool ByteText::ascii() const
+{
+    index();
+    return ascii_;
 }
 
 size_t ByteText::length(bool crlf) const
@@ -398,10 +641,16 @@ size_t ByteText::charFromByte(size_t offset) const
     if (oneCharPerByte_)
         return offset;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
-    size_t block = std::min(offset / kBlock, charsBefore_.size() - 1);
+    size_t n = bytes_.size();
+    size_t block = std::min(offset / kBlock, blockStart_.size() - 1);
+    if (blockStart_[block] > offset)
+        --block;  // the offset is inside the character that crosses into the block
     size_t units = charsBefore_[block];
-    for (size_t i = block * kBlock; i < offset; ++i)
-        units += unitsAt(p[i]);
+    for (size_t i = blockStart_[block]; i < offset;) {  // an offset inside a character counts it
+        size_t len = charLength(p + i, n - i);
+        units += len == 4 ? 2 : 1;
+        i += len;
+    }
     return units;
 }
 
@@ -414,18 +663,15 @@ size_t ByteText::byteFromChar(size_t position) const
     size_t n = bytes_.size();
     auto it = std::upper_bound(charsBefore_.begin(), charsBefore_.end(), static_cast<uint32_t>(position));
     size_t block = it == charsBefore_.begin() ? 0 : static_cast<size_t>(it - charsBefore_.begin()) - 1;
-    size_t i = block * kBlock;
-    size_t units = charsBefore_.empty() ? 0 : charsBefore_[block];
-    while (i < n && (p[i] & 0xC0) == 0x80)  // the tail of a character counted in the block before
-        ++i;
+    size_t i = blockStart_[block];
+    size_t units = charsBefore_[block];
     while (i < n) {
-        unsigned u = unitsAt(p[i]);
+        size_t len = charLength(p + i, n - i);
+        unsigned u = len == 4 ? 2 : 1;
         if (units == position || units + u > position)  // at it, or inside its surrogate pair
             break;
         units += u;
-        ++i;
-        while (i < n && (p[i] & 0xC0) == 0x80)
-            ++i;
+        i += len;
     }
     return i;
 }

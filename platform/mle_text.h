@@ -1,6 +1,12 @@
 // The multi-line entry field's text as bytes: how bytes are shown (UTF-8 or code page 437),
 // the line-end formats, and an index that maps insertion points to characters without
 // walking the whole text. Pure data: no widget.
+//
+// Some shown characters stand for something other than themselves: a control byte, a byte
+// that is not part of any UTF-8 character, or a character the editor would not keep as it
+// is (U+2028, U+2029 and the two it takes as frame marks). Each such character carries a
+// mark, kept beside the text (in the editor, as a property of its character format), so a
+// real "␍" typed or pasted is never taken for the stand-in of a CR.
 #pragma once
 
 #include <QString>
@@ -13,26 +19,66 @@ namespace pm::mle {
 
 enum class Encoding { Utf8, Cp437 };
 
-// UTF-8 when the bytes are strict UTF-8 that the field can show one to one; else code page
-// 437, which shows every byte as its own character and so loses nothing.
-Encoding chooseEncoding(const char* data, size_t length);
+// A marked character of a shown text: at is its index, value the byte it stands for (below
+// 0x100) or the code point it stands for (0x100 and above).
+struct Mark {
+    uint32_t at;
+    uint32_t value;
+};
 
-// Bytes with LF line breaks to the text shown ('\n' for each LF). Control bytes other than
-// tab and LF show as visible stand-ins, never as characters the editor would reinterpret.
-QString decode(const char* data, size_t length, Encoding enc);
+struct Shown {
+    QString text;
+    std::vector<Mark> marks;  // in order of position
+};
 
-// The shown text back to bytes; '\n' and U+2029 (the editor's block break) become LF.
-// False when a character has no code page 437 byte (only for Encoding::Cp437).
-bool encode(const QChar* text, size_t length, Encoding enc, std::string& out);
+// UTF-8 when the bytes are UTF-8 but for stray bytes that are no more than its multi-byte
+// characters; else code page 437. ASCII text (no byte above 0x7F) answers ifAscii. With
+// more, bytes that end in the start of a UTF-8 character count it as one (the rest is
+// still to come).
+Encoding chooseEncoding(const char* data, size_t length, Encoding ifAscii = Encoding::Utf8, bool more = false);
+bool isAscii(const char* data, size_t length);
+
+// Bytes with LF line breaks to the text shown ('\n' for each LF) and its marks. Control
+// bytes other than tab and LF show as visible stand-ins (control pictures in UTF-8, the
+// code page's graphic characters in code page 437); a stray byte in UTF-8 text shows as its
+// Windows-1252 character.
+Shown decode(const char* data, size_t length, Encoding enc);
+
+// The same for a line shown outside the field: control bytes as themselves, no marks.
+QString decodePlain(const char* data, size_t length, Encoding enc);
+
+// Appends unmarked shown text as bytes; '\n' and U+2029 (the editor's block break) become
+// LF. False when a character has no code page 437 byte (only for Encoding::Cp437); the
+// graphic characters of the control bytes count as such: typed, they are characters.
+bool encodeText(const QChar* text, size_t length, Encoding enc, std::string& out);
+// Appends count characters marked with value as bytes. False when a code point has no
+// code page 437 byte.
+bool encodeMarked(uint32_t value, size_t count, Encoding enc, std::string& out);
+// A whole shown text with its marks; out is replaced.
+bool encode(const Shown& shown, Encoding enc, std::string& out);
+
+// Bytes of the shown text in enc, or SIZE_MAX when a character has none there.
+size_t encodedLength(const QChar* text, size_t length, Encoding enc);
+size_t markedLength(uint32_t value, Encoding enc);
+
+// What a marked character puts on the clipboard: the control character or the kept
+// character itself; a stray byte as the character it is shown as.
+QChar clipboardChar(uint32_t value, QChar shown);
 
 // Clipboard text to the shown text of a field in enc: CR LF, CR-less paragraph and line
-// separators become line breaks, control characters become their stand-ins.
-QString fromClipboard(const QString& text, Encoding enc);
-// The shown text to clipboard text: block breaks to '\n', stand-ins to their control characters.
-QString toClipboard(const QString& shown);
+// separators become line breaks, control characters become marked stand-ins.
+Shown fromClipboard(const QString& text, Encoding enc);
 
 // CR LF pairs to single LFs; lone CRs and LFs stay.
 std::string crlfToLf(const std::string& bytes);
+
+// The longest start of bytes, in whole characters, that costs no more than room bytes of
+// text. The bytes are shown in dec and stored in store; crlf counts a CR LF pair as its LF.
+// A character cut off at the end of bytes costs the whole character it begins (in code page
+// 437 it ends the start: what it will be is not known). *cost answers what the start costs,
+// *unheld where the first character store cannot hold begins (SIZE_MAX: none before the end).
+size_t fitPrefix(const std::string& bytes, bool crlf, Encoding dec, Encoding store, size_t room,
+                 size_t* cost, size_t* unheld);
 
 // The field's text as bytes (LF line breaks, in the field's encoding) with a lazily built
 // index. Insertion points ("ipt") count bytes in the present format: with crlf each line
@@ -42,6 +88,7 @@ public:
     void assign(std::string bytes, Encoding enc);
     const std::string& bytes() const { return bytes_; }
     Encoding encoding() const { return enc_; }
+    bool ascii() const;
 
     size_t length(bool crlf) const;
     // The byte offset for an insertion point; *inPair tells an ipt between a CR and its LF.
@@ -60,8 +107,12 @@ private:
     Encoding enc_ = Encoding::Utf8;
     mutable bool indexed_ = false;
     mutable std::vector<uint32_t> lineFeeds_;  // offsets of every LF
+    mutable bool ascii_ = true;
     mutable bool oneCharPerByte_ = true;
-    mutable std::vector<uint32_t> charsBefore_;  // characters before each block of kBlock bytes
+    // For each block of kBlock bytes: where its first character begins, and the characters
+    // before that.
+    mutable std::vector<uint32_t> blockStart_;
+    mutable std::vector<uint32_t> charsBefore_;
 };
 
 }  // namespace pm::mle

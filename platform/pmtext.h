@@ -4,6 +4,5 @@
 #include <cstddef>
 #include <string>
 
-// Stored bytes as the windows show them, in UTF-8: the bytes themselves when they are valid
-// UTF-8, else read as code page 437.
+// Stored bytes as the windows show them, in UTF-8 (the windows' own decoding).
 std::string PmDisplayUtf8(const char* data, size_t length);

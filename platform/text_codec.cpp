@@ -1,9 +1,11 @@
-// Text is bytes. For display, bytes that are valid UTF-8 are read as UTF-8; anything else
-// is read as code page 437, the code page of documents made by the original program.
+// Text is bytes. For display, bytes that are UTF-8 (but for a few stray bytes, shown as
+// Windows-1252) are read as UTF-8; anything else as code page 437, the code page of the
+// documents of the legacy program. The rule is the entry field's (platform/mle_text.h).
 #include <QString>
 #include <QStringDecoder>
 #include <string>
 
+#include "platform/mle_text.h"
 #include "platform/pmtext.h"
 #include "platform/window_impl.h"
 
@@ -77,9 +79,16 @@ QString decodeBytes(const char* data, size_t length)
 {
     if (!data || length == 0)
         return QString();
-    if (validUtf8(data, length))
-        return QString::fromUtf8(data, static_cast<qsizetype>(length));
-    return decodeCp437(data, length);
+    return mle::decodePlain(data, length, mle::chooseEncoding(data, length));
+}
+
+std::string encodeAs(const QString& text, const std::string& original)
+{
+    std::string out;
+    if (!mle::isAscii(original.data(), original.size()) &&
+        mle::chooseEncoding(original.data(), original.size()) == mle::Encoding::Cp437 && encodeCp437(text, out))
+        return out;
+    return encodeText(text);
 }
 
 std::string encodeText(const QString& text)

@@ -320,6 +320,41 @@ TEST_F(PageTest, ImportJoinsLineEndsSplitBetweenReads)
     EXPECT_EQ(contentOf(node), expected);
 }
 
+TEST_F(PageTest, ImportKeepsThePageOneTextAndExportGivesTheFileBack)
+{
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string file;
+        std::string stored;  // the file goes in at the cursor, at the start
+    };
+    const std::string naive = "na\xC3\xAFve \xE2\x80\x9Cq\xE2\x80\x9D caf\xE9";
+    const std::vector<Case> cases = {
+        {"UTF-8 with a stray byte", "notes\n", naive, naive + "notes\n"},
+        {"code page 437 into ASCII", "abc\n", "caf\x82\r\n", "caf\x82\nabc\n"},
+        {"control bytes into code page 437", "caf\x82 \x84 \x94", "\x1B x\ry", "\x1B x\rycaf\x82 \x84 \x94"},
+        {"code page 437 into nothing", "", "\xC9\xCD\xBB caf\x82\r\n", "\xC9\xCD\xBB caf\x82\n"},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosenFile = dir.file("in.txt");
+        testsupport::writeFile(chosenFile, std::vector<unsigned char>(c.file.begin(), c.file.end()));
+        NodeRecord* node = makeNode(c.page);
+        HWND page = openPage(node);
+        command(page, PAGE_CMD_IMPORT);
+        command(page, PAGE_CMD_SAVE);
+        EXPECT_EQ(contentOf(node), c.stored);
+        if (c.page.empty()) {
+            chosenFile = dir.file("out.txt");
+            command(page, PAGE_CMD_EXPORT);
+            EXPECT_EQ(bytesOf(testsupport::readFile(chosenFile)), c.file);
+        }
+        EXPECT_TRUE(boxes.empty());
+        WinSendMsg(page, WM_CLOSE, nullptr, nullptr);
+    }
+}
+
 struct ImportRefusal {
     const char* name;
     bool createFile;
@@ -353,14 +388,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PageImportRefused,
     ::testing::Values(ImportRefusal{"Missing", false, {}, "Could not open file."},
                       // A zero byte anywhere, even after a first piece of good text.
-                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "Not a text file."},
+                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "in.bin holds zero bytes: not a text file."},
                       ImportRefusal{"ZeroByteLate", true,
                                     [] {
                                         std::vector<unsigned char> v(3000, 'x');
                                         v[2500] = 0;
                                         return v;
                                     }(),
-                                    "Not a text file."}),
+                                    "in.bin holds zero bytes: not a text file."}),
     [](const ::testing::TestParamInfo<ImportRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PageTest, ACancelledImportChangesNothing)

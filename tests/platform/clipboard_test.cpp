@@ -199,6 +199,11 @@ TEST_F(Clipboard, TextIsBytesShownAsUtf8OrCodePage437)
     ASSERT_TRUE(put(CF_TEXT, Bytes("caf\xc3\xa9", 5)));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("caf\u00e9"));
 
+    // UTF-8 with one stray Latin-1 byte: others read it as UTF-8, we read back its bytes.
+    ASSERT_TRUE(put(CF_TEXT, Bytes("na\xc3\xafve \xe2\x80\x9cq\xe2\x80\x9d caf\xe9\0", 20)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("naïve “q” café"));
+    EXPECT_EQ(get(CF_TEXT), Bytes("na\xc3\xafve \xe2\x80\x9cq\xe2\x80\x9d caf\xe9\0", 20));
+
     QGuiApplication::clipboard()->setText(QStringLiteral("\u221a new"));
     EXPECT_EQ(get(CF_TEXT), Bytes("\xe2\x88\x9a new\0", 8)) << "text from others is its UTF-8";
 }

@@ -160,6 +160,36 @@ TEST_F(TreeInput, AltClickEditsTheNameAndEnterCommitsWithoutEnter)
     EXPECT_EQ(codes(), (std::vector<USHORT>{CN_ENTER}));
 }
 
+TEST_F(TreeInput, NamesShowAsReadAndEditsKeepTheirEncodingWhileItHoldsThem)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* shown;  // UTF-8
+        const char* typed;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"code page 437", "caf\x82", "café", "s", "caf\x82s"},
+        {"code page 437 meets the euro sign", "caf\x82", "café", "\xE2\x82\xAC", "caf\xC3\xA9\xE2\x82\xAC"},
+        // Edited, the stray byte becomes the character it showed.
+        {"UTF-8 with a stray byte", "na\xC3\xAFve caf\xE9", "naïve café", "s", "na\xC3\xAFve caf\xC3\xA9s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Person* p = person(c.before, root);
+        QModelIndex index = widget()->model()->indexOf(pm::RecordStore::nodeOf(&p->rc));
+        EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QString::fromUtf8(c.shown));
+        clickRecord(p);
+        clickRecord(p, 0, 1, pmtest::KC_ALT);
+        ASSERT_NE(widget()->editor(), nullptr);
+        pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+        pmtest::typeText(c.typed);
+        pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+        EXPECT_STREQ(p->rc.pszTree, c.after);
+    }
+}
+
 TEST_F(TreeInput, ArrowsInTheEditorStayInTheEditor)
 {
     clickRecord(a);

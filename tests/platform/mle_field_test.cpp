@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
 #include "platform/window_impl.h"
+#include "tests/platform/text_samples.h"
 
 namespace {
 
@@ -120,8 +123,153 @@ protected:
         pmtest::typeText(utf8);
     }
 
+    QPlainTextEdit* editor() const { return dynamic_cast<QPlainTextEdit*>(pm::widgetOf(mle)); }
+    QString shown()
+    {
+        send(MLM_QUERYTEXTLENGTH);  // the imported text is in the editor once the field answers about it
+        return editor()->document()->toPlainText();
+    }
+    IPT end() { return static_cast<IPT>(send(MLM_QUERYTEXTLENGTH)); }
+
     HWND mle = NULLHANDLE;
 };
+
+// ---- Text as bytes ----
+
+TEST_F(MleField, SamplesShowAsReadAndComeBackByteForByte)
+{
+    for (const textsamples::Sample& s : textsamples::samples()) {
+        SCOPED_TRACE(s.name);
+        WinSetWindowText(mle, "");
+        load(s.bytes, MLFIE_NOTRANS, 5);  // pieces that split characters
+        EXPECT_EQ(shown(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(store(MLFIE_NOTRANS), s.bytes);
+        EXPECT_EQ(store(MLFIE_CFTEXT), withCrLf(s.bytes));
+        // A character only UTF-8 holds changes the encoding of characters, never bytes.
+        typeAt(end(), "\xE2\x82\xAC");
+        EXPECT_EQ(store(MLFIE_NOTRANS), s.withEuro);
+        send(MLM_SETSEL, end() - 3, end());
+        send(MLM_CLEAR);
+        if (s.enc == pm::mle::Encoding::Cp437)
+            EXPECT_EQ(store(MLFIE_NOTRANS), s.bytes) << "back in code page 437 without the euro sign";
+    }
+    // A separator in stored text splits no line.
+    WinSetWindowText(mle, "");
+    load("a\xE2\x80\xA9" "b\xE2\x80\xA8" "c", MLFIE_NOTRANS);
+    EXPECT_EQ(editor()->document()->blockCount(), 1);
+}
+
+TEST_F(MleField, ImportKeepsThePageOneText)
+{
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string file;  // with CR LF, imported at the end
+        std::string stored;
+    };
+    const std::string naive = "na\xC3\xAFve \xE2\x80\x9Cq\xE2\x80\x9D caf\xE9";
+    const std::vector<Case> cases = {
+        {"UTF-8 with a stray byte into ASCII", "notes\n", naive, "notes\n" + naive},
+        {"UTF-8 with a stray byte into UTF-8", "caf\xC3\xA9\n", naive, "caf\xC3\xA9\n" + naive},
+        {"code page 437 into ASCII stays code page 437", "abc ", "caf\x82\r\n", "abc caf\x82\n"},
+        {"control bytes into code page 437", "caf\x82 \x84 \x94", "\x1B x\ry", "caf\x82 \x84 \x94\x1B x\ry"},
+        {"UTF-8 that code page 437 holds", "caf\x82", " \xC3\xA4", "caf\x82 \x84"},
+        {"UTF-8 that code page 437 does not hold", "\x1B caf\x82", " \xE2\x82\xAC",
+         "\x1B caf\xC3\xA9 \xE2\x82\xAC"},
+        {"code page 437 into UTF-8", "caf\xC3\xA9 ", "\x84\x1B", "caf\xC3\xA9 \xC3\xA4\x1B"},
+        {"into nothing", "", "caf\x82\r\n", "caf\x82\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowText(mle, "");
+        load(c.page, MLFIE_NOTRANS);
+        send(MLM_FORMAT, static_cast<LONG>(MLFIE_CFTEXT));
+        load(c.file, MLFIE_CFTEXT, 3, end());
+        EXPECT_EQ(store(MLFIE_NOTRANS), c.stored);
+    }
+    // Export gives back the imported file when the page held nothing else.
+    WinSetWindowText(mle, "");
+    load("ab", MLFIE_NOTRANS);
+    send(MLM_SETSEL, 0, 2);
+    send(MLM_CLEAR);
+    for (const textsamples::Sample& s : textsamples::samples()) {
+        load(withCrLf(s.bytes), MLFIE_CFTEXT, 7);
+        EXPECT_EQ(store(MLFIE_CFTEXT), withCrLf(s.bytes)) << s.name;
+        send(MLM_SETSEL, 0, end());
+        send(MLM_CLEAR);
+    }
+}
+
+TEST_F(MleField, OnlyStandInsOfBytesGoBackToBytes)
+{
+    QClipboard* clip = QApplication::clipboard();
+    // Real symbols pasted or typed are characters.
+    load("x", MLFIE_NOTRANS);
+    clip->setText(QString::fromUtf8("A␀B␍C"));
+    send(MLM_SETSEL, 1, 1);
+    send(MLM_PASTE);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "xA\xE2\x90\x80" "B\xE2\x90\x8D" "C");
+    // Typed right after a stand-in, a symbol does not become one.
+    WinSetWindowText(mle, "");
+    load("a\rb", MLFIE_NOTRANS);
+    typeAt(2, "\xE2\x90\x8D");
+    typeAt(6, "\xE2\x90\x8D");
+    EXPECT_EQ(store(MLFIE_NOTRANS), "a\r\xE2\x90\x8D" "b\xE2\x90\x8D");
+    // So does one an input method commits.
+    send(MLM_SETSEL, 2, 2);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xE2\x90\x8D"));
+    QApplication::sendEvent(editor(), &commit);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "a\r\xE2\x90\x8D\xE2\x90\x8D" "b\xE2\x90\x8D");
+    // Copied, a stand-in is its control character; pasted, that character is the byte again.
+    WinSetWindowText(mle, "");
+    load(std::string("1\0" "2\x1B" "3\xE9\xE2\x80\xA9\xC3\xA9", 11), MLFIE_NOTRANS);
+    send(MLM_SETSEL, 0, end());
+    send(MLM_COPY);
+    EXPECT_EQ(clip->text(), QString::fromUtf8("1") + QChar(0) + "2" + QChar(0x1B) + "3é" + QChar(0x2029) + "é");
+    clip->setText(QString::fromUtf8("<") + QChar(0x1B) + QChar(0x7F) + ">");
+    send(MLM_SETSEL, 0, 0);
+    send(MLM_PASTE);
+    EXPECT_EQ(store(MLFIE_NOTRANS).substr(0, 4), "<\x1B\x7F>");
+    // The same in a code page 437 text: the pasted control byte keeps it code page 437.
+    WinSetWindowText(mle, "");
+    load("caf\x82", MLFIE_NOTRANS);
+    send(MLM_SETSEL, 4, 4);
+    send(MLM_PASTE);
+    EXPECT_EQ(store(MLFIE_NOTRANS), "caf\x82<\x1B\x7F>");
+}
+
+TEST_F(MleField, TextLimitHoldsForTheBytesTheTextHoldsAfterAnImport)
+{
+    struct Case {
+        const char* name;
+        LONG limit;
+        std::string page;
+        std::string file;
+        size_t piece;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII takes the file's code page 437", 4, "abc", "\x84", 64000, "abc\x84"},
+        {"code page 437 into UTF-8 costs two bytes", 3, "\xC3\xA9", "\x84", 64000, "\xC3\xA9"},
+        {"... and fits in four", 4, "\xC3\xA9", "\x84", 64000, "\xC3\xA9\xC3\xA4"},
+        {"a character is not split", 3, "ab", "\xCE\x93", 64000, "ab"},
+        {"nor across pieces", 3, "ab", "\xCE\x93", 1, "ab"},
+        {"a character across pieces that fits", 4, "ab", "\xCE\x93", 1, "ab\xCE\x93"},
+        {"the euro sign makes code page 437 UTF-8", 6, "caf\x82", "\xE2\x82\xAC", 64000, "caf\x82"},
+        {"... when it fits", 8, "caf\x82", "\xE2\x82\xAC", 2, "caf\xC3\xA9\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowText(mle, "");
+        send(MLM_SETTEXTLIMIT, -1);
+        load(c.page, MLFIE_NOTRANS);
+        send(MLM_SETTEXTLIMIT, c.limit);
+        load(c.file, MLFIE_NOTRANS, c.piece, end());
+        EXPECT_EQ(store(MLFIE_NOTRANS), c.stored);
+        EXPECT_LE(store(MLFIE_NOTRANS).size(), static_cast<size_t>(c.limit));
+    }
+}
 
 TEST_F(MleField, RoundTripsInBothFormats)
 {
