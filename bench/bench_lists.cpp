@@ -291,6 +291,26 @@ void BM_AddAtEnd(benchmark::State& state)
     state.SetLabel("address book, " + std::to_string(rows) + " rows");
 }
 
+// Enter on the last task of a to-do list: the done mark and the redraw of the table.
+void BM_ToggleDoneAtEnd(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    View v(KIND_TODO_LIST, content(KIND_TODO_LIST, rows), rows);
+    v.open();
+    HWND cnr = v.info.viewControl;
+    auto* last = static_cast<PRECORDCORE>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+    NOTIFYRECORDENTER enter{cnr, TRUE, last};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        WinSendMsg(v.client, WM_CONTROL, MPFROM2SHORT(259, CN_ENTER), MPFROMP(&enter));
+        pmtest::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.SetLabel("to-do list, " + std::to_string(rows) + " rows");
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int kind = 0; kind < 3; ++kind)
@@ -315,6 +335,7 @@ BENCHMARK(BM_Open)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Store)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort)->Apply(sorts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollFirstToLast)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ToggleDoneAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AddAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 PM_BENCHMARK_MAIN();

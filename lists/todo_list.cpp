@@ -130,9 +130,10 @@ bool newRow(PRECORDCORE r)
     return true;
 }
 
-void redraw(HWND cnr)
+// Only the row changed: redrawing the whole table would measure every row again.
+void redraw(HWND cnr, PRECORDCORE row)
 {
-    WinSendMsg(cnr, CM_INVALIDATEDETAILFIELDINFO, nullptr, nullptr);
+    WinSendMsg(cnr, CM_INVALIDATERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
 void toggleDone(HWND, NodeRecord* node, PRECORDCORE row)
@@ -140,7 +141,7 @@ void toggleDone(HWND, NodeRecord* node, PRECORDCORE row)
     TodoRecord* t = rowOf(row);
     t->done = t->done ? 0 : 1;
     setCheck(t);
-    redraw(node->info->viewControl);
+    redraw(node->info->viewControl, row);
     MarkViewChanged(node->info);
 }
 
@@ -169,7 +170,7 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
     if (!LONGFROMMR(WinSendMsg(info->viewControl, CM_QUERYRECORDINFO, MPFROMP(&row), MPFROMSHORT(1))))
         return;
     *date = edited;
-    redraw(info->viewControl);
+    redraw(info->viewControl, row);
     MarkViewChanged(info);
 }
 

@@ -52,6 +52,8 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(c->sortRecords(reinterpret_cast<PFNCNRSORT>(mp1), mp2));
     case CM_FREERECORD:
         return MRFROMLONG(c->freeRecords(static_cast<PRECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
+    case CM_INVALIDATERECORD:
+        return MRFROMLONG(c->invalidateRecords(static_cast<PRECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
     case CM_QUERYRECORDINFO:
         return MRFROMLONG(c->recordsInserted(static_cast<PRECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
     case WM_DESTROY:

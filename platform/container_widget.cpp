@@ -447,6 +447,9 @@ void ContainerWidget::applyWindowAttr(ULONG)
             activeView()->setFocus();
     }
     model_->setShowIcons(!(attr_ & CV_TEXT));
+    // The tree view is hidden in the detail view but hears every change of the model: it must
+    // not measure rows for a column nobody sees.
+    tree_->header()->setSectionResizeMode(detail ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
     const bool tree = (attr_ & CV_TREE) != 0;
     tree_->setRootIsDecorated(tree);
     tree_->setItemsExpandable(tree);
@@ -715,6 +718,23 @@ PFIELDINFO ContainerWidget::queryFieldInfo(PFIELDINFO base, USHORT cmd) const
     default:
         return nullptr;
     }
+}
+
+BOOL ContainerWidget::invalidateRecords(PRECORDCORE* records, USHORT count)
+{
+    if (!records)
+        return FALSE;
+    const int last = static_cast<int>(fields_.size()) - 1;
+    for (USHORT i = 0; i < count; ++i) {
+        RecordNode* n = store_.findInserted(records[i]);
+        if (!n)
+            continue;
+        if (last >= 0 || !model_->detail())
+            emit model_->dataChanged(model_->indexOf(n, 0), model_->indexOf(n, model_->detail() ? last : 0));
+        if (model_->detail())
+            scheduleGrow(records[i]);
+    }
+    return TRUE;
 }
 
 BOOL ContainerWidget::invalidateFieldInfo()

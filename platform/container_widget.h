@@ -42,6 +42,7 @@ public:
     ULONG insertFieldInfo(PFIELDINFO first, const FIELDINFOINSERT* fii);
     PFIELDINFO queryFieldInfo(PFIELDINFO base, USHORT cmd) const;
     BOOL invalidateFieldInfo();
+    BOOL invalidateRecords(PRECORDCORE* records, USHORT count);
     PRECORDCORE queryEmphasis(PRECORDCORE after, USHORT attr) const;
     BOOL setEmphasis(PRECORDCORE record, bool on, USHORT attr);
     BOOL openEdit(const CNREDITDATA* request);

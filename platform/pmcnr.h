@@ -198,6 +198,9 @@ constexpr ULONG CM_SORTRECORD = 0x0350;
 // CM_QUERYRECORDINFO       (PRECORDCORE* array, USHORT count)     -> TRUE when every record is in the container
 constexpr ULONG CM_FREERECORD = 0x0351;
 constexpr ULONG CM_QUERYRECORDINFO = 0x0352;
+// CM_INVALIDATERECORD      (PRECORDCORE* array, USHORT count)     -> TRUE; redraws those records' cells,
+//                          whose fields the owner changed, and widens their columns as they need
+constexpr ULONG CM_INVALIDATERECORD = 0x0353;
 
 // Record pointer values for the orders.
 inline PRECORDCORE RECORD_FIRST() { return reinterpret_cast<PRECORDCORE>(static_cast<uintptr_t>(CMA_FIRST)); }
