@@ -689,3 +689,33 @@ TEST_F(Detail, BothHeadersShareTheTallestTitle)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows after the first widen the columns they need, one row measured at a time; a record the
+// owner changed is redrawn and measured on CM_INVALIDATERECORD.
+TEST_F(Detail, ColumnsWidenForAddedAndInvalidatedRows)
+{
+    Person* al = person("Al");
+    pmtest::processEvents();
+    pm::ContainerWidget* w = widget();
+    const int nameWidth = w->leftPane()->columnWidth(0);
+    const int cityWidth = w->leftPane()->columnWidth(1);
+    person("Bartholomew Fitzgerald-Smythe the Third");
+    pmtest::processEvents();
+    EXPECT_GT(w->leftPane()->columnWidth(0), nameWidth);
+
+    std::free(al->city);
+    al->city = strdup("Saint-Germain-en-Laye, Yvelines");
+    pm::RecordModel* m = w->model();
+    PRECORDCORE r = &al->rc;
+    EXPECT_TRUE(send(CM_INVALIDATERECORD, &r, MPFROMSHORT(1)));
+    pmtest::processEvents();
+    EXPECT_GT(w->leftPane()->columnWidth(1), cityWidth);
+    EXPECT_EQ(m->data(m->indexOf(pm::RecordStore::nodeOf(r), 1)).toString(), QString("Saint-Germain-en-Laye, Yvelines"));
+    PRECORDCORE stranger = nullptr;
+    EXPECT_FALSE(send(CM_INVALIDATERECORD, nullptr, MPFROMSHORT(1)));
+    EXPECT_TRUE(send(CM_INVALIDATERECORD, &stranger, MPFROMSHORT(1))) << "a record not in the container is passed over";
+}
+
+}  // namespace
