@@ -41,6 +41,8 @@ constexpr ULONG UM_LOAD_VIEW = WM_USER + 1;
 constexpr ULONG UM_STORE_VIEW = WM_USER + 2;
 constexpr ULONG UM_OPEN_VIEW = WM_USER + 3;
 constexpr ULONG UM_FIND = WM_USER + 4;
+// Sent to a view: TRUE when it holds changes not yet stored into its node.
+constexpr ULONG UM_QUERY_VIEW_CHANGED = WM_USER + 5;
 
 // Tells the help instance which frame help is for now (none: no window of ours is active).
 void SetActiveHelpWindow(HWND frame);

@@ -166,11 +166,7 @@ void StopApplication()
             WinDeleteAtom(atoms, *a);
         *a = 0;
     }
-    if (app.rootNode) {
-        // Discard without a question: the close already asked.
-        app.documentModified = FALSE;
-        QueryCloseDocument();
-    }
+    DiscardDocument();  // without a question: the close already asked
     WinDestroyWindow(app.mainFrame);
     app = AppState{};
 }

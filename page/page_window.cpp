@@ -504,6 +504,10 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return LoadView(hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
     case UM_STORE_VIEW:
         return StoreView(hwnd);
+    case UM_QUERY_VIEW_CHANGED: {
+        HWND editor = editorOf(hwnd);
+        return MRFROMLONG(editor && LONGFROMMR(send(editor, MLM_QUERYCHANGED)) ? TRUE : FALSE);
+    }
     case UM_FIND:
         Find(hwnd);
         return MRFROMLONG(0);

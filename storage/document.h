@@ -15,3 +15,6 @@ int OpenDocument(HWND owner, const char* fileName);
 // Asks about unsaved changes and discards the document. FALSE: nothing was changed (the
 // user cancelled, or chose Yes and the document could not be saved).
 BOOL QueryCloseDocument();
+
+// Discards the document and its open views without a question or a store.
+void DiscardDocument();

@@ -177,10 +177,17 @@ int OpenDocument(HWND owner, const char* fileName)
 
 BOOL QueryCloseDocument()
 {
-    if (app.documentModified) {
+    // Typing in an open view does not mark the document, but closing it would lose the text.
+    ULONG changedViews = 0;
+    if (app.rootNode)
+        WalkTree(app.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
+    if (app.documentModified || changedViews) {
         ULONG answer = WinMessageBox(HWND_DESKTOP, app.mainClient, "This tessary has been modified. Save changes ?",
                                      "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == MBID_YES) {
+            // Stored first: a save that is cancelled or fails then leaves the document marked.
+            if (app.rootNode)
+                WalkTree(app.rootNode, 0, WALK_STORE_CHANGED, nullptr);
             WinSendMsg(app.mainClient, WM_COMMAND, MPFROMSHORT(303), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             // Yes must not lose the document: when it could not be saved, nothing closes.
             if (app.documentModified)
@@ -191,10 +198,16 @@ BOOL QueryCloseDocument()
             app.documentModified = FALSE;
         }
     }
+    DiscardDocument();
+    return TRUE;
+}
+
+void DiscardDocument()
+{
     if (app.rootNode) {
         WalkTree(app.rootNode, 0, WALK_DESTROY, nullptr);
         app.rootNode = nullptr;
         app.currentNode = nullptr;
     }
-    return TRUE;
+    app.documentModified = FALSE;
 }

@@ -65,6 +65,16 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
         }
         FreeNodeBlocks(node);
         return true;
+    case WALK_COUNT_CHANGED:
+    case WALK_STORE_CHANGED:
+        if (node->info && node->info->viewWindow &&
+            LONGFROMMR(WinSendMsg(node->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr))) {
+            if (mode == WALK_COUNT_CHANGED)
+                ++*static_cast<ULONG*>(file);
+            else
+                WinSendMsg(node->info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
+        }
+        return true;
     case WALK_COPY:
         return AppendTransferNode(*static_cast<TransferBuffer*>(file), NodeFieldsOf(node, depth + 1, hasChild)) != 0;
     }

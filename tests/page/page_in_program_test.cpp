@@ -1,6 +1,7 @@
 // Pages inside the running program: opened from the outline, their text saved with the
 // document and brought back with their windows, and closed with their nodes.
 #include <algorithm>
+#include <cstdio>
 
 #include "page/page_window.h"
 #include "platform/pmdlg.h"
@@ -78,6 +79,58 @@ TEST_F(PageInProgram, DeletingTheNodeClosesItsPageAndSearchDialogsWithoutAQuesti
     EXPECT_FALSE(WinIsWindow(app.hab, frame));
     EXPECT_FALSE(WinIsWindow(app.hab, dlg));
     EXPECT_TRUE(boxes.empty());
+}
+
+// Typing alone leaves the document unmarked, yet closing it asks, and Yes keeps the typing.
+TEST_F(PageInProgram, TypingInAnOpenPageIsAskedAboutBeforeTheDocumentCloses)
+{
+    struct Case {
+        const char* what;
+        ULONG answer;
+        bool named;      // the document has a file already
+        bool closes;     // the document is replaced
+        bool inFile;     // the typing reached the file
+    };
+    const Case cases[] = {
+        {"Cancel keeps everything", MBID_CANCEL, true, false, false},
+        {"No discards the typing", MBID_NO, true, true, false},
+        {"Yes stores the page and saves", MBID_YES, true, true, true},
+        {"Yes with a cancelled Save as keeps the typing in its node", MBID_YES, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        NodeRecord* page = add(KIND_PAGE);
+        const std::string path = dir.file("typed.TSY");
+        std::remove(path.c_str());
+        if (c.named) {
+            files.push_back(path);
+            command(app.mainClient, 304);
+        }
+        app.documentModified = FALSE;
+        NodeRecord* root = app.rootNode;
+        HWND frame = openView(page);
+        WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+        pmtest::typeText("typed, not stored");
+        ASSERT_FALSE(app.documentModified);
+        boxes.clear();
+        answers.push_back(c.answer);
+        command(app.mainClient, 301);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
+        EXPECT_EQ(boxes[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
+        EXPECT_EQ(app.rootNode != root, c.closes);
+        EXPECT_EQ(contains(testsupport::readFile(path), "typed, not stored"), c.inFile);
+        if (!c.closes) {
+            ASSERT_TRUE(WinIsWindow(app.hab, frame));
+            EXPECT_EQ(LONGFROMMR(WinSendMsg(page->info->viewControl, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), 17u);
+            EXPECT_EQ(c.answer == MBID_YES, page->info->contentSize == 17u);
+            EXPECT_EQ(c.answer == MBID_YES, app.documentModified != FALSE);
+        }
+        app.documentModified = FALSE;
+        StopApplication();
+        started = false;
+    }
 }
 
 }  // namespace
