@@ -206,8 +206,10 @@ MRESULT StoreView(HWND page)
 // The shared file dialog with this title and initial name; the chosen path, or empty.
 char g_importTitle[] = "Import";
 char g_exportTitle[] = "Export";
+char g_textFilter[] = "Text files (*.TXT)";
+PSZ g_textFilters[] = {g_textFilter, nullptr};
 
-std::string AskFileName(HWND page, char* title, const char* initial)
+std::string AskFileName(HWND page, char* title, const std::string& initial)
 {
     FILEDLG* fd = app.fileDialog;
     if (!fd) {
@@ -216,7 +218,8 @@ std::string AskFileName(HWND page, char* title, const char* initial)
     }
     fd->pszTitle = title;
     fd->fl = FDS_OPEN_DIALOG | FDS_CENTER;
-    std::strncpy(fd->szFullFile, initial, CCHMAXPATH - 1);
+    fd->papszITypeList = g_textFilters;
+    std::strncpy(fd->szFullFile, initial.c_str(), CCHMAXPATH - 1);
     fd->szFullFile[CCHMAXPATH - 1] = 0;
     if (!WinFileDlg(HWND_DESKTOP, page, fd) || fd->lReturn != static_cast<LONG>(DID_OK))
         return std::string();
@@ -254,9 +257,11 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
 {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
-    if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-        ShowError(page, "Could not open file.");
+    if (APIRET rc = DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL,
+                            OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+        rc != NO_ERROR) {
+        ShowFileError(page, "Could not open file.", path.c_str(), rc);
         return;
     }
     HWND editor = node->info->viewControl;
@@ -265,9 +270,11 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
     if (check != ImportCheck::Ok) {
         DosClose(file);
         send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
-        ShowError(page, check == ImportCheck::NotText    ? "Not a text file."
-                        : check == ImportCheck::TooLarge ? "File too large."
-                                                         : "Could not read file.");
+        ShowFileError(page,
+                      check == ImportCheck::NotText    ? "Not a text file."
+                      : check == ImportCheck::TooLarge ? "File too large."
+                                                       : "Could not read file.",
+                      path.c_str(), check == ImportCheck::ReadError ? ERROR_READ_FAULT : NO_ERROR);
         return;
     }
 
@@ -295,7 +302,7 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
     app.documentModified = TRUE;
     send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
     if (readFailed)
-        ShowError(page, "Could not read file.");
+        ShowFileError(page, "Could not read file.", path.c_str(), ERROR_READ_FAULT);
 }
 
 // Through the safe save: a file of that name stays whole until the new one is complete.
@@ -310,7 +317,7 @@ void ExportFile(HWND page, NodeRecord* node, const std::string& path)
     PmSafeFile* file = PmSafeCreate(path.c_str(), &rc);
     if (!file) {
         std::free(buffer);
-        ShowError(page, "Could not open file.");
+        ShowFileError(page, "Could not write file.", path.c_str(), rc);
         return;
     }
     HWND editor = node->info->viewControl;
@@ -340,7 +347,7 @@ void ExportFile(HWND page, NodeRecord* node, const std::string& path)
     else
         PmSafeAbort(file);
     if (rc != NO_ERROR)
-        ShowError(page, "Could not write file.");
+        ShowFileError(page, "Could not write file.", path.c_str(), rc);
 }
 
 // ---- Font ----
@@ -399,9 +406,19 @@ void Command(HWND page, USHORT cmd)
         ChooseFont(page, node);
         break;
     case PAGE_CMD_EXPORT: {
-        std::string path = AskFileName(page, g_exportTitle, "*.TXT");
-        if (!path.empty() && stillBound(page, node))
-            ExportFile(page, node, path);
+        // An existing file is replaced only when the user says so; No goes back to the dialog.
+        std::string path = "*.TXT";
+        for (;;) {
+            path = AskFileName(page, g_exportTitle, path);
+            if (path.empty() || !stillBound(page, node))
+                return;
+            bool replace = AskReplaceFile(page, path.c_str());
+            if (!stillBound(page, node))
+                return;
+            if (replace)
+                break;
+        }
+        ExportFile(page, node, path);
         break;
     }
     case PAGE_CMD_CUT:

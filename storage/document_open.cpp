@@ -16,25 +16,27 @@
 
 namespace {
 
-// The whole file, in one block of its size; false when it cannot be read or held.
-bool readWholeFile(HFILE hf, std::vector<uint8_t>& data)
+// The whole file, in one block of its size; the error when it cannot be read or held.
+APIRET readWholeFile(HFILE hf, std::vector<uint8_t>& data)
 {
     ULONG end = 0, start = 0;
-    if (DosSetFilePtr(hf, 0, FILE_END, &end) != NO_ERROR || DosSetFilePtr(hf, 0, FILE_BEGIN, &start) != NO_ERROR)
-        return false;
+    if (APIRET rc = DosSetFilePtr(hf, 0, FILE_END, &end); rc != NO_ERROR)
+        return rc;
+    if (APIRET rc = DosSetFilePtr(hf, 0, FILE_BEGIN, &start); rc != NO_ERROR)
+        return rc;
     try {
         data.reserve(end);
         uint8_t chunk[65536];
         for (;;) {
             ULONG got = 0;
-            if (DosRead(hf, chunk, sizeof chunk, &got) != NO_ERROR)
-                return false;
+            if (APIRET rc = DosRead(hf, chunk, sizeof chunk, &got); rc != NO_ERROR)
+                return rc;
             if (got == 0)
-                return true;
+                return NO_ERROR;
             data.insert(data.end(), chunk, chunk + got);
         }
     } catch (const std::bad_alloc&) {
-        return false;
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
 }
 
@@ -73,16 +75,54 @@ bool fillNode(NodeRecord* node, const NodeFields& f)
     return true;
 }
 
+APIRET openForReading(const char* fileName, HFILE* hf)
+{
+    ULONG action = 0;
+    if (!fileName)
+        return ERROR_FILE_NOT_FOUND;
+    return DosOpen(fileName, hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+}
+
 }  // namespace
+
+int CheckDocumentFile(HWND owner, const char* fileName)
+{
+    HFILE hf = NULLHANDLE;
+    APIRET rc = openForReading(fileName, &hf);
+    if (rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
+        return 0;
+    }
+    // The header and the start of a first record: a header alone holds no document.
+    uint8_t bytes[DOCUMENT_HEADER_SIZE + 1];
+    ULONG have = 0;
+    while (rc == NO_ERROR && have < sizeof bytes) {
+        ULONG got = 0;
+        rc = DosRead(hf, bytes + have, sizeof bytes - have, &got);
+        if (got == 0)
+            break;
+        have += got;
+    }
+    DosClose(hf);
+    if (rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
+        return 0;
+    }
+    DocumentReader reader(bytes, have);
+    DocumentHeader header;
+    if (reader.ReadHeader(header) != HEADER_OK || have <= DOCUMENT_HEADER_SIZE) {
+        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
+        return 0;
+    }
+    return 1;
+}
 
 int OpenDocument(HWND owner, const char* fileName)
 {
     HFILE hf = NULLHANDLE;
-    ULONG action = 0;
-    if (!fileName ||
-        DosOpen(fileName, &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-        ShowError(owner, "Could not open file.");
+    if (APIRET rc = openForReading(fileName, &hf); rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
         return 0;
     }
     app.documentFileName = fileName;
@@ -91,16 +131,16 @@ int OpenDocument(HWND owner, const char* fileName)
     SetOutlineView(CV_TREE | CV_ICON);
 
     std::vector<uint8_t> data;
-    bool readOk = readWholeFile(hf, data);
+    APIRET readRc = readWholeFile(hf, data);
     DosClose(hf);
     DocumentReader reader(data.data(), data.size());
     DocumentHeader header;
-    if (!readOk) {
-        ShowError(owner, "Could not open file.");
+    if (readRc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, readRc);
         return 0;
     }
     if (reader.ReadHeader(header) != HEADER_OK) {
-        ShowError(owner, "Not a PM Tessary file.");
+        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
         return 0;
     }
 
@@ -154,7 +194,7 @@ int OpenDocument(HWND owner, const char* fileName)
         }
     }
     if (!app.rootNode) {
-        ShowError(owner, "Not a PM Tessary file.");
+        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
         return 0;
     }
     // The root counts the nodes: what its own record stored is not added.
@@ -170,7 +210,8 @@ int OpenDocument(HWND owner, const char* fileName)
         app.documentFileName.clear();
         WinSetWindowText(app.outlineFrame, "");
         app.documentModified = TRUE;
-        ShowError(owner, "The file is damaged. Only its first part could be read; save the document under a new name.");
+        ShowFileError(owner, "The file is damaged.", fileName, NO_ERROR,
+                      "Only its first part could be read; save the document under a new name.");
     }
     return 1;
 }

@@ -304,12 +304,97 @@ TEST_F(SpineTest, DamagedFilesKeepWhatWasReadAndForgetTheName)
             EXPECT_STREQ(app.rootNode->core.pszTree, "root");
             EXPECT_TRUE(app.documentModified);
             EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+            EXPECT_EQ(boxes[0].text, "The file is damaged.\n" + path +
+                                         "\nOnly its first part could be read; save the document under a new name.");
         } else {
-            EXPECT_EQ(boxes[0].text, "Not a PM Tessary file.");
+            EXPECT_EQ(boxes[0].text, "Not a PM Tessary file.\n" + path);
             EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
         }
         app.documentModified = FALSE;
     }
+}
+
+// A file that cannot be opened, or is no document, is refused before the present document
+// is asked about or closed: it stays as it was, modified mark and name included.
+TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
+{
+    start();
+    const std::string mine = dir.file("mine.TSY");
+    files.push_back(mine);
+    command(app.mainClient, 304);
+    NodeRecord* page = add(KIND_PAGE);
+    ASSERT_TRUE(app.documentModified);
+    NodeRecord* root = app.rootNode;
+    const std::string text = dir.file("notes.txt");
+    testsupport::writeFile(text, Bytes(815, 'x'));
+    const std::string headerOnly = dir.file("empty.TSY");
+    testsupport::writeFile(headerOnly, header());
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.file("missing.TSY"), "Could not open file.\n" + dir.file("missing.TSY") + "\nNo such file or directory."},
+        {dir.path(), "Could not open file.\n" + dir.path() + "\nIs a directory."},
+        {text, "Not a PM Tessary file.\n" + text},
+        {headerOnly, "Not a PM Tessary file.\n" + headerOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        boxes.clear();
+        files.push_back(c.path);
+        command(app.mainClient, 302);
+        ASSERT_EQ(boxes.size(), 1u) << "no save question before the refusal";
+        EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(app.rootNode, root);
+        EXPECT_EQ(FirstChild(app.rootNode), page);
+        EXPECT_TRUE(app.documentModified);
+        EXPECT_EQ(app.documentFileName, mine);
+    }
+}
+
+// Save as gives a typed name without an extension the document's, offers documents and all
+// files, and replaces another existing file only after Yes; No goes back to the dialog.
+TEST_F(SpineTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingAnotherFile)
+{
+    start();
+    FILEDLG* fd = app.fileDialog;
+    files.push_back(dir.file("home"));
+    command(app.mainClient, 304);
+    EXPECT_EQ(app.documentFileName, dir.file("home.TSY"));
+    EXPECT_EQ(testsupport::readFile(dir.file("home.TSY")).size(), 190u);
+    ASSERT_NE(fd->papszITypeList, nullptr);
+    EXPECT_STREQ(fd->papszITypeList[0], "PM Tessary documents (*.TSY)");
+    EXPECT_TRUE(boxes.empty()) << "a new file is not asked about";
+
+    files.push_back(dir.file("home.TSY"));  // its own file: no question
+    command(app.mainClient, 304);
+    EXPECT_TRUE(boxes.empty());
+
+    const std::string other = dir.file("big.txt");
+    const Bytes old(815 * 1024, 'x');
+    testsupport::writeFile(other, old);
+    add(KIND_PAGE);
+    answers.push_back(MBID_NO);
+    files.push_back(other);  // then the dialog is cancelled
+    dialogTitles.clear();
+    command(app.mainClient, 304);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary");
+    EXPECT_EQ(boxes[0].text, "big.txt already exists. Replace it?");
+    EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save as", "Save as"}));
+    EXPECT_EQ(testsupport::readFile(other), old);
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(app.documentFileName, dir.file("home.TSY"));
+
+    answers.push_back(MBID_YES);
+    files.push_back(other);
+    command(app.mainClient, 304);
+    EXPECT_EQ(testsupport::readFile(other).size(), 190u + 51u);
+    EXPECT_EQ(app.documentFileName, other);
+    EXPECT_FALSE(app.documentModified);
 }
 
 TEST_F(SpineTest, TheSaveQuestionNeverLosesTheDocument)
@@ -377,7 +462,8 @@ TEST_F(SpineTest, AFailedWriteKeepsTheOldFileAndTheModifiedMark)
     std::string full = "/dev/full";
     boxes.clear();
     EXPECT_EQ(SaveDocument(app.mainClient, full.c_str()), 0);
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not write file.\n/dev/full\nPermission denied.\nThe document was not saved.");
     EXPECT_TRUE(app.documentModified);
 }
 
