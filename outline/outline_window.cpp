@@ -81,7 +81,7 @@ void chooseFont(HWND client)
     if (!fd || !app.rootNode)
         return;
     fd->hpsScreen = WinGetScreenPS(HWND_DESKTOP);
-    fd->fAttrs = app.rootNode->info->font;
+    PrepareFontDialog(fd, app.rootNode->info->font, app.rootNode->info->pointSize);
     HWND ran = WinFontDlg(HWND_DESKTOP, client, fd);
     WinReleasePS(fd->hpsScreen);
     fd->hpsScreen = NULLHANDLE;

@@ -361,7 +361,7 @@ void ChooseFont(HWND page, NodeRecord* node)
     }
     HPS hps = WinGetScreenPS(HWND_DESKTOP);
     fd->hpsScreen = hps;
-    fd->fAttrs = node->info->font;
+    PrepareFontDialog(fd, node->info->font, node->info->pointSize);
     ULONG savedFlags = fd->fl;
     // A node without a font (all zero) starts from the dialog's own choice.
     if (node->info->font.szFacename[0])

@@ -82,6 +82,8 @@ bool isTextEditor(const QWidget* w);
 // Fonts: the Qt font for "points.face", legacy face names mapped to real families.
 QFont fontFromNameSize(const char* nameSize);
 QFont fontFromFace(const char* face, int points);
+// A face name without the style words it carries ("Helv Bold": "Helv", bold).
+QString splitFaceStyle(QString face, bool* bold, bool* italic);
 void applyFont(Window* w);
 
 // Decoding bytes for display: UTF-8 when valid, else code page 437; and back.

@@ -557,17 +557,27 @@ TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
 {
     start();
     app.documentModified = FALSE;
-    pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
+    std::string shownFace;
+    SHORT shownTenths = 0;
+    app.fontDialog->sNominalPointSize = 60;  // the last use's size is not the outline's
+    app.fontDialog->fxPointSize = MAKEFIXED(6, 0);
+    pmtest::setResponder([&](pmtest::ModalEvent& e) -> ULONG {
         if (e.kind != pmtest::ModalEvent::Kind::FontDialog)
             return MBID_OK;
         auto* fd = static_cast<FONTDLG*>(e.record);
+        shownFace = fd->fAttrs.szFacename;
+        shownTenths = fd->sNominalPointSize;
         std::memset(&fd->fAttrs, 0, sizeof fd->fAttrs);
         fd->fAttrs.usRecordLength = sizeof(FATTRS);
         std::strcpy(fd->fAttrs.szFacename, "Tms Rmn");
         fd->sNominalPointSize = 140;
         return (fd->lReturn = DID_OK);
     });
+    const std::string rootFace = app.rootNode->info->font.szFacename;
+    const SHORT rootPoints = app.rootNode->info->pointSize;
     command(app.outlineClient, 422);
+    EXPECT_EQ(shownFace, rootFace) << "the dialog starts from the outline's font";
+    EXPECT_EQ(shownTenths, rootPoints * 10);
     EXPECT_STREQ(app.rootNode->info->font.szFacename, "Tms Rmn");
     EXPECT_EQ(app.rootNode->info->pointSize, 14);
     char pp[64] = {};

@@ -552,8 +552,12 @@ TEST_F(PageTest, TheChosenFontBecomesThePagesFont)
     node->info->pointSize = 10;
     HWND page = openPage(node);
     std::string shownFace;
+    fontDialog.sNominalPointSize = 140;  // the last use's size is not the page's
+    fontDialog.fxPointSize = MAKEFIXED(14, 0);
     fontAnswer = [&](FONTDLG& fd) -> ULONG {
         shownFace = fd.fAttrs.szFacename;
+        EXPECT_EQ(fd.sNominalPointSize, 100) << "the dialog starts in the page's size";
+        EXPECT_EQ(FIXEDINT(fd.fxPointSize), 10);
         EXPECT_NE(fd.hpsScreen, NULLHANDLE);
         std::memset(&fd.fAttrs, 0, sizeof fd.fAttrs);
         fd.fAttrs.usRecordLength = sizeof(FATTRS);
