@@ -157,7 +157,7 @@ int StartApplication(int argc, char** argv)
     app.hab = WinInitialize(0);
     RegisterProgramResources();
     WinRegisterClass(app.hab, "PMTessary", MainWindowProc, 0, 4);
-    ULONG flags = (FCF_STANDARD & ~FCF_ACCELTABLE) | FCF_NOBYTEALIGN;
+    ULONG flags = FCF_STANDARD | FCF_NOBYTEALIGN;
     app.mainFrame =
         WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256, &app.mainClient);
     if (!app.mainFrame)

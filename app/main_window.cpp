@@ -22,6 +22,7 @@ constexpr USHORT CMD_NEW = 301;
 constexpr USHORT CMD_OPEN = 302;
 constexpr USHORT CMD_SAVE = 303;
 constexpr USHORT CMD_SAVE_AS = 304;
+constexpr USHORT CMD_EXIT = 305;
 constexpr USHORT CMD_VIEW_MENU = 310;
 constexpr USHORT CMD_STATISTICS = 311;
 constexpr USHORT CMD_HELP_INDEX = 391;
@@ -181,6 +182,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         case CMD_SAVE_AS:
             saveAs(hwnd);
+            break;
+        case CMD_EXIT:
+            WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);  // through the close question
             break;
         case CMD_STATISTICS:
             toggleStatistics();

@@ -1,5 +1,7 @@
 #include "platform/container_widget.h"
 
+#include <optional>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -799,9 +801,26 @@ void ContainerWidget::doubleClicked(CnrTreeView*, const QModelIndex& index)
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
-void ContainerWidget::contextMenu(CnrTreeView*, const QModelIndex& index)
+void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard)
 {
+    // From the keyboard the menu belongs at the record, not wherever the mouse pointer is:
+    // while the owner handles the notification, the pointer position it asks for is there.
+    std::optional<QPoint> at;
+    if (keyboard && index.isValid() && view) {
+        QRect rect = view->visualRect(index);
+        for (int c = 0; rect.isEmpty() && c < view->model()->columnCount(index.parent()); ++c)
+            if (!view->isColumnHidden(c))
+                rect = view->visualRect(index.siblingAtColumn(c));
+        if (!rect.isEmpty()) {
+            QRect shown = rect.intersected(view->viewport()->rect());
+            QPoint local = shown.isEmpty() ? view->viewport()->rect().topLeft()
+                                           : QPoint(shown.left() + std::min(16, shown.width() / 2), shown.center().y());
+            at = view->viewport()->mapToGlobal(local);
+        }
+    }
+    setGesturePoint(at ? &*at : nullptr);
     notifyOwner(hwnd_, CN_CONTEXTMENU, recordAt(index));
+    setGesturePoint(nullptr);
 }
 
 void ContainerWidget::helpPressed(CnrTreeView*)

@@ -60,7 +60,7 @@ public:
     // ViewHost
     void enterPressed(CnrTreeView* view) override;
     void doubleClicked(CnrTreeView* view, const QModelIndex& index) override;
-    void contextMenu(CnrTreeView* view, const QModelIndex& index) override;
+    void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) override;
     void helpPressed(CnrTreeView* view) override;
     void editGesture(CnrTreeView* view, const QModelIndex& index) override;
     void viewScrolled() override;

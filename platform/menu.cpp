@@ -286,6 +286,9 @@ HWND createSystemMenu(HWND frame)
     if (!m || !f)
         return m;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(f->outer.data())) {
+        // A window inside a main window closes with Ctrl+F4; Alt+F4 is the main window's.
+        if (MenuItem* close = findItem(menus()[m].items, SC_CLOSE))
+            close->text = "~Close\tCtrl+F4";
         auto* qmenu = new QMenu(sub);
         buildInto(m, qmenu, menus()[m].items, true);
         sub->setSystemMenu(qmenu);

@@ -70,6 +70,10 @@ LONG parentHeight(const Window* w);
 // Sends WM_CONTROL (id, code) with mp2 to the owner of a control.
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
 
+// While set, the pointer position that WinQueryPointerPos reports: where a gesture made
+// from the keyboard points (a pop-up menu asked for with the menu key). Null: the pointer.
+void setGesturePoint(const QPoint* global);
+
 // Runs a nested loop until *done is true, serving posted messages and Qt events.
 void runModalLoop(const bool* done);
 // Dispatches the posted messages in order, leaving WM_QUIT in the queue.

@@ -1,5 +1,8 @@
 // Pages inside the running program: opened from the outline, their text saved with the
 // document and brought back with their windows, and closed with their nodes.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -131,6 +134,87 @@ TEST_F(PageInProgram, TypingInAnOpenPageIsAskedAboutBeforeTheDocumentCloses)
         StopApplication();
         started = false;
     }
+}
+
+// Everything is in reach of the keyboard: the menu bars (F10, Alt alone), a view's close and
+// system menu, the program's close from the outline, and the main window's shortcuts.
+TEST_F(PageInProgram, TheKeyboardReachesEveryWindowAndMenu)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    app.documentModified = FALSE;
+    auto focusOutline = [] {
+        WinSetActiveWindow(HWND_DESKTOP, app.outlineFrame);
+        WinSetFocus(HWND_DESKTOP, app.container);
+    };
+
+    // F10 opens the outline's menu bar: Add, Book. Escape leaves it.
+    focusOutline();
+    pmtest::pressKey(AF_VIRTUALKEY, VK_F10);
+    ASSERT_TRUE(pmtest::choosePopupItem(260));
+    ASSERT_NE(NextSibling(page), nullptr);
+    EXPECT_EQ(NextSibling(page)->kind, KIND_BOOK);
+    // Alt pressed and released alone does the same; another key between does not.
+    focusOutline();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(focus, &altDown);
+    QApplication::sendEvent(focus, &altUp);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QApplication::activePopupWidget()->close();
+    pmtest::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Ctrl+S in the outline saves the document; Ctrl+O opens the Open dialog.
+    dialogTitles.clear();
+    focusOutline();
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 's');
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'o');
+    EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save as", "Open"}));
+
+    // In the page Ctrl+S stores its text; Ctrl+F4 closes it with its own question.
+    HWND frame = openView(page);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::typeText("kept");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 's');
+    EXPECT_EQ(page->info->contentSize, 4u);
+    EXPECT_EQ(dialogTitles.size(), 2u) << "the page's Ctrl+S is its own";
+    pmtest::typeText("!");
+    boxes.clear();
+    answers.push_back(MBID_NO);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_CONTROL, VK_F4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "This entry has been modified. Save changes ?");
+    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+
+    // Alt+- opens a view's system menu, whose Close closes it.
+    frame = openView(page);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::pressKey(AF_CHAR | AF_ALT, '-');
+    ASSERT_TRUE(pmtest::choosePopupItem(SC_CLOSE));
+    pmtest::processEvents();
+    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+
+    // Alt+F4 in the outline, which cannot close, and Ctrl+Q close the program through its
+    // question; Cancel keeps it.
+    app.documentModified = TRUE;
+    for (auto key : {std::pair<USHORT, USHORT>{AF_VIRTUALKEY | AF_ALT, VK_F4}, {AF_CHAR | AF_CONTROL, 'q'}}) {
+        boxes.clear();
+        answers.push_back(MBID_CANCEL);
+        focusOutline();
+        pmtest::pressKey(key.first, key.second);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
+        EXPECT_TRUE(WinIsWindow(app.hab, app.outlineFrame));
+    }
+    char text[32] = {};
+    WinSendMsg(WinWindowFromID(app.mainFrame, FID_MENU), MM_QUERYITEMTEXT, MPFROM2SHORT(305, sizeof text),
+               MPFROMP(text));
+    EXPECT_STREQ(text, "E~xit\tCtrl+Q");
 }
 
 }  // namespace
