@@ -335,6 +335,23 @@ void applyGeometry(Window* w)
 namespace {
 
 void layoutChildren(Window* w);
+void setRect(Window* w, LONG x, LONG y, LONG cx, LONG cy, bool apply);
+
+// Children keep their distance from the lower-left corner, but a frame whose title bar
+// would go above the top edge, out of reach, moves down (and shrinks when it is taller).
+void keepTitleBarsInside(Window* w)
+{
+    if (w->isFrame)
+        return;  // a frame's own children are its client and controls
+    std::vector<HWND> kids = w->children;
+    for (HWND h : kids) {
+        Window* c = liveWindow(h);
+        if (!c || !c->isFrame || c->minimized || c->maximized || c->y + c->cy <= w->cy)
+            continue;
+        LONG cy = std::min(c->cy, w->cy);
+        setRect(c, c->x, std::max<LONG>(0, w->cy - cy), c->cx, cy, true);
+    }
+}
 
 // Changes a window's rectangle, tells it at once, and keeps children at their distance
 // from the lower-left corner.
@@ -354,6 +371,8 @@ void setRect(Window* w, LONG x, LONG y, LONG cx, LONG cy, bool apply)
     if (w->cx != oldCx || w->cy != oldCy) {
         if (w->isFrame)
             computeBody(w);
+        if (w->cy < oldCy)
+            keepTitleBarsInside(w);
         layoutChildren(w);
         WinSendMsg(w->hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
                    MPFROM2SHORT(static_cast<USHORT>(w->cx), static_cast<USHORT>(w->cy)));

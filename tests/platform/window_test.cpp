@@ -290,6 +290,44 @@ TEST_F(WindowTest, ChildFramesStayPutWhenTheMainWindowMovesOrResizes)
     EXPECT_EQ(outer->geometry().width(), 300);
 }
 
+// Shrinking the main window never pushes a frame's title bar above the top of the client:
+// such a frame moves down, and one taller than the client shrinks to it.
+TEST_F(WindowTest, AShrunkMainWindowKeepsEveryTitleBarInReach)
+{
+    HWND mainClient = NULLHANDLE;
+    HWND main = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU, 9001, &mainClient);
+    WinSetWindowPos(main, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    struct Child {
+        LONG x, y, cx, cy;
+        HWND frame = NULLHANDLE;
+    };
+    Child kids[] = {{30, 40, 300, 200}, {400, 300, 300, 400}, {10, 100, 200, 650}};
+    for (Child& k : kids) {
+        HWND client = NULLHANDLE;
+        k.frame = makeFrame(mainClient, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, 9001, &client);
+        WinSetWindowPos(k.frame, HWND_TOP, k.x, k.y, k.cx, k.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    }
+    WinSetWindowPos(main, HWND_TOP, 0, 0, 640, 480, SWP_SIZE);
+    pmtest::processEvents();
+    SWP client{};
+    WinQueryWindowPos(mainClient, &client);
+    ASSERT_LT(client.cy, 650);
+    struct Want {
+        LONG y, cy;
+    };
+    const Want want[] = {{40, 200}, {client.cy - 400, 400}, {0, client.cy}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SWP swp{};
+        WinQueryWindowPos(kids[i].frame, &swp);
+        EXPECT_EQ(swp.x, kids[i].x);
+        EXPECT_EQ(swp.y, want[i].y);
+        EXPECT_EQ(swp.cy, want[i].cy);
+        EXPECT_LE(swp.y + swp.cy, client.cy);
+        EXPECT_GE(pm::window(kids[i].frame)->outer->geometry().top(), 0);
+    }
+}
+
 TEST_F(WindowTest, MinimizedAndMaximizedFramesKeepTheirRestoreRectangle)
 {
     HWND mainClient = NULLHANDLE;
