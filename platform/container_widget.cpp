@@ -271,6 +271,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
     for (RecordNode* n : nodes)
         if (!store_.isTop(n->parent) && (RecordStore::recordOf(n->parent)->flRecordAttr & CRA_EXPANDED))
             parents.push_back(RecordStore::recordOf(n->parent));
+    PRECORDCORE heir = count == 0 ? nullptr : heirOfSelection(nodes);
     {
         QuietScope quiet(quiet_);
         forgetQtStateWithin(count == 0 ? std::vector<RecordNode*>() : nodes);
@@ -296,7 +297,50 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         selectedWhileQuiet_.clear();
     }
     placeEditor();
+    // When the selection went with the records and nothing else is selected, a neighbour
+    // takes it, as in any tree view, so that something stays current for the keyboard.
+    if (heir && store_.findInserted(heir) && !selection_->hasSelection())
+        setEmphasis(heir, true, CRA_SELECTED);
+    if (!alive())
+        return -1;
     return static_cast<LONG>(store_.insertedCount());
+}
+
+PRECORDCORE ContainerWidget::heirOfSelection(const std::vector<RecordNode*>& removing)
+{
+    PointerSet going;
+    for (RecordNode* r : removing)
+        going.insert(r);
+    auto selectedWithin = [](RecordNode* top) {
+        std::vector<RecordNode*> stack{top};
+        while (!stack.empty()) {
+            RecordNode* n = stack.back();
+            stack.pop_back();
+            if (RecordStore::recordOf(n)->flRecordAttr & CRA_SELECTED)
+                return true;
+            for (uint32_t i = 0; i < n->kids.count; ++i)
+                stack.push_back(n->kids.at(i));
+        }
+        return false;
+    };
+    for (RecordNode* n : removing) {
+        if (!selectedWithin(n))
+            continue;
+        // The next sibling, else the previous one, else the parent, that stays.
+        RecordNode* parent = n->parent;
+        const uint32_t row = n->row();
+        for (uint32_t r = row + 1; r < parent->kids.count; ++r)
+            if (!going.contains(parent->kids.at(r)))
+                return RecordStore::recordOf(parent->kids.at(r));
+        for (uint32_t r = row; r-- > 0;)
+            if (!going.contains(parent->kids.at(r)))
+                return RecordStore::recordOf(parent->kids.at(r));
+        for (RecordNode* p = parent; !store_.isTop(p); p = p->parent)
+            if (!going.contains(p))
+                return RecordStore::recordOf(p);
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removing)

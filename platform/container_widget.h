@@ -116,6 +116,9 @@ private:
     bool editTargetValid() const;
     void abandonEditIfWithin(const std::vector<RecordNode*>& removing);
     void forgetQtStateWithin(const std::vector<RecordNode*>& removing);
+    // The record that takes the selection when these go with a selected record: the next
+    // sibling that stays, else the previous one, else the nearest ancestor that stays.
+    PRECORDCORE heirOfSelection(const std::vector<RecordNode*>& removing);
     void scheduleFit();
     void fitColumns();
     void freeEverything();

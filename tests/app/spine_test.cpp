@@ -110,20 +110,26 @@ TEST_F(SpineTest, DeleteRemovesTheSubtreeCountsOneAndMarksModified)
 {
     start();
     NodeRecord* chapter = add(KIND_CHAPTER);
+    NodeRecord* book = add(KIND_BOOK);
     select(chapter);
     add(KIND_PAGE);
     add(KIND_PAGE);
-    EXPECT_EQ(app.rootNode->info->entries, 4u);
+    EXPECT_EQ(app.rootNode->info->entries, 5u);
     app.documentModified = FALSE;
     select(chapter);
     command(app.outlineClient, 415);
-    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
-    EXPECT_EQ(app.rootNode->info->entries, 3u);
+    EXPECT_EQ(FirstChild(app.rootNode), book);
+    EXPECT_EQ(app.rootNode->info->entries, 4u);
     EXPECT_TRUE(app.documentModified);
-    // Nothing else is selected: no current node, and Add then goes to the top level.
-    EXPECT_EQ(app.currentNode, nullptr);
+    // The neighbour takes the selection and becomes current: the next sibling, else the
+    // parent; Add then goes under it, never beside the root.
+    EXPECT_EQ(app.currentNode, book);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(app.currentNode, app.rootNode);
+    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_SELECTED);
     command(app.outlineClient, KIND_PAGE);
-    EXPECT_NE(NextSibling(app.rootNode), nullptr);
+    EXPECT_EQ(NextSibling(app.rootNode), nullptr);
+    EXPECT_NE(FirstChild(app.rootNode), nullptr);
     // The root cannot be deleted.
     select(app.rootNode);
     command(app.outlineClient, 415);
