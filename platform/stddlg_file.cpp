@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <cstring>
@@ -111,6 +113,15 @@ LONG runQtFileDialog(HWND hwndOwner, FILEDLG* fd)
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setWindowTitle(recordText(fd->pszTitle, ""));
     dlg.setLabelText(QFileDialog::Accept, recordText(fd->pszOKButton, "OK"));
+    // Whole names, sizes and dates at the default size: the columns take what they need.
+    dlg.setViewMode(QFileDialog::Detail);
+    if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = tree->header();
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    dlg.resize(820, 520);
 
     QString given = fromBytes(fd->szFullFile, strnlen(fd->szFullFile, CCHMAXPATH));
     int slash = given.lastIndexOf(u'/');

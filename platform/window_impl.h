@@ -74,6 +74,11 @@ MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
 // from the keyboard points (a pop-up menu asked for with the menu key). Null: the pointer.
 void setGesturePoint(const QPoint* global);
 
+// Keeps a top-level window inside the screen's available area, shrinking it if needed;
+// done for every top-level window as it is shown.
+void fitToScreen(QWidget* w);
+void installScreenFit();
+
 // Runs a nested loop until *done is true, serving posted messages and Qt events.
 void runModalLoop(const bool* done);
 // Dispatches the posted messages in order, leaving WM_QUIT in the queue.

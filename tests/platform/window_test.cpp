@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -240,17 +242,18 @@ TEST_F(WindowTest, SizesArriveAtOnceInLowerLeftCoordinates)
 {
     HWND mainClient = NULLHANDLE;
     HWND main = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU, 9001, &mainClient);
-    ASSERT_TRUE(WinSetWindowPos(main, HWND_TOP, 50, 60, 800, 600, SWP_MOVE | SWP_SIZE | SWP_SHOW));
+    // Inside the test screen (800 by 600), which no window leaves.
+    ASSERT_TRUE(WinSetWindowPos(main, HWND_TOP, 50, 60, 700, 500, SWP_MOVE | SWP_SIZE | SWP_SHOW));
     SWP swp;
     ASSERT_TRUE(WinQueryWindowPos(main, &swp));
     EXPECT_EQ(swp.x, 50);
     EXPECT_EQ(swp.y, 60);
-    EXPECT_EQ(swp.cx, 800);
-    EXPECT_EQ(swp.cy, 600);
+    EXPECT_EQ(swp.cx, 700);
+    EXPECT_EQ(swp.cy, 500);
     WinQueryWindowPos(mainClient, &swp);
-    EXPECT_EQ(swp.cx, 800);
-    EXPECT_GT(swp.cy, 500);  // below the menu bar
-    EXPECT_LT(swp.cy, 600);
+    EXPECT_EQ(swp.cx, 700);
+    EXPECT_GT(swp.cy, 400);  // below the menu bar
+    EXPECT_LT(swp.cy, 500);
     EXPECT_TRUE(Logged_(mainClient, WM_SIZE));
 
     // A control placed at the client's lower-left corner maps to the frame's lower-left area.
@@ -325,6 +328,29 @@ TEST_F(WindowTest, AShrunkMainWindowKeepsEveryTitleBarInReach)
         EXPECT_EQ(swp.cy, want[i].cy);
         EXPECT_LE(swp.y + swp.cy, client.cy);
         EXPECT_GE(pm::window(kids[i].frame)->outer->geometry().top(), 0);
+    }
+}
+
+// No window opens larger than the screen's available area, or partly off it.
+TEST_F(WindowTest, TopLevelWindowsOpenInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        LONG x, y, cx, cy;
+    };
+    for (const Case& c : {Case{0, 0, 2000, 1500}, Case{area.width() - 100, 10, 300, 200}}) {
+        SCOPED_TRACE(c.cx);
+        HWND client = NULLHANDLE;
+        HWND frame = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU, 9001, &client);
+        WinSetWindowPos(frame, HWND_TOP, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        pmtest::processEvents();
+        QWidget* outer = pm::window(frame)->outer;
+        EXPECT_TRUE(area.contains(outer->frameGeometry())) << outer->frameGeometry().x() << ","
+                                                           << outer->frameGeometry().width();
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        EXPECT_EQ(swp.cx, outer->width()) << "the layer knows the size the window got";
+        WinDestroyWindow(frame);
     }
 }
 
