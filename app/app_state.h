@@ -44,6 +44,11 @@ constexpr ULONG UM_FIND = WM_USER + 4;
 // Sent to a view: TRUE when it holds changes not yet stored into its node.
 constexpr ULONG UM_QUERY_VIEW_CHANGED = WM_USER + 5;
 
+// The statistics window follows the node it shows: after that node changed (stored,
+// renamed, opened) it shows the present figures; after it is deleted, the empty hyphens.
+void StatisticsNodeChanged(NodeRecord* node);
+void StatisticsNodeGone(NodeRecord* node);
+
 // Tells the help instance which frame help is for now (none: no window of ours is active).
 void SetActiveHelpWindow(HWND frame);
 

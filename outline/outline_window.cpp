@@ -73,6 +73,7 @@ void openView(NodeRecord* node)
     node->info->viewWindow = frame;
     WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
     StampNow(&node->accessed.date, &node->accessed.time);
+    StatisticsNodeChanged(node);
 }
 
 void chooseFont(HWND client)
@@ -280,6 +281,7 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
             WinSetWindowText(node->info->viewWindow, node->core.pszTree);
         if (node && node == app.rootNode)
             ShowRootInTitle();
+        StatisticsNodeChanged(node);
         return MRFROMLONG(TRUE);
     }
     case CN_HELP:

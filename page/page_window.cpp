@@ -198,6 +198,7 @@ MRESULT StoreView(HWND page)
     StoreViewPlacement(info);
     app.documentModified = TRUE;
     send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
+    StatisticsNodeChanged(node);
     return MRFROMLONG(TRUE);
 }
 

@@ -46,8 +46,10 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
 {
     switch (mode) {
     case WALK_WRITE: {
-        if (node->info && node->info->viewWindow)
+        if (node->info && node->info->viewWindow) {
             WinSendMsg(node->info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
+            StatisticsNodeChanged(node);
+        }
         auto* sink = static_cast<DocumentSink*>(file);
         ByteWriter out(sink->pending);
         if (!WriteNodeFileRecord(out, NodeFieldsOf(node, depth, hasChild)) || !out.ok()) {
@@ -58,6 +60,7 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
         return sink->Flush(false);
     }
     case WALK_DESTROY:
+        StatisticsNodeGone(node);
         if (node->info && node->info->viewWindow) {
             HWND view = node->info->viewWindow;
             node->info->viewWindow = NULLHANDLE;
@@ -71,8 +74,10 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
             LONGFROMMR(WinSendMsg(node->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr))) {
             if (mode == WALK_COUNT_CHANGED)
                 ++*static_cast<ULONG*>(file);
-            else
+            else {
                 WinSendMsg(node->info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
+                StatisticsNodeChanged(node);
+            }
         }
         return true;
     case WALK_COPY:

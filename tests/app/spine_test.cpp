@@ -480,9 +480,10 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
         CTIME time;
         const char* text;
     };
-    for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "93/01/03  14:05:09"},
-                          Case{{14, 7, 2000}, {9, 30, 0, 0}, "100/07/14  09:30:00"},
-                          Case{{0, 0, 0}, {0, 0, 0, 0}, "00/00/00  00:00:00"}})
+    for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "1993/01/03  14:05:09"},
+                          Case{{14, 7, 2000}, {9, 30, 0, 0}, "2000/07/14  09:30:00"},
+                          Case{{20, 12, 2026}, {11, 5, 0, 0}, "2026/12/20  11:05:00"},
+                          Case{{0, 0, 0}, {0, 0, 0, 0}, "0000/00/00  00:00:00"}})
         EXPECT_EQ(StampText(c.date, c.time), c.text);
 
     start();
@@ -494,13 +495,55 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "1");
     select(app.rootNode);
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "2");
-    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "00/00/00  00:00:00");
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "0000/00/00  00:00:00");
     // A node removed before its posted statistics arrive is not read.
     WinSetWindowText(WinWindowFromID(app.statsDialog, 1006), "before");
     WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(page), nullptr);
     WalkTree(page, -1, WALK_DESTROY, nullptr);
     pmtest::processEvents();
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "before");
+}
+
+// The window follows the node it shows: opened, stored and renamed, it shows the node's
+// present figures; deleted, the hyphens.
+TEST_F(SpineTest, StatisticsFollowTheirNode)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    select(page);
+    auto field = [](ULONG id) { return windowText(WinWindowFromID(app.statsDialog, id)); };
+    ASSERT_EQ(field(1003), "0000/00/00  00:00:00");
+    DATETIME clock{};
+    clock.day = 20, clock.month = 12, clock.year = 2026, clock.hours = 10, clock.minutes = 1, clock.seconds = 2;
+    PmTestSetClock(&clock);
+    command(app.outlineClient, 416);  // opened: accessed now
+    EXPECT_EQ(field(1003), "2026/12/20  10:01:02");
+    HWND view = page->info->viewWindow;
+    ASSERT_NE(view, NULLHANDLE);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::typeText("four");
+    clock.minutes = 2;
+    PmTestSetClock(&clock);
+    command(view, 503);  // the page's Save stores into the node: written now, 4 bytes
+    pmtest::processEvents();
+    EXPECT_EQ(field(1007), "4");
+    EXPECT_EQ(field(1004), "2026/12/20  10:02:02");
+    clock.minutes = 3;
+    PmTestSetClock(&clock);
+    WinSetFocus(HWND_DESKTOP, app.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    pmtest::typeText("x");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+    PmTestSetClock(nullptr);
+    EXPECT_EQ(field(1004), "2026/12/20  10:03:02") << "renamed: written now";
+    // Deleted: its figures go at once; then the node that took the selection is shown.
+    select(page);
+    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(415), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    for (ULONG id : {1003u, 1004u, 1005u, 1006u, 1007u})
+        EXPECT_EQ(field(id), "--------------------") << id;
+    pmtest::processEvents();
+    EXPECT_EQ(app.currentNode, app.rootNode);
+    EXPECT_EQ(field(1006), "1");
 }
 
 TEST_F(SpineTest, WideAndDeepDocumentsSaveOpenAndClose)
