@@ -310,12 +310,14 @@ protected:
         case QEvent::KeyRelease: {
             // Alt pressed and released with nothing between puts the keyboard in the menu bar.
             auto* ke = static_cast<QKeyEvent*>(e);
-            if (ke->key() != Qt::Key_Alt || !altAlone_ || ke->isAutoRepeat() || obj != altTarget_)
+            // Qt's own menu bar may have taken the focus on the press: the bar is the one of
+            // the window the Alt was pressed in.
+            if (ke->key() != Qt::Key_Alt || !altAlone_ || ke->isAutoRepeat() || !obj->isWidgetType() || !altTarget_)
                 return false;
             altAlone_ = false;
             if (QApplication::activePopupWidget())
                 return false;
-            if (QMenuBar* bar = menuBarFor(windowFromWidget(obj))) {
+            if (QMenuBar* bar = menuBarFor(windowFromWidget(altTarget_))) {
                 enterMenuBar(bar);
                 return true;
             }
