@@ -300,6 +300,11 @@ class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
+        // Any other key between the Alt's press and release, wherever it goes (a button's
+        // mnemonic arrives as a shortcut, not as a key press), makes it no Alt alone.
+        if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+            static_cast<QKeyEvent*>(e)->key() != Qt::Key_Alt)
+            altAlone_ = false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -297,6 +298,34 @@ HWND createSystemMenu(HWND frame)
     return m;
 }
 
+namespace {
+
+// Qt's own Alt handling would put the keyboard into whichever bar of the top-level window
+// saw the Alt, also the main window's while a view has the focus; the key dispatch enters
+// the bar of the focused frame instead.
+class MenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+QStyle* menuBarStyle()
+{
+    static QPointer<MenuBarStyle> style;
+    if (!style) {
+        style = new MenuBarStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
+
 void attachMenuBar(HWND frame, HWND menu)
 {
     Window* f = window(frame);
@@ -306,6 +335,7 @@ void attachMenuBar(HWND frame, HWND menu)
     auto* fw = static_cast<FrameWidget*>(f->widget.data());
     auto* bar = new QMenuBar(fw);
     bar->setNativeMenuBar(false);
+    bar->setStyle(menuBarStyle());
     it->second.bar = bar;
     buildInto(menu, bar, it->second.items, false);
     fw->setMenuBar(bar);
