@@ -847,8 +847,9 @@ void ContainerWidget::doubleClicked(CnrTreeView*, const QModelIndex& index)
 
 void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard)
 {
-    // From the keyboard the menu belongs at the record, not wherever the mouse pointer is:
-    // while the owner handles the notification, the pointer position it asks for is there.
+    // From the keyboard the menu belongs at the record (just below its name, which stays in
+    // sight), not wherever the mouse pointer is: while the owner handles the notification,
+    // the pointer position it asks for is there.
     std::optional<QPoint> at;
     if (keyboard && index.isValid() && view) {
         QRect rect = view->visualRect(index);
@@ -858,7 +859,7 @@ void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, b
         if (!rect.isEmpty()) {
             QRect shown = rect.intersected(view->viewport()->rect());
             QPoint local = shown.isEmpty() ? view->viewport()->rect().topLeft()
-                                           : QPoint(shown.left() + std::min(16, shown.width() / 2), shown.center().y());
+                                           : QPoint(shown.left() + std::min(16, shown.width() / 2), shown.bottom());
             at = view->viewport()->mapToGlobal(local);
         }
     }
