@@ -41,9 +41,22 @@ constexpr ULONG UM_LOAD_VIEW = WM_USER + 1;
 constexpr ULONG UM_STORE_VIEW = WM_USER + 2;
 constexpr ULONG UM_OPEN_VIEW = WM_USER + 3;
 constexpr ULONG UM_FIND = WM_USER + 4;
+// Sent to a view: TRUE when it holds changes not yet stored into its node.
+constexpr ULONG UM_QUERY_VIEW_CHANGED = WM_USER + 5;
+
+// The statistics window follows the node it shows: after that node changed (stored,
+// renamed, opened) it shows the present figures; after it is deleted, the empty hyphens.
+void StatisticsNodeChanged(NodeRecord* node);
+void StatisticsNodeGone(NodeRecord* node);
 
 // Tells the help instance which frame help is for now (none: no window of ours is active).
 void SetActiveHelpWindow(HWND frame);
 
 // The messages of the program's message boxes.
 void ShowError(HWND owner, const char* text);  // "PM Tessary ERROR", OK, exclamation
+// An error about a file: the first line, the path, the system's reason for rc (none when
+// rc is NO_ERROR) and, when given, a last line.
+void ShowFileError(HWND owner, const char* first, const char* path, APIRET rc, const char* last = nullptr);
+// Before a file is written over: TRUE when nothing is at path, or the user answered Yes to
+// "<name> already exists. Replace it?".
+BOOL AskReplaceFile(HWND owner, const char* path);

@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
@@ -14,6 +15,7 @@
 #include "page/page_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdlg.h"
+#include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
@@ -104,6 +106,43 @@ void ShowError(HWND owner, const char* text)
     WinMessageBox(HWND_DESKTOP, owner, text, "PM Tessary ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ShowFileError(HWND owner, const char* first, const char* path, APIRET rc, const char* last)
+{
+    std::string text = first;
+    text += '\n';
+    text += path ? path : "";
+    if (rc != NO_ERROR) {
+        text += '\n';
+        text += DosErrorText(rc);
+        text += '.';
+    }
+    if (last) {
+        text += '\n';
+        text += last;
+    }
+    ShowError(owner, text.c_str());
+}
+
+BOOL AskReplaceFile(HWND owner, const char* path)
+{
+    HFILE hf = NULLHANDLE;
+    ULONG action = 0;
+    APIRET rc = DosOpen(path, &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (rc == NO_ERROR)
+        DosClose(hf);
+    else if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND)
+        return TRUE;
+    std::string name = path;
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    std::string text = name + " already exists. Replace it?";
+    // No is the default, and Escape answers it: nothing is replaced by a stray key.
+    return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
+}
+
 void MainClientCreate(HWND hwnd)
 {
     app.mainClient = hwnd;
@@ -124,7 +163,7 @@ int StartApplication(int argc, char** argv)
     app.hab = WinInitialize(0);
     RegisterProgramResources();
     WinRegisterClass(app.hab, "PMTessary", MainWindowProc, 0, 4);
-    ULONG flags = (FCF_STANDARD & ~FCF_ACCELTABLE) | FCF_NOBYTEALIGN;
+    ULONG flags = FCF_STANDARD | FCF_NOBYTEALIGN;
     app.mainFrame =
         WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256, &app.mainClient);
     if (!app.mainFrame)
@@ -172,11 +211,7 @@ void StopApplication()
             WinDeleteAtom(atoms, *a);
         *a = 0;
     }
-    if (app.rootNode) {
-        // Discard without a question: the close already asked.
-        app.documentModified = FALSE;
-        QueryCloseDocument();
-    }
+    DiscardDocument();  // without a question: the close already asked
     WinDestroyWindow(app.mainFrame);
     app = AppState{};
 }

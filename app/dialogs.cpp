@@ -9,7 +9,7 @@
 std::string StampText(const CDATE& date, const CTIME& time)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%02u/%02u/%02u  %02u:%02u:%02u", static_cast<unsigned>(date.year % 1900),
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u  %02u:%02u:%02u", static_cast<unsigned>(date.year),
                   static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
                   static_cast<unsigned>(time.hours), static_cast<unsigned>(time.minutes),
                   static_cast<unsigned>(time.seconds));
@@ -18,12 +18,30 @@ std::string StampText(const CDATE& date, const CTIME& time)
 
 namespace {
 
+// The node whose figures the window shows, or none (the hyphens).
+NodeRecord* g_shownNode = nullptr;
+
 void setField(HWND dialog, ULONG id, const std::string& text)
 {
     WinSetWindowText(WinWindowFromID(dialog, id), text.c_str());
 }
 
 }  // namespace
+
+void StatisticsNodeChanged(NodeRecord* node)
+{
+    if (node && node == g_shownNode && app.statsDialog)
+        WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(node), nullptr);
+}
+
+void StatisticsNodeGone(NodeRecord* node)
+{
+    if (!node || node != g_shownNode)
+        return;
+    g_shownNode = nullptr;
+    for (ULONG id = 1003; id <= 1007; ++id)
+        setField(app.statsDialog, id, "--------------------");
+}
 
 MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -34,6 +52,7 @@ MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         auto* node = static_cast<NodeRecord*>(PVOIDFROMMP(mp1));
         if (!NodeInOutline(node) || !node->info)
             return nullptr;
+        g_shownNode = node;
         setField(hwnd, 1007, std::to_string(node->info->contentSize));
         setField(hwnd, 1006, std::to_string(node->info->entries));
         setField(hwnd, 1005, StampText(node->created.date, node->created.time));

@@ -9,5 +9,5 @@
 MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT AboutDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// "yy/mm/dd  hh:mm:ss" with the year taken modulo 1900 (2000 shows as 100).
+// "yyyy/mm/dd  hh:mm:ss".
 std::string StampText(const CDATE& date, const CTIME& time);

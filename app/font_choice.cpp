@@ -1,10 +1,11 @@
 #include "app/font_choice.h"
 
 #include "app/app_state.h"
+#include "outline/node.h"
 #include "platform/pmfont.h"
 #include "platform/pmstddlg.h"
 
-BOOL AskFont(HWND owner, const FATTRS& current, FATTRS* chosen, SHORT* points)
+BOOL AskFont(HWND owner, const FATTRS& current, SHORT currentPoints, FATTRS* chosen, SHORT* points)
 {
     FONTDLG* fd = app.fontDialog;
     if (!fd) {
@@ -13,7 +14,7 @@ BOOL AskFont(HWND owner, const FATTRS& current, FATTRS* chosen, SHORT* points)
     }
     HPS hps = WinGetScreenPS(HWND_DESKTOP);
     fd->hpsScreen = hps;
-    fd->fAttrs = current;
+    PrepareFontDialog(fd, current, currentPoints);
     const ULONG savedFlags = fd->fl;
     if (current.szFacename[0])
         fd->fl |= FNTS_INITFROMFATTRS;

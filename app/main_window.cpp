@@ -22,6 +22,7 @@ constexpr USHORT CMD_NEW = 301;
 constexpr USHORT CMD_OPEN = 302;
 constexpr USHORT CMD_SAVE = 303;
 constexpr USHORT CMD_SAVE_AS = 304;
+constexpr USHORT CMD_EXIT = 305;
 constexpr USHORT CMD_VIEW_MENU = 310;
 constexpr USHORT CMD_STATISTICS = 311;
 constexpr USHORT CMD_HELP_INDEX = 391;
@@ -30,24 +31,52 @@ constexpr USHORT CMD_USING_HELP = 393;
 constexpr USHORT CMD_KEYS_HELP = 394;
 constexpr USHORT CMD_ABOUT = 399;
 
-// Shows the shared file dialog with a title; answers the chosen path, or "" when cancelled.
-std::string chooseFile(HWND owner, const char* title)
+char g_documentFilter[] = "PM Tessary documents (*.TSY)";
+PSZ g_documentFilters[] = {g_documentFilter, nullptr};
+
+// Shows the shared file dialog with a title, starting from initial (a pattern or a path);
+// answers the chosen path, or "" when cancelled.
+std::string chooseFile(HWND owner, const char* title, const std::string& initial)
 {
     FILEDLG* fd = app.fileDialog;
     static char titleBuffer[32];
     std::strncpy(titleBuffer, title, sizeof titleBuffer - 1);
     fd->pszTitle = titleBuffer;
-    std::strcpy(fd->szFullFile, "*.TSY");
+    fd->papszITypeList = g_documentFilters;
+    std::strncpy(fd->szFullFile, initial.c_str(), CCHMAXPATH - 1);
+    fd->szFullFile[CCHMAXPATH - 1] = 0;
     HWND ran = WinFileDlg(HWND_DESKTOP, owner, fd);
     if (!ran || fd->lReturn != static_cast<LONG>(DID_OK))
         return std::string();
     return fd->szFullFile;
 }
 
+// A name typed without an extension gets the document's, so that Open finds it again.
+std::string withDocumentExtension(std::string path)
+{
+    size_t slash = path.find_last_of('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && dot > start && dot + 1 < path.size())
+        return path;
+    if (path.empty() || path.back() != '.')
+        path += '.';
+    return path + "TSY";
+}
+
 void saveAs(HWND hwnd)
 {
-    std::string path = chooseFile(hwnd, "Save as");
-    if (!path.empty() && SaveDocument(hwnd, path.c_str()))
+    std::string path = "*.TSY";
+    for (;;) {
+        path = chooseFile(hwnd, "Save as", path);
+        if (path.empty())
+            return;
+        path = withDocumentExtension(path);
+        // Another file of that name is replaced only when the user says so; No goes back.
+        if (path == app.documentFileName || AskReplaceFile(hwnd, path.c_str()))
+            break;
+    }
+    if (SaveDocument(hwnd, path.c_str()))
         app.documentModified = FALSE;
 }
 
@@ -65,8 +94,11 @@ void save(HWND hwnd)
 void open(HWND hwnd)
 {
     // The dialog record is shared: Yes in the question below may run Save as on it.
-    std::string path = chooseFile(hwnd, "Open");
+    std::string path = chooseFile(hwnd, "Open", "*.TSY");
     if (path.empty())
+        return;
+    // A file that cannot be a document is refused while the present one is still there.
+    if (!CheckDocumentFile(app.outlineClient, path.c_str()))
         return;
     if (!QueryCloseDocument())
         return;
@@ -150,6 +182,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         case CMD_SAVE_AS:
             saveAs(hwnd);
+            break;
+        case CMD_EXIT:
+            WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);  // through the close question
             break;
         case CMD_STATISTICS:
             toggleStatistics();

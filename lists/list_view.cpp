@@ -264,6 +264,7 @@ MRESULT StoreView(const ListKind& kind, HWND view)
     if (send(info->viewControl, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci)))
         info->splitBar = ci.xVertSplitbar;
     app.documentModified = TRUE;
+    StatisticsNodeChanged(node);
     return MRFROMLONG(TRUE);
 }
 
@@ -368,7 +369,7 @@ void ChooseFont(HWND view, NodeRecord* node)
 {
     FATTRS chosen{};
     SHORT points = 0;
-    if (!AskFont(view, node->info->font, &chosen, &points) || !ListStillBound(view, node))
+    if (!AskFont(view, node->info->font, node->info->pointSize, &chosen, &points) || !ListStillBound(view, node))
         return;
     node->info->font = chosen;
     node->info->pointSize = points;
@@ -609,6 +610,11 @@ MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPA
         return LoadView(kind, hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
     case UM_STORE_VIEW:
         return StoreView(kind, hwnd);
+    case UM_QUERY_VIEW_CHANGED: {
+        // What is being typed in a cell counts as a change too.
+        NodeInfo* info = infoOf(hwnd);
+        return MRFROMLONG(info && info->viewControl && (info->viewChanged || info->viewEditing) ? TRUE : FALSE);
+    }
     case WM_COMMAND:
         Command(kind, hwnd, SHORT1FROMMP(mp1));
         return MRFROMLONG(0);

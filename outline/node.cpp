@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
+#include "platform/pmstddlg.h"
 
 namespace {
 
@@ -246,4 +247,13 @@ void RestoreViewPlacement(NodeInfo* info)
     info->placement.cy = 3 * (h / 4);
     WinSetWindowPos(info->viewWindow, HWND_TOP, info->placement.x, info->placement.y, info->placement.cx,
                     info->placement.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}
+
+void PrepareFontDialog(FONTDLG* dialog, const FATTRS& font, SHORT pointSize)
+{
+    dialog->fAttrs = font;
+    if (pointSize > 0) {
+        dialog->sNominalPointSize = static_cast<SHORT>(pointSize * 10);
+        dialog->fxPointSize = MAKEFIXED(pointSize, 0);
+    }
 }

@@ -6,6 +6,8 @@
 #include "storage/node_fields.h"
 #include "storage/node_flags.h"
 
+struct FONTDLG;
+
 // A kind is also the command id of its Add item and the resource id of its view.
 constexpr ULONG KIND_ROOT = 258;
 constexpr ULONG KIND_BOOK = 260;
@@ -76,6 +78,9 @@ void StampNow(CDATE* date, CTIME* time);
 
 // Fills font from window's current font; answers the size in whole points.
 SHORT CaptureFont(HWND window, FATTRS* font);
+// Makes the font dialog start on this font, in this size, so that OK without a change
+// changes nothing.
+void PrepareFontDialog(FONTDLG* dialog, const FATTRS& font, SHORT pointSize);
 
 void RestoreViewPlacement(NodeInfo* info);
 void StoreViewPlacement(NodeInfo* info);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/font_choice.h"
 #include "outline/node.h"
 #include "outline/outline_clipboard.h"
 #include "platform/pmfont.h"
@@ -73,23 +74,20 @@ void openView(NodeRecord* node)
     node->info->viewWindow = frame;
     WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
     StampNow(&node->accessed.date, &node->accessed.time);
+    StatisticsNodeChanged(node);
 }
 
 void chooseFont(HWND client)
 {
-    FONTDLG* fd = app.fontDialog;
-    if (!fd || !app.rootNode)
+    if (!app.rootNode)
         return;
-    fd->hpsScreen = WinGetScreenPS(HWND_DESKTOP);
-    fd->fAttrs = app.rootNode->info->font;
-    HWND ran = WinFontDlg(HWND_DESKTOP, client, fd);
-    WinReleasePS(fd->hpsScreen);
-    fd->hpsScreen = NULLHANDLE;
+    FATTRS chosen{};
+    SHORT points = 0;
     // The dialog ran a loop of its own: the document may have changed meanwhile.
-    if (!ran || fd->lReturn != static_cast<LONG>(DID_OK) || !app.rootNode)
+    if (!AskFont(client, app.rootNode->info->font, app.rootNode->info->pointSize, &chosen, &points) || !app.rootNode)
         return;
-    app.rootNode->info->font = fd->fAttrs;
-    app.rootNode->info->pointSize = static_cast<SHORT>(fd->sNominalPointSize / 10);
+    app.rootNode->info->font = chosen;
+    app.rootNode->info->pointSize = points;
     ApplyOutlineFont();
 }
 
@@ -280,6 +278,7 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
             WinSetWindowText(node->info->viewWindow, node->core.pszTree);
         if (node && node == app.rootNode)
             ShowRootInTitle();
+        StatisticsNodeChanged(node);
         return MRFROMLONG(TRUE);
     }
     case CN_HELP:

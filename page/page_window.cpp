@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/font_choice.h"
 #include "outline/node.h"
 #include "page/search_dialog.h"
 #include "platform/pmclip.h"
@@ -198,6 +199,7 @@ MRESULT StoreView(HWND page)
     StoreViewPlacement(info);
     app.documentModified = TRUE;
     send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
+    StatisticsNodeChanged(node);
     return MRFROMLONG(TRUE);
 }
 
@@ -206,8 +208,10 @@ MRESULT StoreView(HWND page)
 // The shared file dialog with this title and initial name; the chosen path, or empty.
 char g_importTitle[] = "Import";
 char g_exportTitle[] = "Export";
+char g_textFilter[] = "Text files (*.TXT)";
+PSZ g_textFilters[] = {g_textFilter, nullptr};
 
-std::string AskFileName(HWND page, char* title, const char* initial)
+std::string AskFileName(HWND page, char* title, const std::string& initial)
 {
     FILEDLG* fd = app.fileDialog;
     if (!fd) {
@@ -216,7 +220,8 @@ std::string AskFileName(HWND page, char* title, const char* initial)
     }
     fd->pszTitle = title;
     fd->fl = FDS_OPEN_DIALOG | FDS_CENTER;
-    std::strncpy(fd->szFullFile, initial, CCHMAXPATH - 1);
+    fd->papszITypeList = g_textFilters;
+    std::strncpy(fd->szFullFile, initial.c_str(), CCHMAXPATH - 1);
     fd->szFullFile[CCHMAXPATH - 1] = 0;
     if (!WinFileDlg(HWND_DESKTOP, page, fd) || fd->lReturn != static_cast<LONG>(DID_OK))
         return std::string();
@@ -254,9 +259,11 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
 {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
-    if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-        ShowError(page, "Could not open file.");
+    if (APIRET rc = DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL,
+                            OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+        rc != NO_ERROR) {
+        ShowFileError(page, "Could not open file.", path.c_str(), rc);
         return;
     }
     HWND editor = node->info->viewControl;
@@ -265,11 +272,13 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
     if (check != ImportCheck::Ok) {
         DosClose(file);
         send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
-        // A text file holds no zero byte; the name says which file was refused.
+        // A text file holds no zero byte; the first line says which file was refused.
         const std::string zeroBytes = path.substr(path.find_last_of("/\\") + 1) + " holds zero bytes: not a text file.";
-        ShowError(page, check == ImportCheck::NotText    ? zeroBytes.c_str()
-                        : check == ImportCheck::TooLarge ? "File too large."
-                                                         : "Could not read file.");
+        ShowFileError(page,
+                      check == ImportCheck::NotText    ? zeroBytes.c_str()
+                      : check == ImportCheck::TooLarge ? "File too large."
+                                                       : "Could not read file.",
+                      path.c_str(), check == ImportCheck::ReadError ? ERROR_READ_FAULT : NO_ERROR);
         return;
     }
 
@@ -297,7 +306,7 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
     app.documentModified = TRUE;
     send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
     if (readFailed)
-        ShowError(page, "Could not read file.");
+        ShowFileError(page, "Could not read file.", path.c_str(), ERROR_READ_FAULT);
 }
 
 // Through the safe save: a file of that name stays whole until the new one is complete.
@@ -312,7 +321,7 @@ void ExportFile(HWND page, NodeRecord* node, const std::string& path)
     PmSafeFile* file = PmSafeCreate(path.c_str(), &rc);
     if (!file) {
         std::free(buffer);
-        ShowError(page, "Could not open file.");
+        ShowFileError(page, "Could not write file.", path.c_str(), rc);
         return;
     }
     HWND editor = node->info->viewControl;
@@ -342,35 +351,19 @@ void ExportFile(HWND page, NodeRecord* node, const std::string& path)
     else
         PmSafeAbort(file);
     if (rc != NO_ERROR)
-        ShowError(page, "Could not write file.");
+        ShowFileError(page, "Could not write file.", path.c_str(), rc);
 }
 
 // ---- Font ----
 
 void ChooseFont(HWND page, NodeRecord* node)
 {
-    FONTDLG* fd = app.fontDialog;
-    if (!fd) {
-        WinAlarm(HWND_DESKTOP, WA_NOTE);
+    FATTRS chosen{};
+    SHORT points = 0;
+    if (!AskFont(page, node->info->font, node->info->pointSize, &chosen, &points) || !stillBound(page, node))
         return;
-    }
-    HPS hps = WinGetScreenPS(HWND_DESKTOP);
-    fd->hpsScreen = hps;
-    fd->fAttrs = node->info->font;
-    ULONG savedFlags = fd->fl;
-    // A node without a font (all zero) starts from the dialog's own choice.
-    if (node->info->font.szFacename[0])
-        fd->fl |= FNTS_INITFROMFATTRS;
-    else
-        fd->fl &= ~FNTS_INITFROMFATTRS;
-    HWND ran = WinFontDlg(HWND_DESKTOP, page, fd);
-    fd->fl = savedFlags;
-    WinReleasePS(hps);
-    fd->hpsScreen = NULLHANDLE;
-    if (!ran || fd->lReturn != static_cast<LONG>(DID_OK) || !stillBound(page, node))
-        return;
-    node->info->font = fd->fAttrs;
-    node->info->pointSize = static_cast<SHORT>(fd->sNominalPointSize / 10);
+    node->info->font = chosen;
+    node->info->pointSize = points;
     send(node->info->viewControl, MLM_SETFONT, MPFROMP(&node->info->font));
 }
 
@@ -401,9 +394,19 @@ void Command(HWND page, USHORT cmd)
         ChooseFont(page, node);
         break;
     case PAGE_CMD_EXPORT: {
-        std::string path = AskFileName(page, g_exportTitle, "*.TXT");
-        if (!path.empty() && stillBound(page, node))
-            ExportFile(page, node, path);
+        // An existing file is replaced only when the user says so; No goes back to the dialog.
+        std::string path = "*.TXT";
+        for (;;) {
+            path = AskFileName(page, g_exportTitle, path);
+            if (path.empty() || !stillBound(page, node))
+                return;
+            bool replace = AskReplaceFile(page, path.c_str());
+            if (!stillBound(page, node))
+                return;
+            if (replace)
+                break;
+        }
+        ExportFile(page, node, path);
         break;
     }
     case PAGE_CMD_CUT:
@@ -506,6 +509,10 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return LoadView(hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
     case UM_STORE_VIEW:
         return StoreView(hwnd);
+    case UM_QUERY_VIEW_CHANGED: {
+        HWND editor = editorOf(hwnd);
+        return MRFROMLONG(editor && LONGFROMMR(send(editor, MLM_QUERYCHANGED)) ? TRUE : FALSE);
+    }
     case UM_FIND:
         Find(hwnd);
         return MRFROMLONG(0);

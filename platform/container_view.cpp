@@ -55,12 +55,12 @@ void CnrTreeView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Menu:
         e->accept();
         keyMenuHandled_ = true;
-        host_->contextMenu(this, currentIndex());
+        host_->contextMenu(this, currentIndex(), true);
         return;
     case Qt::Key_F10:
         if (e->modifiers() & Qt::ShiftModifier) {
             e->accept();
-            host_->contextMenu(this, currentIndex());
+            host_->contextMenu(this, currentIndex(), true);
             return;
         }
         break;
@@ -89,7 +89,7 @@ void CnrTreeView::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::RightButton) {
         e->accept();
         rightPressHandled_ = true;
-        host_->contextMenu(this, indexAt(pos));
+        host_->contextMenu(this, indexAt(pos), false);
         return;
     }
     if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier)) {
@@ -124,13 +124,13 @@ void CnrTreeView::contextMenuEvent(QContextMenuEvent* e)
             rightPressHandled_ = false;
             return;
         }
-        host_->contextMenu(this, indexAt(e->pos()));
+        host_->contextMenu(this, indexAt(e->pos()), false);
     } else {
         if (keyMenuHandled_) {
             keyMenuHandled_ = false;
             return;
         }
-        host_->contextMenu(this, currentIndex());
+        host_->contextMenu(this, currentIndex(), true);
     }
 }
 

@@ -23,7 +23,8 @@ public:
     virtual ~ViewHost() = default;
     virtual void enterPressed(CnrTreeView* view) = 0;
     virtual void doubleClicked(CnrTreeView* view, const QModelIndex& index) = 0;
-    virtual void contextMenu(CnrTreeView* view, const QModelIndex& index) = 0;
+    // keyboard: asked for with Shift+F10 or the menu key, for the record with the cursor.
+    virtual void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) = 0;
     virtual void helpPressed(CnrTreeView* view) = 0;
     virtual void editGesture(CnrTreeView* view, const QModelIndex& index) = 0;
     virtual void viewScrolled() = 0;

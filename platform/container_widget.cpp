@@ -1,5 +1,7 @@
 #include "platform/container_widget.h"
 
+#include <optional>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -278,6 +280,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
     for (RecordNode* n : nodes)
         if (!store_.isTop(n->parent) && (RecordStore::recordOf(n->parent)->flRecordAttr & CRA_EXPANDED))
             parents.push_back(RecordStore::recordOf(n->parent));
+    PRECORDCORE heir = count == 0 ? nullptr : heirOfSelection(nodes);
     {
         QuietScope quiet(quiet_);
         forgetQtStateWithin(count == 0 ? std::vector<RecordNode*>() : nodes);
@@ -303,7 +306,50 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         selectedWhileQuiet_.clear();
     }
     placeEditor();
+    // When the selection went with the records and nothing else is selected, a neighbour
+    // takes it, as in any tree view, so that something stays current for the keyboard.
+    if (heir && store_.findInserted(heir) && !selection_->hasSelection())
+        setEmphasis(heir, true, CRA_SELECTED);
+    if (!alive())
+        return -1;
     return static_cast<LONG>(store_.insertedCount());
+}
+
+PRECORDCORE ContainerWidget::heirOfSelection(const std::vector<RecordNode*>& removing)
+{
+    PointerSet going;
+    for (RecordNode* r : removing)
+        going.insert(r);
+    auto selectedWithin = [](RecordNode* top) {
+        std::vector<RecordNode*> stack{top};
+        while (!stack.empty()) {
+            RecordNode* n = stack.back();
+            stack.pop_back();
+            if (RecordStore::recordOf(n)->flRecordAttr & CRA_SELECTED)
+                return true;
+            for (uint32_t i = 0; i < n->kids.count; ++i)
+                stack.push_back(n->kids.at(i));
+        }
+        return false;
+    };
+    for (RecordNode* n : removing) {
+        if (!selectedWithin(n))
+            continue;
+        // The next sibling, else the previous one, else the parent, that stays.
+        RecordNode* parent = n->parent;
+        const uint32_t row = n->row();
+        for (uint32_t r = row + 1; r < parent->kids.count; ++r)
+            if (!going.contains(parent->kids.at(r)))
+                return RecordStore::recordOf(parent->kids.at(r));
+        for (uint32_t r = row; r-- > 0;)
+            if (!going.contains(parent->kids.at(r)))
+                return RecordStore::recordOf(parent->kids.at(r));
+        for (RecordNode* p = parent; !store_.isTop(p); p = p->parent)
+            if (!going.contains(p))
+                return RecordStore::recordOf(p);
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removing)
@@ -893,9 +939,27 @@ void ContainerWidget::doubleClicked(CnrTreeView*, const QModelIndex& index)
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
-void ContainerWidget::contextMenu(CnrTreeView*, const QModelIndex& index)
+void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard)
 {
+    // From the keyboard the menu belongs at the record (just below its name, which stays in
+    // sight), not wherever the mouse pointer is: while the owner handles the notification,
+    // the pointer position it asks for is there.
+    std::optional<QPoint> at;
+    if (keyboard && index.isValid() && view) {
+        QRect rect = view->visualRect(index);
+        for (int c = 0; rect.isEmpty() && c < view->model()->columnCount(index.parent()); ++c)
+            if (!view->isColumnHidden(c))
+                rect = view->visualRect(index.siblingAtColumn(c));
+        if (!rect.isEmpty()) {
+            QRect shown = rect.intersected(view->viewport()->rect());
+            QPoint local = shown.isEmpty() ? view->viewport()->rect().topLeft()
+                                           : QPoint(shown.left() + std::min(16, shown.width() / 2), shown.bottom());
+            at = view->viewport()->mapToGlobal(local);
+        }
+    }
+    setGesturePoint(at ? &*at : nullptr);
     notifyOwner(hwnd_, CN_CONTEXTMENU, recordAt(index));
+    setGesturePoint(nullptr);
 }
 
 void ContainerWidget::helpPressed(CnrTreeView*)

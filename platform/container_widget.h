@@ -61,7 +61,7 @@ public:
     // ViewHost
     void enterPressed(CnrTreeView* view) override;
     void doubleClicked(CnrTreeView* view, const QModelIndex& index) override;
-    void contextMenu(CnrTreeView* view, const QModelIndex& index) override;
+    void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) override;
     void helpPressed(CnrTreeView* view) override;
     void editGesture(CnrTreeView* view, const QModelIndex& index) override;
     void viewScrolled() override;
@@ -118,6 +118,9 @@ private:
     bool editTargetValid() const;
     void abandonEditIfWithin(const std::vector<RecordNode*>& removing);
     void forgetQtStateWithin(const std::vector<RecordNode*>& removing);
+    // The record that takes the selection when these go with a selected record: the next
+    // sibling that stays, else the previous one, else the nearest ancestor that stays.
+    PRECORDCORE heirOfSelection(const std::vector<RecordNode*>& removing);
     void scheduleFit();
     void scheduleGrow(PRECORDCORE record);
     void postFit();

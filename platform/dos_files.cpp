@@ -1,6 +1,7 @@
 // Files over POSIX descriptors. Handles are slots with a generation count, so a closed
 // handle is dead and never reaches a descriptor the process reused.
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -89,7 +90,30 @@ HFILE addFile(const OpenFile& file)
 
 namespace pm {
 
+namespace {
+// The errno behind the last code made from one, for the reason shown to the user.
+int g_lastErrno = 0;
+APIRET g_lastCode = NO_ERROR;
+
+APIRET codeFromErrno(int error, APIRET fallback);
+}  // namespace
+
+void forgetLastError()
+{
+    g_lastErrno = 0;
+    g_lastCode = NO_ERROR;
+}
+
 APIRET errorFromErrno(int error, APIRET fallback)
+{
+    APIRET rc = codeFromErrno(error, fallback);
+    g_lastErrno = error;
+    g_lastCode = rc;
+    return rc;
+}
+
+namespace {
+APIRET codeFromErrno(int error, APIRET fallback)
 {
     switch (error) {
     case ENOENT:
@@ -120,6 +144,37 @@ APIRET errorFromErrno(int error, APIRET fallback)
         return fallback;
     }
 }
+}  // namespace
+
+PCSZ errorText(APIRET rc)
+{
+    if (rc != NO_ERROR && rc == g_lastCode && g_lastErrno != 0)
+        return std::strerror(g_lastErrno);
+    switch (rc) {
+    case NO_ERROR:
+        return "Success";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return std::strerror(EACCES);
+    case ERROR_WRITE_PROTECT:
+        return std::strerror(EROFS);
+    case ERROR_DISK_FULL:
+        return std::strerror(ENOSPC);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return std::strerror(EMFILE);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::strerror(ENAMETOOLONG);
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return std::strerror(ENOMEM);
+    case ERROR_INVALID_HANDLE:
+        return std::strerror(EBADF);
+    default:
+        return std::strerror(EIO);
+    }
+}
 
 APIRET missingFileError(const std::string& path)
 {
@@ -138,6 +193,7 @@ APIRET missingFileError(const std::string& path)
 APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULONG ulAttribute,
                ULONG fsOpenFlags, ULONG fsOpenMode, PVOID /*peaop2*/)
 {
+    pm::forgetLastError();
     if (!phf || !pszFileName)
         return ERROR_INVALID_PARAMETER;
     *phf = NULLHANDLE;
@@ -194,7 +250,7 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULO
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return ERROR_ACCESS_DENIED;
+        return pm::errorFromErrno(EISDIR, ERROR_ACCESS_DENIED);
     }
     if (action == FILE_EXISTED && ifExists == OPEN_ACTION_FAIL_IF_EXISTS) {
         ::close(fd);
@@ -232,6 +288,7 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULO
 
 APIRET DosRead(HFILE hf, PVOID pBuffer, ULONG cb, ULONG* pcbActual)
 {
+    pm::forgetLastError();
     if (pcbActual)
         *pcbActual = 0;
     OpenFile* f = fileOf(hf);
@@ -261,6 +318,7 @@ APIRET DosRead(HFILE hf, PVOID pBuffer, ULONG cb, ULONG* pcbActual)
 
 APIRET DosWrite(HFILE hf, const void* pBuffer, ULONG cb, ULONG* pcbActual)
 {
+    pm::forgetLastError();
     if (pcbActual)
         *pcbActual = 0;
     OpenFile* f = fileOf(hf);
@@ -292,6 +350,7 @@ APIRET DosWrite(HFILE hf, const void* pBuffer, ULONG cb, ULONG* pcbActual)
 
 APIRET DosSetFilePtr(HFILE hf, LONG ib, ULONG method, ULONG* pibActual)
 {
+    pm::forgetLastError();
     OpenFile* f = fileOf(hf);
     if (!f)
         return ERROR_INVALID_HANDLE;
@@ -311,6 +370,7 @@ APIRET DosSetFilePtr(HFILE hf, LONG ib, ULONG method, ULONG* pibActual)
 
 APIRET DosClose(HFILE hf)
 {
+    pm::forgetLastError();
     OpenFile* f = fileOf(hf);
     if (!f)
         return ERROR_INVALID_HANDLE;
@@ -320,4 +380,9 @@ APIRET DosClose(HFILE hf)
     if (::close(fd) != 0 && errno != EINTR)
         return pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
     return NO_ERROR;
+}
+
+PCSZ DosErrorText(APIRET rc)
+{
+    return pm::errorText(rc);
 }

@@ -29,10 +29,13 @@ void installSubstitutions()
     QFont::insertSubstitution("System Monospaced", mono);
 }
 
+}  // namespace
+
 // Face names from elsewhere carry their style: "Helv Bold", "Tms Rmn Bold Italic". When the
 // whole name is no family here, the style words become the font's weight and slant.
-QString takeStyle(QString name, bool* bold, bool* italic)
+QString splitFaceStyle(QString name, bool* bold, bool* italic)
 {
+    installSubstitutions();
     if (QFontDatabase::hasFamily(name))
         return name;
     for (;;) {
@@ -51,8 +54,6 @@ QString takeStyle(QString name, bool* bold, bool* italic)
     }
 }
 
-}  // namespace
-
 QFont fontFromFace(const char* face, int points)
 {
     installSubstitutions();
@@ -60,7 +61,7 @@ QFont fontFromFace(const char* face, int points)
     if (face && *face) {
         bool bold = false, italic = false;
         QString name = QString::fromLatin1(face, static_cast<qsizetype>(strnlen(face, FACESIZE))).trimmed();
-        name = takeStyle(name, &bold, &italic);
+        name = splitFaceStyle(name, &bold, &italic);
         if (!name.isEmpty())
             f.setFamily(name);
         if (bold)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -128,7 +129,7 @@ bool isEditingKey(const KeyStroke& k)
     return false;
 }
 
-enum class Action { None, Accelerator, Mnemonic, Close };
+enum class Action { None, Accelerator, Mnemonic, Close, SystemMenu, MenuBar };
 
 struct Resolution {
     Action action = Action::None;
@@ -138,6 +139,36 @@ struct Resolution {
     QAction* menuAction = nullptr;
     QMenuBar* bar = nullptr;
 };
+
+bool isSubWindowFrame(HWND frame)
+{
+    Window* w = window(frame);
+    return w && qobject_cast<QMdiSubWindow*>(w->outer.data());
+}
+
+// The menu bar of the frame that has the focus, or of the nearest enclosing frame with one.
+QMenuBar* menuBarFor(HWND focus)
+{
+    for (HWND f = frameOf(focus); f; f = frameOf(WinQueryWindow(f, QW_PARENT))) {
+        Window* fw = window(f);
+        if (!fw)
+            break;
+        if (QMenuBar* bar = fw->menu ? menuBarOf(fw->menu) : nullptr; bar && bar->isVisible())
+            return bar;
+    }
+    return nullptr;
+}
+
+// Opens the bar's first menu, as F10 and Alt alone do; Escape goes back.
+void enterMenuBar(QMenuBar* bar)
+{
+    for (QAction* a : bar->actions()) {
+        if (a->isVisible() && a->isEnabled() && !a->isSeparator()) {
+            bar->setActiveAction(a);
+            return;
+        }
+    }
+}
 
 Resolution resolve(QObject* target, const QKeyEvent* e)
 {
@@ -160,10 +191,35 @@ Resolution resolve(QObject* target, const QKeyEvent* e)
         }
     if (editor && isEditingKey(k))
         return r;
-    if ((k.fs & AF_VIRTUALKEY) && k.key == VK_F4 && (k.fs & AF_ALT)) {
+    const USHORT mods = k.fs & (AF_SHIFT | AF_CONTROL | AF_ALT);
+    if ((k.fs & AF_VIRTUALKEY) && k.key == VK_F4 && (mods == AF_ALT || mods == AF_CONTROL)) {
+        // Alt+F4 closes the nearest frame that can be closed (from a window that cannot, its
+        // main window, as the window manager's close does); Ctrl+F4 the view in a main window.
         r.action = Action::Close;
-        r.frame = frameOf(focus);
+        HWND f = frameOf(focus);
+        if (mods == AF_CONTROL) {
+            r.frame = f && isSubWindowFrame(f) ? f : NULLHANDLE;
+            return r;
+        }
+        while (f && window(f) && window(f)->closeDisabled)
+            f = frameOf(WinQueryWindow(f, QW_PARENT));
+        r.frame = f;
         return r;
+    }
+    if ((k.fs & AF_CHAR) && k.key == '-' && mods == AF_ALT) {
+        HWND f = frameOf(focus);
+        if (f && isSubWindowFrame(f)) {
+            r.action = Action::SystemMenu;
+            r.frame = f;
+            return r;
+        }
+    }
+    if ((k.fs & AF_VIRTUALKEY) && k.key == VK_F10 && mods == 0) {
+        if (QMenuBar* bar = menuBarFor(focus)) {
+            r.action = Action::MenuBar;
+            r.bar = bar;
+            return r;
+        }
     }
     for (HWND f = frameOf(focus); f; f = frameOf(WinQueryWindow(f, QW_PARENT))) {
         Window* fw = window(f);
@@ -210,6 +266,15 @@ void perform(const Resolution& r)
         if (r.frame)
             WinSendMsg(r.frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         break;
+    case Action::SystemMenu:
+        if (Window* w = window(r.frame))
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->outer.data()))
+                sub->showSystemMenu();
+        break;
+    case Action::MenuBar:
+        if (r.bar)
+            enterMenuBar(r.bar);
+        break;
     case Action::None:
         break;
     }
@@ -235,12 +300,34 @@ class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
+        // Any other key between the Alt's press and release, wherever it goes (a button's
+        // mnemonic arrives as a shortcut, not as a key press), makes it no Alt alone.
+        if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+            static_cast<QKeyEvent*>(e)->key() != Qt::Key_Alt)
+            altAlone_ = false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
+            altAlone_ = false;
             dispatchPosted();
             return false;
+        case QEvent::KeyRelease: {
+            // Alt pressed and released with nothing between puts the keyboard in the menu bar.
+            auto* ke = static_cast<QKeyEvent*>(e);
+            // Qt's own menu bar may have taken the focus on the press: the bar is the one of
+            // the window the Alt was pressed in.
+            if (ke->key() != Qt::Key_Alt || !altAlone_ || ke->isAutoRepeat() || !obj->isWidgetType() || !altTarget_)
+                return false;
+            altAlone_ = false;
+            if (QApplication::activePopupWidget())
+                return false;
+            if (QMenuBar* bar = menuBarFor(windowFromWidget(altTarget_))) {
+                enterMenuBar(bar);
+                return true;
+            }
+            return false;
+        }
         case QEvent::ShortcutOverride: {
             // Ours: take the key away from Qt's shortcuts so that it arrives as a key press.
             // An ignored key travels on to the parents: decide once, for its first receiver.
@@ -259,8 +346,12 @@ protected:
         case QEvent::KeyPress: {
             if (!obj->isWidgetType() || !isFirstReceiver(obj))
                 return false;
-            dispatchPosted();
             auto* ke = static_cast<QKeyEvent*>(e);
+            if (!ke->isAutoRepeat()) {
+                altAlone_ = ke->key() == Qt::Key_Alt && !(ke->modifiers() & ~Qt::AltModifier);
+                altTarget_ = obj;
+            }
+            dispatchPosted();
             Resolution r = resolve(obj, ke);
             if (r.action == Action::None)
                 return false;
@@ -271,6 +362,10 @@ protected:
             return false;
         }
     }
+
+private:
+    bool altAlone_ = false;
+    QPointer<QObject> altTarget_;  // the first receiver of that Alt
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -286,6 +287,9 @@ HWND createSystemMenu(HWND frame)
     if (!m || !f)
         return m;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(f->outer.data())) {
+        // A window inside a main window closes with Ctrl+F4; Alt+F4 is the main window's.
+        if (MenuItem* close = findItem(menus()[m].items, SC_CLOSE))
+            close->text = "~Close\tCtrl+F4";
         auto* qmenu = new QMenu(sub);
         buildInto(m, qmenu, menus()[m].items, true);
         sub->setSystemMenu(qmenu);
@@ -293,6 +297,34 @@ HWND createSystemMenu(HWND frame)
     }
     return m;
 }
+
+namespace {
+
+// Qt's own Alt handling would put the keyboard into whichever bar of the top-level window
+// saw the Alt, also the main window's while a view has the focus; the key dispatch enters
+// the bar of the focused frame instead.
+class MenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+QStyle* menuBarStyle()
+{
+    static QPointer<MenuBarStyle> style;
+    if (!style) {
+        style = new MenuBarStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace
 
 void attachMenuBar(HWND frame, HWND menu)
 {
@@ -303,6 +335,7 @@ void attachMenuBar(HWND frame, HWND menu)
     auto* fw = static_cast<FrameWidget*>(f->widget.data());
     auto* bar = new QMenuBar(fw);
     bar->setNativeMenuBar(false);
+    bar->setStyle(menuBarStyle());
     it->second.bar = bar;
     buildInto(menu, bar, it->second.items, false);
     fw->setMenuBar(bar);

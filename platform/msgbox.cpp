@@ -19,17 +19,19 @@ int& alarms()
 namespace {
 
 // Answers only with its own buttons: Escape is Cancel where there is one, OK in an OK-only
-// box, and nothing in a Yes/No box (a silent No would drop changes).
+// box, and nothing in a Yes/No box (a silent No would drop changes) unless its default No
+// is the safe answer.
 class MessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
     ULONG buttons = MB_OK;
+    bool escapeIsNo = false;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (e->key() == Qt::Key_Escape) {
-            if (buttons == MB_YESNO) {
+            if (buttons == MB_YESNO && !escapeIsNo) {
                 e->accept();
                 return;
             }
@@ -38,7 +40,7 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override
     {
-        if (buttons == MB_YESNO) {
+        if (buttons == MB_YESNO && !escapeIsNo) {
             e->ignore();
             return;
         }
@@ -93,7 +95,13 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     switch (kind) {
     case MB_YESNO:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+        if (flStyle & MB_DEFBUTTON2) {
+            box.escapeIsNo = true;
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+        } else {
+            box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+        }
         break;
     case MB_YESNOCANCEL:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -121,6 +129,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     case QMessageBox::Ok:
         return MBID_OK;
     default:
+        if (box.escapeIsNo)
+            return MBID_NO;
         return kind == MB_OK ? MBID_OK : MBID_CANCEL;
     }
 }

@@ -22,6 +22,10 @@ constexpr APIRET ERROR_DISK_FULL = 13;
 constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 14;
 constexpr APIRET ERROR_INVALID_ADDRESS = 15;
 
+// The system's reason for an error code, as a short sentence without a full stop ("No such
+// file or directory"): the reason of the last failing file call when it gave this code.
+PCSZ DosErrorText(APIRET rc);
+
 // ---- Shared memory ----
 // Blocks are always committed and zero-filled; the flags say how they may be used.
 constexpr ULONG PAG_READ = 0x0001;

@@ -37,6 +37,9 @@ struct FILEDLG {
     PSZ pszOKButton;
     PFNWP pfnDlgProc;  // must be null: no custom procedure
     PSZ pszIType;
+    // The kinds of files offered, each "Description (*.EXT ...)", ending with a null; all
+    // files are always offered after them. The one that holds the initial pattern is shown
+    // first ("*.*" and "*" show all files).
     PAPSZ papszITypeList;
     PSZ pszIDrive;
     PAPSZ papszIDriveList;

@@ -265,6 +265,8 @@ constexpr ULONG MB_ICONHAND = 0x0040;
 constexpr ULONG MB_WARNING = MB_ICONEXCLAMATION;
 constexpr ULONG MB_ERROR = MB_ICONHAND;
 constexpr ULONG MB_INFORMATION = MB_ICONASTERISK;
+// The second button is the default. In a Yes/No box No is then safe, and Escape answers it.
+constexpr ULONG MB_DEFBUTTON2 = 0x0100;
 constexpr ULONG MB_APPLMODAL = 0x0000;
 constexpr ULONG MB_MOVEABLE = 0x4000;
 

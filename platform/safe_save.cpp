@@ -98,6 +98,7 @@ APIRET writeAll(int fd, const char* data, ULONG cb)
 
 PmSafeFile* PmSafeCreate(PCSZ path, APIRET* err)
 {
+    pm::forgetLastError();
     APIRET ignored = NO_ERROR;
     APIRET& rc = err ? *err : ignored;
     rc = NO_ERROR;
@@ -115,7 +116,7 @@ PmSafeFile* PmSafeCreate(PCSZ path, APIRET* err)
     if (exists) {
         // Renaming over a directory or a device would not be a save of a file.
         if (!S_ISREG(st.st_mode)) {
-            rc = ERROR_ACCESS_DENIED;
+            rc = S_ISDIR(st.st_mode) ? pm::errorFromErrno(EISDIR, ERROR_ACCESS_DENIED) : ERROR_ACCESS_DENIED;
             return nullptr;
         }
         // A file its owner made read-only is not replaced behind their back.
@@ -176,6 +177,7 @@ APIRET PmSafeWrite(PmSafeFile* file, const void* data, ULONG cb)
 
 APIRET PmSafeCommit(PmSafeFile* file)
 {
+    pm::forgetLastError();
     if (!file || file->fd < 0)
         return ERROR_INVALID_HANDLE;
     APIRET rc = file->failure;

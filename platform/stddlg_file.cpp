@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <cstring>
@@ -61,6 +63,34 @@ private:
     QPointer<QWidget> centreOn_;
 };
 
+const QString kAllFiles = QStringLiteral("All files (*)");
+
+// The record's kinds of files and all files; the one that holds the initial pattern first.
+QStringList fileFilters(const FILEDLG* fd, const QString& pattern)
+{
+    QStringList filters;
+    for (PAPSZ p = fd->papszITypeList; p && *p; ++p)
+        filters << decodeBytes(*p, std::strlen(*p));
+    const bool all = pattern == QStringLiteral("*") || pattern == QStringLiteral("*.*");
+    if (isPattern(pattern) && !all) {
+        bool found = false;
+        for (int i = 0; i < filters.size() && !found; ++i) {
+            const QString inner = filters[i].section(u'(', 1).section(u')', 0, 0);
+            if (inner.split(u' ', Qt::SkipEmptyParts).contains(pattern, Qt::CaseInsensitive)) {
+                filters.move(i, 0);
+                found = true;
+            }
+        }
+        if (!found)
+            filters.prepend(pattern);
+    }
+    if (all)
+        filters.prepend(kAllFiles);
+    else
+        filters << kAllFiles;
+    return filters;
+}
+
 QString fromBytes(const char* data, size_t n)
 {
     return QFile::decodeName(QByteArray(data, static_cast<qsizetype>(n)));
@@ -83,14 +113,24 @@ LONG runQtFileDialog(HWND hwndOwner, FILEDLG* fd)
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setWindowTitle(recordText(fd->pszTitle, ""));
     dlg.setLabelText(QFileDialog::Accept, recordText(fd->pszOKButton, "OK"));
+    // Whole names, sizes and dates at the default size: the columns take what they need.
+    dlg.setViewMode(QFileDialog::Detail);
+    if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = tree->header();
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    dlg.resize(820, 520);
 
     QString given = fromBytes(fd->szFullFile, strnlen(fd->szFullFile, CCHMAXPATH));
     int slash = given.lastIndexOf(u'/');
     QString dir = slash >= 0 ? given.left(slash + 1) : QString();
     QString name = slash >= 0 ? given.mid(slash + 1) : given;
     dlg.setDirectory(dir.isEmpty() ? QDir::currentPath() : QDir(dir).absolutePath());
-    if (isPattern(name))
-        dlg.setNameFilter(name);
+    QStringList filters = fileFilters(fd, name);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters.first());
     if (QLineEdit* field = dlg.nameField()) {
         field->setText(name);
         field->selectAll();

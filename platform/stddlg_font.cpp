@@ -5,7 +5,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QShowEvent>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <QFontDatabase>
 #include <cstring>
 
 #include "platform/dialog_impl.h"
@@ -136,6 +139,30 @@ LONG runQtFontDialog(HWND hwndOwner, FONTDLG* fd)
         start.setUnderline(fd->fAttrs.fsSelection & FATTR_SEL_UNDERSCORE);
         start.setStrikeOut(fd->fAttrs.fsSelection & FATTR_SEL_STRIKEOUT);
     }
+    // The dialog shows its first style when the font names none it lists ("Oblique" for a
+    // plain DejaVu Sans): name the family's own style that matches the weight and slant.
+    const QString family = QFontInfo(start).family();
+    QString bestStyle;
+    int bestDistance = INT_MAX;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // The database calls an oblique style upright; the dialog makes it italic.
+        const bool slanted = QFontDatabase::italic(family, style) || style.contains(u"Italic") ||
+                             style.contains(u"Oblique");
+        if (slanted != start.italic())
+            continue;
+        int distance = std::abs(QFontDatabase::weight(family, style) - start.weight());
+        // A condensed or otherwise narrowed style is never the plain one.
+        if (style.contains(u"Condensed") || style.contains(u"Narrow") || style.contains(u"Light"))
+            distance += 1000;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            bestStyle = style;
+        }
+    }
+    if (!bestStyle.isEmpty()) {
+        start.setFamily(family);
+        start.setStyleName(bestStyle);
+    }
     dlg.setCurrentFont(start);
     // What the dialog shows for the face: the nearest font when this machine lacks it.
     QString shownFamily = dlg.currentFont().family();
@@ -144,8 +171,18 @@ LONG runQtFontDialog(HWND hwndOwner, FONTDLG* fd)
         return DID_CANCEL;
     QFont chosen = dlg.selectedFont();
     // A face this machine lacks keeps its name while the user keeps the font it stands for.
-    std::string keep = !face.empty() && chosen.family() == shownFamily ? face : chosen.family().toUtf8().toStdString();
-    fillRecord(fd, chosen, keep);
+    // The name carries the chosen style, as face names from elsewhere do, so that whoever
+    // applies the font from its name alone shows it.
+    bool wasBold = false, wasItalic = false;
+    QString base = splitFaceStyle(QString::fromLatin1(face.data(), static_cast<qsizetype>(face.size())), &wasBold,
+                                  &wasItalic);
+    QString keep = !face.empty() && chosen.family() == shownFamily ? base : chosen.family();
+    const bool bold = chosen.weight() >= QFont::DemiBold;
+    if (bold)
+        keep += QStringLiteral(" Bold");
+    if (chosen.italic())
+        keep += QStringLiteral(" Italic");
+    fillRecord(fd, chosen, keep.toLatin1().toStdString());
     return DID_OK;
 }
 

@@ -141,8 +141,21 @@ ULONG askResponder(int kind, HWND hwnd, HWND owner, const std::string& title, co
     return r(e);
 }
 
+std::optional<QPoint>& gesturePoint()
+{
+    static std::optional<QPoint> p;
+    return p;
+}
+
+void setGesturePoint(const QPoint* global)
+{
+    gesturePoint() = global ? std::optional<QPoint>(*global) : std::nullopt;
+}
+
 QPoint pointerPosition()
 {
+    if (gesturePoint())
+        return *gesturePoint();
     if (pointerOverride())
         return *pointerOverride();
     return QCursor::pos();

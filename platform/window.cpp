@@ -335,6 +335,23 @@ void applyGeometry(Window* w)
 namespace {
 
 void layoutChildren(Window* w);
+void setRect(Window* w, LONG x, LONG y, LONG cx, LONG cy, bool apply);
+
+// Children keep their distance from the lower-left corner, but a frame whose title bar
+// would go above the top edge, out of reach, moves down (and shrinks when it is taller).
+void keepTitleBarsInside(Window* w)
+{
+    if (w->isFrame)
+        return;  // a frame's own children are its client and controls
+    std::vector<HWND> kids = w->children;
+    for (HWND h : kids) {
+        Window* c = liveWindow(h);
+        if (!c || !c->isFrame || c->minimized || c->maximized || c->y + c->cy <= w->cy)
+            continue;
+        LONG cy = std::min(c->cy, w->cy);
+        setRect(c, c->x, std::max<LONG>(0, w->cy - cy), c->cx, cy, true);
+    }
+}
 
 // Changes a window's rectangle, tells it at once, and keeps children at their distance
 // from the lower-left corner.
@@ -354,6 +371,8 @@ void setRect(Window* w, LONG x, LONG y, LONG cx, LONG cy, bool apply)
     if (w->cx != oldCx || w->cy != oldCy) {
         if (w->isFrame)
             computeBody(w);
+        if (w->cy < oldCy)
+            keepTitleBarsInside(w);
         layoutChildren(w);
         WinSendMsg(w->hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
                    MPFROM2SHORT(static_cast<USHORT>(w->cx), static_cast<USHORT>(w->cy)));
@@ -581,6 +600,67 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 }  // namespace
 
+// ---- Windows on the screen ----
+
+namespace {
+
+// No window of ours opens larger than the screen's available area, or partly off it: at a
+// large scale factor a window's usual size would put its buttons out of reach.
+class ScreenFit : public QObject {
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !obj->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(obj);
+        if (!w->isWindow() || (w->windowType() & Qt::Popup) == Qt::Popup || w->windowType() == Qt::ToolTip)
+            return false;
+        fitToScreen(w);
+        return false;
+    }
+};
+
+}  // namespace
+
+void fitToScreen(QWidget* w)
+{
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = w->frameGeometry();
+    QRect inner = w->geometry();
+    const int extraW = std::max(0, frame.width() - inner.width());
+    const int extraH = std::max(0, frame.height() - inner.height());
+    const int maxW = std::max(1, area.width() - extraW);
+    const int maxH = std::max(1, area.height() - extraH);
+    if (inner.width() > maxW || inner.height() > maxH) {
+        // What the layout needs at least gives way too: the window scrolls nothing itself,
+        // but a window wider than the screen is worse.
+        w->setMinimumSize(std::min(w->minimumWidth(), maxW), std::min(w->minimumHeight(), maxH));
+        w->resize(std::min(inner.width(), maxW), std::min(inner.height(), maxH));
+    }
+    frame = w->frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > area.right())
+        to.setX(area.right() - frame.width() + 1);
+    if (frame.bottom() > area.bottom())
+        to.setY(area.bottom() - frame.height() + 1);
+    to.setX(std::max(to.x(), area.left()));
+    to.setY(std::max(to.y(), area.top()));
+    if (to != frame.topLeft())
+        w->move(to);
+}
+
+void installScreenFit()
+{
+    static ScreenFit* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new ScreenFit;
+        qApp->installEventFilter(filter);
+    }
+}
+
 // ---- Queue ----
 
 bool inProcedure()
@@ -667,6 +747,7 @@ HAB WinInitialize(ULONG)
         registerBuiltinClass(WC_FRAME, frameProc, 8, nullptr);
         registerMenuClass();
         installInputFilter();
+        installScreenFit();
         registerBuiltinControls();
     }
     return 1;

@@ -70,6 +70,15 @@ LONG parentHeight(const Window* w);
 // Sends WM_CONTROL (id, code) with mp2 to the owner of a control.
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
 
+// While set, the pointer position that WinQueryPointerPos reports: where a gesture made
+// from the keyboard points (a pop-up menu asked for with the menu key). Null: the pointer.
+void setGesturePoint(const QPoint* global);
+
+// Keeps a top-level window inside the screen's available area, shrinking it if needed;
+// done for every top-level window as it is shown.
+void fitToScreen(QWidget* w);
+void installScreenFit();
+
 // Runs a nested loop until *done is true, serving posted messages and Qt events.
 void runModalLoop(const bool* done);
 // Dispatches the posted messages in order, leaving WM_QUIT in the queue.
@@ -82,6 +91,8 @@ bool isTextEditor(const QWidget* w);
 // Fonts: the Qt font for "points.face", legacy face names mapped to real families.
 QFont fontFromNameSize(const char* nameSize);
 QFont fontFromFace(const char* face, int points);
+// A face name without the style words it carries ("Helv Bold": "Helv", bold).
+QString splitFaceStyle(QString face, bool* bold, bool* italic);
 void applyFont(Window* w);
 
 // Decoding bytes for display: UTF-8 (a few stray bytes shown as Windows-1252), else code

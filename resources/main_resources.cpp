@@ -9,11 +9,13 @@ void RegisterMainResources()
                                {300, "~File", MIS_TEXT, 0,
                                 {
                                     {301, "~New...", MIS_TEXT, 0, {}},
-                                    {302, "~Open...", MIS_TEXT, 0, {}},
-                                    {303, "~Save...", MIS_TEXT, 0, {}},
+                                    {302, "~Open...\tCtrl+O", MIS_TEXT, 0, {}},
+                                    {303, "~Save...\tCtrl+S", MIS_TEXT, 0, {}},
                                     {304, "Save ~as...", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},
                                     {399, "~About...", MIS_TEXT, 0, {}},
+                                    {0, nullptr, MIS_SEPARATOR, 0, {}},
+                                    {305, "E~xit\tCtrl+Q", MIS_TEXT, 0, {}},
                                 }},
                                {310, "~View", MIS_TEXT, 0, {{311, "~Statistics", MIS_TEXT, 0, {}}}},
                                {390, "~Help", MIS_TEXT, 0,
@@ -26,6 +28,13 @@ void RegisterMainResources()
                                     {399, "~Product information", MIS_TEXT, 0, {}},
                                 }},
                            });
+    // The main window's keys reach it from every window inside it that does not use them:
+    // a view's own Ctrl+S comes first.
+    PmAddAccelResource(256, {
+                                {AF_CHAR | AF_CONTROL, 'o', 302},
+                                {AF_CHAR | AF_CONTROL, 's', 303},
+                                {AF_CHAR | AF_CONTROL, 'q', 305},
+                            });
     PmAddMenuResource(258, {
                                {400, "~Add", MIS_TEXT, 0,
                                 {

@@ -12,6 +12,13 @@ int SaveDocument(HWND owner, const char* fileName);
 // the file could not be opened or is not a document.
 int OpenDocument(HWND owner, const char* fileName);
 
+// Checks that fileName can be read and begins with a document header, before anything is
+// discarded for it. Answers 1, or 0 after telling the user.
+int CheckDocumentFile(HWND owner, const char* fileName);
+
 // Asks about unsaved changes and discards the document. FALSE: nothing was changed (the
 // user cancelled, or chose Yes and the document could not be saved).
 BOOL QueryCloseDocument();
+
+// Discards the document and its open views without a question or a store.
+void DiscardDocument();

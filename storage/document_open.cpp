@@ -52,16 +52,54 @@ bool fillNode(NodeRecord* node, const NodeFields& f)
     return true;
 }
 
+APIRET openForReading(const char* fileName, HFILE* hf)
+{
+    ULONG action = 0;
+    if (!fileName)
+        return ERROR_FILE_NOT_FOUND;
+    return DosOpen(fileName, hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                   OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+}
+
 }  // namespace
+
+int CheckDocumentFile(HWND owner, const char* fileName)
+{
+    HFILE hf = NULLHANDLE;
+    APIRET rc = openForReading(fileName, &hf);
+    if (rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
+        return 0;
+    }
+    // The header and the start of a first record: a header alone holds no document.
+    uint8_t bytes[DOCUMENT_HEADER_SIZE + 1];
+    ULONG have = 0;
+    while (rc == NO_ERROR && have < sizeof bytes) {
+        ULONG got = 0;
+        rc = DosRead(hf, bytes + have, sizeof bytes - have, &got);
+        if (got == 0)
+            break;
+        have += got;
+    }
+    DosClose(hf);
+    if (rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
+        return 0;
+    }
+    DocumentReader reader(bytes, have);
+    DocumentHeader header;
+    if (reader.ReadHeader(header) != HEADER_OK || have <= DOCUMENT_HEADER_SIZE) {
+        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
+        return 0;
+    }
+    return 1;
+}
 
 int OpenDocument(HWND owner, const char* fileName)
 {
     HFILE hf = NULLHANDLE;
-    ULONG action = 0;
-    if (!fileName ||
-        DosOpen(fileName, &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-        ShowError(owner, "Could not open file.");
+    if (APIRET rc = openForReading(fileName, &hf); rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
         return 0;
     }
     app.documentFileName = fileName;
@@ -70,16 +108,16 @@ int OpenDocument(HWND owner, const char* fileName)
     SetOutlineView(CV_TREE | CV_ICON);
 
     std::vector<uint8_t> data;
-    bool readOk = ReadWholeFile(hf, data) == NO_ERROR;
+    APIRET readRc = ReadWholeFile(hf, data);
     DosClose(hf);
     DocumentReader reader(data.data(), data.size());
     DocumentHeader header;
-    if (!readOk) {
-        ShowError(owner, "Could not open file.");
+    if (readRc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, readRc);
         return 0;
     }
     if (reader.ReadHeader(header) != HEADER_OK) {
-        ShowError(owner, "Not a PM Tessary file.");
+        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
         return 0;
     }
 
@@ -133,7 +171,7 @@ int OpenDocument(HWND owner, const char* fileName)
         }
     }
     if (!app.rootNode) {
-        ShowError(owner, "Not a PM Tessary file.");
+        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
         return 0;
     }
     // The root counts the nodes: what its own record stored is not added.
@@ -149,17 +187,25 @@ int OpenDocument(HWND owner, const char* fileName)
         app.documentFileName.clear();
         WinSetWindowText(app.outlineFrame, "");
         app.documentModified = TRUE;
-        ShowError(owner, "The file is damaged. Only its first part could be read; save the document under a new name.");
+        ShowFileError(owner, "The file is damaged.", fileName, NO_ERROR,
+                      "Only its first part could be read; save the document under a new name.");
     }
     return 1;
 }
 
 BOOL QueryCloseDocument()
 {
-    if (app.documentModified) {
+    // Typing in an open view does not mark the document, but closing it would lose the text.
+    ULONG changedViews = 0;
+    if (app.rootNode)
+        WalkTree(app.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
+    if (app.documentModified || changedViews) {
         ULONG answer = WinMessageBox(HWND_DESKTOP, app.mainClient, "This tessary has been modified. Save changes ?",
                                      "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == MBID_YES) {
+            // Stored first: a save that is cancelled or fails then leaves the document marked.
+            if (app.rootNode)
+                WalkTree(app.rootNode, 0, WALK_STORE_CHANGED, nullptr);
             WinSendMsg(app.mainClient, WM_COMMAND, MPFROMSHORT(303), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             // Yes must not lose the document: when it could not be saved, nothing closes.
             if (app.documentModified)
@@ -170,10 +216,16 @@ BOOL QueryCloseDocument()
             app.documentModified = FALSE;
         }
     }
+    DiscardDocument();
+    return TRUE;
+}
+
+void DiscardDocument()
+{
     if (app.rootNode) {
         WalkTree(app.rootNode, 0, WALK_DESTROY, nullptr);
         app.rootNode = nullptr;
         app.currentNode = nullptr;
     }
-    return TRUE;
+    app.documentModified = FALSE;
 }

@@ -40,7 +40,7 @@ int SaveDocument(HWND owner, const char* fileName)
     DocumentSink sink;
     sink.file = PmSafeCreate(fileName, &err);
     if (!sink.file) {
-        ShowError(owner, "Could not open file.");
+        ShowFileError(owner, "Could not write file.", fileName, err, "The document was not saved.");
         return 0;
     }
     DocumentHeader header;
@@ -52,13 +52,16 @@ int SaveDocument(HWND owner, const char* fileName)
     WriteDocumentHeader(out, header);
     int walked = WalkTree(app.rootNode, 0, WALK_WRITE, &sink);
     bool ok = walked && out.ok() && sink.Flush(true);
-    if (ok)
-        ok = PmSafeCommit(sink.file) == NO_ERROR;
-    else
+    if (ok) {
+        err = PmSafeCommit(sink.file);
+        ok = err == NO_ERROR;
+    } else {
+        err = sink.error != NO_ERROR ? sink.error : ERROR_NOT_ENOUGH_MEMORY;
         PmSafeAbort(sink.file);
+    }
     if (!ok) {
         // The old file is whole: nothing replaced it.
-        ShowError(owner, "Could not write file. The document was not saved.");
+        ShowFileError(owner, "Could not write file.", fileName, err, "The document was not saved.");
         return 0;
     }
     app.documentFileName = fileName;

@@ -46,8 +46,10 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
 {
     switch (mode) {
     case WALK_WRITE: {
-        if (node->info && node->info->viewWindow)
+        if (node->info && node->info->viewWindow) {
             WinSendMsg(node->info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
+            StatisticsNodeChanged(node);
+        }
         auto* sink = static_cast<DocumentSink*>(file);
         ByteWriter out(sink->pending);
         if (!WriteNodeFileRecord(out, NodeFieldsOf(node, depth, hasChild)) || !out.ok()) {
@@ -58,12 +60,25 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
         return sink->Flush(false);
     }
     case WALK_DESTROY:
+        StatisticsNodeGone(node);
         if (node->info && node->info->viewWindow) {
             HWND view = node->info->viewWindow;
             node->info->viewWindow = NULLHANDLE;
             WinDestroyWindow(view);
         }
         FreeNodeBlocks(node);
+        return true;
+    case WALK_COUNT_CHANGED:
+    case WALK_STORE_CHANGED:
+        if (node->info && node->info->viewWindow &&
+            LONGFROMMR(WinSendMsg(node->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr))) {
+            if (mode == WALK_COUNT_CHANGED)
+                ++*static_cast<ULONG*>(file);
+            else {
+                WinSendMsg(node->info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
+                StatisticsNodeChanged(node);
+            }
+        }
         return true;
     case WALK_COPY:
         return AppendTransferNode(*static_cast<TransferBuffer*>(file), NodeFieldsOf(node, depth + 1, hasChild)) != 0;

@@ -7,6 +7,9 @@
 constexpr int WALK_WRITE = 1;
 constexpr int WALK_DESTROY = 2;
 constexpr int WALK_COPY = 5;
+// Open views with changes not yet in their nodes: counted (file: a ULONG) or stored.
+constexpr int WALK_COUNT_CHANGED = 6;
+constexpr int WALK_STORE_CHANGED = 7;
 
 // file: the DocumentSink of a save (WALK_WRITE) or the TransferBuffer of a copy (WALK_COPY).
 // Depth -1 restricts the walk to the node and its subtree. Answers 1, or 0 when a step of

@@ -1,6 +1,7 @@
 // The real program on an X display of the test's own, driven with the keyboard as a person
 // would: add a page, name the root, save through the file dialog, then the file's bytes.
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -74,6 +75,25 @@ protected:
         QThread::msleep(250);
     }
 
+    // Waits until the file exists and its size stops changing; answers its bytes.
+    std::vector<unsigned char> waitForFile(const std::string& path)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < 15000)
+            QThread::msleep(100);
+        QThread::msleep(300);
+        return testsupport::readFile(path);
+    }
+    bool waitForExit()
+    {
+        return program_.waitForFinished(15000);
+    }
+    static bool contains(const std::vector<unsigned char>& bytes, const std::string& text)
+    {
+        return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+    }
+
     testsupport::XServer server_;
     testsupport::TempDir dir_;
     QString xdotool_;
@@ -114,6 +134,60 @@ TEST_F(RealProgram, AddNameAndSaveAsFromTheKeyboard)
     EXPECT_EQ(u32(child), 1u);
     EXPECT_EQ(u32(child + 4), 263u);
     EXPECT_EQ(std::string(bytes.begin() + child + 44, bytes.begin() + child + 47), std::string("#1\0", 3));
+}
+
+// Typing in a page is never lost unasked: Ctrl+F4 closes the page with its own question, and
+// quitting with Ctrl+Q asks about the typing still in the open page; Yes saves it.
+TEST_F(RealProgram, TypingInAPageSurvivesCtrlF4AndQuit)
+{
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Return")});
+    type(QStringLiteral("first words"));
+    keys({QStringLiteral("ctrl+F4")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary$"))) << "the page asks before it closes";
+    keys({QStringLiteral("alt+y")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    keys({QStringLiteral("Return")});  // the page again, from the outline
+    keys({QStringLiteral("ctrl+End")});
+    type(QStringLiteral(" and more"));
+    keys({QStringLiteral("ctrl+q")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary$"))) << "typing alone is asked about";
+    keys({QStringLiteral("alt+y")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Save as$")));
+    const std::string path = dir_.file("quit.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitForExit()) << "Yes saves and the program ends";
+    EXPECT_TRUE(contains(testsupport::readFile(path), "first words and more"));
+}
+
+// F10 then Down then Return runs the first item of the outline's first menu (Add, Book);
+// Save as over an existing file answered with Escape (No) leaves the file whole.
+TEST_F(RealProgram, MenuBarFromF10AndNoReplacingUnasked)
+{
+    const std::string other = dir_.file("notes.txt");
+    const std::vector<unsigned char> old(4096, 'n');
+    testsupport::writeFile(other, old);
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    keys({QStringLiteral("F10"), QStringLiteral("Down"), QStringLiteral("Return")});
+    keys({QStringLiteral("ctrl+s")});  // in the outline: save, which asks for a name first
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Save as$")));
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(other));
+    keys({QStringLiteral("Return")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary$"))) << "the replace question";
+    keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Save as$"))) << "No goes back to the dialog";
+    const std::string path = dir_.file("book.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    std::vector<unsigned char> bytes = waitForFile(path);
+    EXPECT_EQ(testsupport::readFile(other), old);
+    // The header, the root "#0" and the book "#1" that F10, Down, Return added.
+    ASSERT_EQ(bytes.size(), 139u + 51u + 51u);
+    EXPECT_EQ(bytes[139 + 51 + 4], 260u & 0xFF);
 }
 
 }  // namespace

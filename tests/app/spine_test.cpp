@@ -110,20 +110,26 @@ TEST_F(SpineTest, DeleteRemovesTheSubtreeCountsOneAndMarksModified)
 {
     start();
     NodeRecord* chapter = add(KIND_CHAPTER);
+    NodeRecord* book = add(KIND_BOOK);
     select(chapter);
     add(KIND_PAGE);
     add(KIND_PAGE);
-    EXPECT_EQ(app.rootNode->info->entries, 4u);
+    EXPECT_EQ(app.rootNode->info->entries, 5u);
     app.documentModified = FALSE;
     select(chapter);
     command(app.outlineClient, 415);
-    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
-    EXPECT_EQ(app.rootNode->info->entries, 3u);
+    EXPECT_EQ(FirstChild(app.rootNode), book);
+    EXPECT_EQ(app.rootNode->info->entries, 4u);
     EXPECT_TRUE(app.documentModified);
-    // Nothing else is selected: no current node, and Add then goes to the top level.
-    EXPECT_EQ(app.currentNode, nullptr);
+    // The neighbour takes the selection and becomes current: the next sibling, else the
+    // parent; Add then goes under it, never beside the root.
+    EXPECT_EQ(app.currentNode, book);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(app.currentNode, app.rootNode);
+    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_SELECTED);
     command(app.outlineClient, KIND_PAGE);
-    EXPECT_NE(NextSibling(app.rootNode), nullptr);
+    EXPECT_EQ(NextSibling(app.rootNode), nullptr);
+    EXPECT_NE(FirstChild(app.rootNode), nullptr);
     // The root cannot be deleted.
     select(app.rootNode);
     command(app.outlineClient, 415);
@@ -304,12 +310,97 @@ TEST_F(SpineTest, DamagedFilesKeepWhatWasReadAndForgetTheName)
             EXPECT_STREQ(app.rootNode->core.pszTree, "root");
             EXPECT_TRUE(app.documentModified);
             EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+            EXPECT_EQ(boxes[0].text, "The file is damaged.\n" + path +
+                                         "\nOnly its first part could be read; save the document under a new name.");
         } else {
-            EXPECT_EQ(boxes[0].text, "Not a PM Tessary file.");
+            EXPECT_EQ(boxes[0].text, "Not a PM Tessary file.\n" + path);
             EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
         }
         app.documentModified = FALSE;
     }
+}
+
+// A file that cannot be opened, or is no document, is refused before the present document
+// is asked about or closed: it stays as it was, modified mark and name included.
+TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
+{
+    start();
+    const std::string mine = dir.file("mine.TSY");
+    files.push_back(mine);
+    command(app.mainClient, 304);
+    NodeRecord* page = add(KIND_PAGE);
+    ASSERT_TRUE(app.documentModified);
+    NodeRecord* root = app.rootNode;
+    const std::string text = dir.file("notes.txt");
+    testsupport::writeFile(text, Bytes(815, 'x'));
+    const std::string headerOnly = dir.file("empty.TSY");
+    testsupport::writeFile(headerOnly, header());
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.file("missing.TSY"), "Could not open file.\n" + dir.file("missing.TSY") + "\nNo such file or directory."},
+        {dir.path(), "Could not open file.\n" + dir.path() + "\nIs a directory."},
+        {text, "Not a PM Tessary file.\n" + text},
+        {headerOnly, "Not a PM Tessary file.\n" + headerOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        boxes.clear();
+        files.push_back(c.path);
+        command(app.mainClient, 302);
+        ASSERT_EQ(boxes.size(), 1u) << "no save question before the refusal";
+        EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(app.rootNode, root);
+        EXPECT_EQ(FirstChild(app.rootNode), page);
+        EXPECT_TRUE(app.documentModified);
+        EXPECT_EQ(app.documentFileName, mine);
+    }
+}
+
+// Save as gives a typed name without an extension the document's, offers documents and all
+// files, and replaces another existing file only after Yes; No goes back to the dialog.
+TEST_F(SpineTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingAnotherFile)
+{
+    start();
+    FILEDLG* fd = app.fileDialog;
+    files.push_back(dir.file("home"));
+    command(app.mainClient, 304);
+    EXPECT_EQ(app.documentFileName, dir.file("home.TSY"));
+    EXPECT_EQ(testsupport::readFile(dir.file("home.TSY")).size(), 190u);
+    ASSERT_NE(fd->papszITypeList, nullptr);
+    EXPECT_STREQ(fd->papszITypeList[0], "PM Tessary documents (*.TSY)");
+    EXPECT_TRUE(boxes.empty()) << "a new file is not asked about";
+
+    files.push_back(dir.file("home.TSY"));  // its own file: no question
+    command(app.mainClient, 304);
+    EXPECT_TRUE(boxes.empty());
+
+    const std::string other = dir.file("big.txt");
+    const Bytes old(815 * 1024, 'x');
+    testsupport::writeFile(other, old);
+    add(KIND_PAGE);
+    answers.push_back(MBID_NO);
+    files.push_back(other);  // then the dialog is cancelled
+    dialogTitles.clear();
+    command(app.mainClient, 304);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary");
+    EXPECT_EQ(boxes[0].text, "big.txt already exists. Replace it?");
+    EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save as", "Save as"}));
+    EXPECT_EQ(testsupport::readFile(other), old);
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(app.documentFileName, dir.file("home.TSY"));
+
+    answers.push_back(MBID_YES);
+    files.push_back(other);
+    command(app.mainClient, 304);
+    EXPECT_EQ(testsupport::readFile(other).size(), 190u + 51u);
+    EXPECT_EQ(app.documentFileName, other);
+    EXPECT_FALSE(app.documentModified);
 }
 
 TEST_F(SpineTest, TheSaveQuestionNeverLosesTheDocument)
@@ -377,7 +468,8 @@ TEST_F(SpineTest, AFailedWriteKeepsTheOldFileAndTheModifiedMark)
     std::string full = "/dev/full";
     boxes.clear();
     EXPECT_EQ(SaveDocument(app.mainClient, full.c_str()), 0);
-    EXPECT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not write file.\n/dev/full\nPermission denied.\nThe document was not saved.");
     EXPECT_TRUE(app.documentModified);
 }
 
@@ -388,9 +480,10 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
         CTIME time;
         const char* text;
     };
-    for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "93/01/03  14:05:09"},
-                          Case{{14, 7, 2000}, {9, 30, 0, 0}, "100/07/14  09:30:00"},
-                          Case{{0, 0, 0}, {0, 0, 0, 0}, "00/00/00  00:00:00"}})
+    for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "1993/01/03  14:05:09"},
+                          Case{{14, 7, 2000}, {9, 30, 0, 0}, "2000/07/14  09:30:00"},
+                          Case{{20, 12, 2026}, {11, 5, 0, 0}, "2026/12/20  11:05:00"},
+                          Case{{0, 0, 0}, {0, 0, 0, 0}, "0000/00/00  00:00:00"}})
         EXPECT_EQ(StampText(c.date, c.time), c.text);
 
     start();
@@ -402,13 +495,55 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "1");
     select(app.rootNode);
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "2");
-    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "00/00/00  00:00:00");
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "0000/00/00  00:00:00");
     // A node removed before its posted statistics arrive is not read.
     WinSetWindowText(WinWindowFromID(app.statsDialog, 1006), "before");
     WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(page), nullptr);
     WalkTree(page, -1, WALK_DESTROY, nullptr);
     pmtest::processEvents();
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "before");
+}
+
+// The window follows the node it shows: opened, stored and renamed, it shows the node's
+// present figures; deleted, the hyphens.
+TEST_F(SpineTest, StatisticsFollowTheirNode)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    select(page);
+    auto field = [](ULONG id) { return windowText(WinWindowFromID(app.statsDialog, id)); };
+    ASSERT_EQ(field(1003), "0000/00/00  00:00:00");
+    DATETIME clock{};
+    clock.day = 20, clock.month = 12, clock.year = 2026, clock.hours = 10, clock.minutes = 1, clock.seconds = 2;
+    PmTestSetClock(&clock);
+    command(app.outlineClient, 416);  // opened: accessed now
+    EXPECT_EQ(field(1003), "2026/12/20  10:01:02");
+    HWND view = page->info->viewWindow;
+    ASSERT_NE(view, NULLHANDLE);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::typeText("four");
+    clock.minutes = 2;
+    PmTestSetClock(&clock);
+    command(view, 503);  // the page's Save stores into the node: written now, 4 bytes
+    pmtest::processEvents();
+    EXPECT_EQ(field(1007), "4");
+    EXPECT_EQ(field(1004), "2026/12/20  10:02:02");
+    clock.minutes = 3;
+    PmTestSetClock(&clock);
+    WinSetFocus(HWND_DESKTOP, app.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    pmtest::typeText("x");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+    PmTestSetClock(nullptr);
+    EXPECT_EQ(field(1004), "2026/12/20  10:03:02") << "renamed: written now";
+    // Deleted: its figures go at once; then the node that took the selection is shown.
+    select(page);
+    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(415), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    for (ULONG id : {1003u, 1004u, 1005u, 1006u, 1007u})
+        EXPECT_EQ(field(id), "--------------------") << id;
+    pmtest::processEvents();
+    EXPECT_EQ(app.currentNode, app.rootNode);
+    EXPECT_EQ(field(1006), "1");
 }
 
 TEST_F(SpineTest, WideAndDeepDocumentsSaveOpenAndClose)
@@ -471,17 +606,27 @@ TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
 {
     start();
     app.documentModified = FALSE;
-    pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
+    std::string shownFace;
+    SHORT shownTenths = 0;
+    app.fontDialog->sNominalPointSize = 60;  // the last use's size is not the outline's
+    app.fontDialog->fxPointSize = MAKEFIXED(6, 0);
+    pmtest::setResponder([&](pmtest::ModalEvent& e) -> ULONG {
         if (e.kind != pmtest::ModalEvent::Kind::FontDialog)
             return MBID_OK;
         auto* fd = static_cast<FONTDLG*>(e.record);
+        shownFace = fd->fAttrs.szFacename;
+        shownTenths = fd->sNominalPointSize;
         std::memset(&fd->fAttrs, 0, sizeof fd->fAttrs);
         fd->fAttrs.usRecordLength = sizeof(FATTRS);
         std::strcpy(fd->fAttrs.szFacename, "Tms Rmn");
         fd->sNominalPointSize = 140;
         return (fd->lReturn = DID_OK);
     });
+    const std::string rootFace = app.rootNode->info->font.szFacename;
+    const SHORT rootPoints = app.rootNode->info->pointSize;
     command(app.outlineClient, 422);
+    EXPECT_EQ(shownFace, rootFace) << "the dialog starts from the outline's font";
+    EXPECT_EQ(shownTenths, rootPoints * 10);
     EXPECT_STREQ(app.rootNode->info->font.szFacename, "Tms Rmn");
     EXPECT_EQ(app.rootNode->info->pointSize, 14);
     char pp[64] = {};

@@ -591,6 +591,23 @@ TEST_F(ListTest, ClosingAsksOnlyAfterAChange)
     EXPECT_EQ(node->info->entries, 1u);
 }
 
+// The document's close question asks each open view whether it holds what is not stored.
+TEST_F(ListTest, ViewSaysWhetherItHoldsUnstoredChanges)
+{
+    NodeRecord* node = makeNode(KIND_LIST, str("A") + str("B") + listRow("x", "y", date(1, 1, 2001)), 1);
+    HWND view = open(node);
+    auto unstored = [&] { return LONGFROMMR(WinSendMsg(view, UM_QUERY_VIEW_CHANGED, nullptr, nullptr)) != 0; };
+    EXPECT_FALSE(unstored());
+    select(cnrOf(node), rows(cnrOf(node))[0]);
+    command(view, LIST_CMD_COLUMN_1);
+    pmtest::typeText("typing");
+    EXPECT_TRUE(unstored()) << "a cell being typed in";
+    command(view, LIST_CMD_END_EDIT);
+    EXPECT_TRUE(unstored());
+    store(view);
+    EXPECT_FALSE(unstored());
+}
+
 TEST_F(ListTest, DestroyedWithoutCloseTheNodeForgetsTheView)
 {
     NodeRecord* node = makeNode(KIND_TODO_LIST, todoRow(date(1, 1, 2001), date(0, 0, 0), date(0, 0, 0), 0, "x"), 1);

@@ -168,6 +168,8 @@ protected:
                 if (chosenFile.empty())
                     return DID_CANCEL;
                 std::strncpy(fd->szFullFile, chosenFile.c_str(), CCHMAXPATH - 1);
+                if (chooseOnce)
+                    chosenFile.clear();
                 return DID_OK;
             }
             if (e.kind == pmtest::ModalEvent::Kind::FontDialog)
@@ -182,6 +184,7 @@ protected:
     std::vector<NodeRecord*> nodes;
     std::vector<Box> boxes;
     std::string chosenFile;  // empty: the file dialog is cancelled
+    bool chooseOnce = false;  // the dialog is cancelled after its first answer
     std::vector<std::string> fileDialogTitles;
     std::vector<std::string> fileDialogInitial;
     std::vector<ULONG> fileDialogFlags;

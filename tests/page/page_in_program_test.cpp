@@ -1,6 +1,10 @@
 // Pages inside the running program: opened from the outline, their text saved with the
 // document and brought back with their windows, and closed with their nodes.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <algorithm>
+#include <cstdio>
 
 #include "page/page_window.h"
 #include "platform/pmdlg.h"
@@ -78,6 +82,139 @@ TEST_F(PageInProgram, DeletingTheNodeClosesItsPageAndSearchDialogsWithoutAQuesti
     EXPECT_FALSE(WinIsWindow(app.hab, frame));
     EXPECT_FALSE(WinIsWindow(app.hab, dlg));
     EXPECT_TRUE(boxes.empty());
+}
+
+// Typing alone leaves the document unmarked, yet closing it asks, and Yes keeps the typing.
+TEST_F(PageInProgram, TypingInAnOpenPageIsAskedAboutBeforeTheDocumentCloses)
+{
+    struct Case {
+        const char* what;
+        ULONG answer;
+        bool named;      // the document has a file already
+        bool closes;     // the document is replaced
+        bool inFile;     // the typing reached the file
+    };
+    const Case cases[] = {
+        {"Cancel keeps everything", MBID_CANCEL, true, false, false},
+        {"No discards the typing", MBID_NO, true, true, false},
+        {"Yes stores the page and saves", MBID_YES, true, true, true},
+        {"Yes with a cancelled Save as keeps the typing in its node", MBID_YES, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        NodeRecord* page = add(KIND_PAGE);
+        const std::string path = dir.file("typed.TSY");
+        std::remove(path.c_str());
+        if (c.named) {
+            files.push_back(path);
+            command(app.mainClient, 304);
+        }
+        app.documentModified = FALSE;
+        NodeRecord* root = app.rootNode;
+        HWND frame = openView(page);
+        WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+        pmtest::typeText("typed, not stored");
+        ASSERT_FALSE(app.documentModified);
+        boxes.clear();
+        answers.push_back(c.answer);
+        command(app.mainClient, 301);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
+        EXPECT_EQ(boxes[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
+        EXPECT_EQ(app.rootNode != root, c.closes);
+        EXPECT_EQ(contains(testsupport::readFile(path), "typed, not stored"), c.inFile);
+        if (!c.closes) {
+            ASSERT_TRUE(WinIsWindow(app.hab, frame));
+            EXPECT_EQ(LONGFROMMR(WinSendMsg(page->info->viewControl, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), 17u);
+            EXPECT_EQ(c.answer == MBID_YES, page->info->contentSize == 17u);
+            EXPECT_EQ(c.answer == MBID_YES, app.documentModified != FALSE);
+        }
+        app.documentModified = FALSE;
+        StopApplication();
+        started = false;
+    }
+}
+
+// Everything is in reach of the keyboard: the menu bars (F10, Alt alone), a view's close and
+// system menu, the program's close from the outline, and the main window's shortcuts.
+TEST_F(PageInProgram, TheKeyboardReachesEveryWindowAndMenu)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    app.documentModified = FALSE;
+    auto focusOutline = [] {
+        WinSetActiveWindow(HWND_DESKTOP, app.outlineFrame);
+        WinSetFocus(HWND_DESKTOP, app.container);
+    };
+
+    // F10 opens the outline's menu bar: Add, Book. Escape leaves it.
+    focusOutline();
+    pmtest::pressKey(AF_VIRTUALKEY, VK_F10);
+    ASSERT_TRUE(pmtest::choosePopupItem(260));
+    ASSERT_NE(NextSibling(page), nullptr);
+    EXPECT_EQ(NextSibling(page)->kind, KIND_BOOK);
+    // Alt pressed and released alone does the same; another key between does not.
+    focusOutline();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(focus, &altDown);
+    QApplication::sendEvent(focus, &altUp);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QApplication::activePopupWidget()->close();
+    pmtest::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Ctrl+S in the outline saves the document; Ctrl+O opens the Open dialog.
+    dialogTitles.clear();
+    focusOutline();
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 's');
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'o');
+    EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save as", "Open"}));
+
+    // In the page Ctrl+S stores its text; Ctrl+F4 closes it with its own question.
+    HWND frame = openView(page);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::typeText("kept");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 's');
+    EXPECT_EQ(page->info->contentSize, 4u);
+    EXPECT_EQ(dialogTitles.size(), 2u) << "the page's Ctrl+S is its own";
+    pmtest::typeText("!");
+    boxes.clear();
+    answers.push_back(MBID_NO);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_CONTROL, VK_F4);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "This entry has been modified. Save changes ?");
+    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+
+    // Alt+- opens a view's system menu, whose Close closes it.
+    frame = openView(page);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::pressKey(AF_CHAR | AF_ALT, '-');
+    ASSERT_TRUE(pmtest::choosePopupItem(SC_CLOSE));
+    pmtest::processEvents();
+    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+
+    // Alt+F4 in the outline, which cannot close, and Ctrl+Q close the program through its
+    // question; Cancel keeps it.
+    app.documentModified = TRUE;
+    for (auto key : {std::pair<USHORT, USHORT>{AF_VIRTUALKEY | AF_ALT, VK_F4}, {AF_CHAR | AF_CONTROL, 'q'}}) {
+        boxes.clear();
+        answers.push_back(MBID_CANCEL);
+        focusOutline();
+        pmtest::pressKey(key.first, key.second);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
+        EXPECT_TRUE(WinIsWindow(app.hab, app.outlineFrame));
+    }
+    char text[32] = {};
+    WinSendMsg(WinWindowFromID(app.mainFrame, FID_MENU), MM_QUERYITEMTEXT, MPFROM2SHORT(305, sizeof text),
+               MPFROMP(text));
+    EXPECT_STREQ(text, "E~xit\tCtrl+Q");
 }
 
 }  // namespace

@@ -360,6 +360,7 @@ struct ImportRefusal {
     bool createFile;
     std::vector<unsigned char> bytes;
     const char* message;
+    const char* reason;  // the line after the path
 };
 
 class PageImportRefused : public PageTest, public ::testing::WithParamInterface<ImportRefusal> {};
@@ -375,7 +376,8 @@ TEST_P(PageImportRefused, LeavesThePageAsItWas)
     command(page, PAGE_CMD_IMPORT);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
-    EXPECT_EQ(boxes[0].text, GetParam().message);
+    // The first line says what failed, the next ones name the file and the system's reason.
+    EXPECT_EQ(boxes[0].text, GetParam().message + ("\n" + chosenFile) + GetParam().reason);
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(boxes[0].owner, page);
     EXPECT_EQ(editorText(editorOf(node)), "page text\n");
@@ -386,16 +388,16 @@ TEST_P(PageImportRefused, LeavesThePageAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PageImportRefused,
-    ::testing::Values(ImportRefusal{"Missing", false, {}, "Could not open file."},
+    ::testing::Values(ImportRefusal{"Missing", false, {}, "Could not open file.", "\nNo such file or directory."},
                       // A zero byte anywhere, even after a first piece of good text.
-                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "in.bin holds zero bytes: not a text file."},
+                      ImportRefusal{"ZeroByte", true, {'a', 'b', 0, 'c'}, "in.bin holds zero bytes: not a text file.", ""},
                       ImportRefusal{"ZeroByteLate", true,
                                     [] {
                                         std::vector<unsigned char> v(3000, 'x');
                                         v[2500] = 0;
                                         return v;
                                     }(),
-                                    "in.bin holds zero bytes: not a text file."}),
+                                    "in.bin holds zero bytes: not a text file.", ""}),
     [](const ::testing::TestParamInfo<ImportRefusal>& info) { return std::string(info.param.name); });
 
 TEST_F(PageTest, ACancelledImportChangesNothing)
@@ -419,11 +421,13 @@ TEST_F(PageTest, ExportWritesCarriageReturnAndLineFeedAtEveryLineEnd)
     const std::string content = "one\ntwo\n\n\xFB\x82 three";
     NodeRecord* node = makeNode(content);
     HWND page = openPage(node);
+    answerWith(MBID_YES);
     command(page, PAGE_CMD_EXPORT);
     EXPECT_EQ(fileDialogTitles, std::vector<std::string>{"Export"});
     EXPECT_EQ(fileDialogInitial, std::vector<std::string>{"*.TXT"});
     EXPECT_EQ(fileDialogFlags, std::vector<ULONG>{FDS_OPEN_DIALOG | FDS_CENTER});
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "out.txt already exists. Replace it?");
     EXPECT_EQ(bytesOf(testsupport::readFile(chosenFile)), std::string("one\r\ntwo\r\n\r\n\xFB\x82 three"));
     EXPECT_EQ(contentOf(node), content);
     EXPECT_FALSE(app.documentModified) << "export changes nothing";
@@ -452,15 +456,39 @@ TEST_F(PageTest, AFailedExportWriteIsReportedAndTheOldFileStaysWhole)
     testsupport::writeFile(chosenFile, old);
     NodeRecord* node = makeNode(repeatLines(100000));
     HWND page = openPage(node);
+    answerWith(MBID_YES);
     {
         dostest::FileSizeLimit limit(8192);
         command(page, PAGE_CMD_EXPORT);
     }
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
-    EXPECT_EQ(boxes[0].text, "Could not write file.");
-    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+    ASSERT_EQ(boxes.size(), 2u);  // the replace question, then the failure
+    EXPECT_EQ(boxes[1].title, "PM Tessary ERROR");
+    EXPECT_EQ(boxes[1].text, "Could not write file.\n" + chosenFile + "\nFile too large.");  // the size limit's own reason
+    EXPECT_EQ(boxes[1].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(testsupport::readFile(chosenFile), old);
+}
+
+// The exported text never replaces a file (the document's own included) unasked: No, or
+// Escape, which answers No, goes back to the file dialog.
+TEST_F(PageTest, ExportOverAnExistingFileAsksAndNoGoesBackToTheDialog)
+{
+    testsupport::TempDir dir;
+    chosenFile = dir.file("home.TSY");
+    const std::vector<unsigned char> old{'P', 'M', 'T', 'S', 'Y'};
+    testsupport::writeFile(chosenFile, old);
+    const std::string path = chosenFile;
+    chooseOnce = true;
+    NodeRecord* node = makeNode("text");
+    HWND page = openPage(node);
+    answerWith(MBID_NO);
+    command(page, PAGE_CMD_EXPORT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "PM Tessary");
+    EXPECT_EQ(boxes[0].text, "home.TSY already exists. Replace it?");
+    EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    EXPECT_EQ(fileDialogTitles.size(), 2u) << "No goes back to the dialog";
+    EXPECT_EQ(fileDialogInitial.back(), path) << "with the name chosen";
+    EXPECT_EQ(testsupport::readFile(path), old);
 }
 
 TEST_F(PageTest, ExportToAPlaceThatCannotHoldAFileSaysSo)
@@ -472,7 +500,7 @@ TEST_F(PageTest, ExportToAPlaceThatCannotHoldAFileSaysSo)
     command(page, PAGE_CMD_EXPORT);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
-    EXPECT_EQ(boxes[0].text, "Could not open file.");
+    EXPECT_EQ(boxes[0].text, "Could not write file.\n" + chosenFile + "\nNo such file or directory.");
 }
 
 // ---- Edit menu and clipboard ----
@@ -559,8 +587,12 @@ TEST_F(PageTest, TheChosenFontBecomesThePagesFont)
     node->info->pointSize = 10;
     HWND page = openPage(node);
     std::string shownFace;
+    fontDialog.sNominalPointSize = 140;  // the last use's size is not the page's
+    fontDialog.fxPointSize = MAKEFIXED(14, 0);
     fontAnswer = [&](FONTDLG& fd) -> ULONG {
         shownFace = fd.fAttrs.szFacename;
+        EXPECT_EQ(fd.sNominalPointSize, 100) << "the dialog starts in the page's size";
+        EXPECT_EQ(FIXEDINT(fd.fxPointSize), 10);
         EXPECT_NE(fd.hpsScreen, NULLHANDLE);
         std::memset(&fd.fAttrs, 0, sizeof fd.fAttrs);
         fd.fAttrs.usRecordLength = sizeof(FATTRS);

@@ -40,6 +40,7 @@ struct Note {
     ULONG id = 0;          // edits: the pane
     std::string text;      // edits: the string as the owner sees it then
     bool textSlotSet = false;
+    POINTL pointer{};      // CN_CONTEXTMENU: where the owner finds the pointer
 };
 
 class CnrTest : public ::testing::Test {
@@ -213,6 +214,11 @@ protected:
             n.fKey = e->fKey;
             break;
         }
+        case CN_CONTEXTMENU:
+            n.record = static_cast<PRECORDCORE>(PVOIDFROMMP(mp2));
+            WinQueryPointerPos(HWND_DESKTOP, &n.pointer);
+            answer = 0;
+            break;
         case CN_EMPHASIS: {
             auto* e = static_cast<NOTIFYRECORDEMPHASIS*>(mp2);
             n.record = e->pRecord;

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <QTest>
+
 #include "tests/platform/container_fixture.h"
 
 namespace {
@@ -131,10 +133,27 @@ TEST_F(TreeInput, ContextMenuAndHelp)
     ASSERT_EQ(codes(), (std::vector<USHORT>{CN_CONTEXTMENU}));
     EXPECT_EQ(notes[0].record, nullptr);
     clickRecord(a);
-    notes.clear();
-    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_F10);
-    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_CONTEXTMENU}));
-    EXPECT_EQ(notes[0].record, &a->rc);
+    // From the keyboard the owner finds the pointer at the record, wherever the mouse is.
+    pmtest::setPointerPos(1, 1);
+    pm::CnrTreeView* view = widget()->treeView();
+    QRect r = view->visualRect(widget()->model()->indexOf(pm::RecordStore::nodeOf(&a->rc), 0));
+    const QRect onScreen(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    const LONG screen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    for (USHORT key : {VK_F10, USHORT(0)}) {
+        notes.clear();
+        if (key)
+            pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, key);
+        else
+            QTest::keyClick(view, Qt::Key_Menu);
+        ASSERT_EQ(codes(), (std::vector<USHORT>{CN_CONTEXTMENU}));
+        EXPECT_EQ(notes[0].record, &a->rc);
+        EXPECT_TRUE(onScreen.contains(QPoint(notes[0].pointer.x, screen - notes[0].pointer.y)))
+            << notes[0].pointer.x << "," << notes[0].pointer.y;
+    }
+    POINTL after{};
+    WinQueryPointerPos(HWND_DESKTOP, &after);
+    EXPECT_EQ(after.x, 1);
+    EXPECT_EQ(after.y, 1);
     notes.clear();
     pmtest::pressKey(AF_VIRTUALKEY, VK_F1);
     ASSERT_EQ(codes(), (std::vector<USHORT>{CN_HELP}));

@@ -7,6 +7,8 @@
 
 #include "platform/pmres.h"
 
+#include <map>
+
 #include "tests/platform/container_fixture.h"
 
 namespace {
@@ -132,18 +134,54 @@ TEST_F(Tree, RemovedRecordIsNoneEverywhere)
     (void)keep;
 }
 
-TEST_F(Tree, RemovingRaisesNoEmphasisAndMovesNoSelection)
+// The removed record raises no emphasis notice; when the selection went with it and nothing
+// else is selected, a neighbour takes it and is told as any selection.
+TEST_F(Tree, RemovingTheSelectionSelectsANeighbour)
 {
-    Person* a = person("a");
-    Person* b = person("b");
-    Person* c = person("c");
-    send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
-    notes.clear();
-    remove(b);
-    EXPECT_TRUE(notes.empty());
-    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), nullptr);
-    EXPECT_TRUE(widget()->treeView()->selectionModel()->selectedIndexes().isEmpty());
-    EXPECT_FALSE((a->rc.flRecordAttr | c->rc.flRecordAttr) & CRA_SELECTED);
+    struct Case {
+        const char* what;
+        const char* selected;
+        const char* removed;
+        const char* alsoSelected;  // stays selected: no neighbour is chosen
+        const char* heir;          // none: nothing selected afterwards
+    };
+    const Case cases[] = {
+        {"the next sibling", "b", "b", nullptr, "c"},
+        {"else the previous one", "c", "c", nullptr, "b"},
+        {"else the parent", "b1", "b1", nullptr, "b"},
+        {"for a selection inside the removed subtree", "b1", "b", nullptr, "c"},
+        {"at the top level", "root2", "root2", nullptr, "root"},
+        {"not while another record stays selected", "b", "b", "a", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE));
+        std::map<std::string, Person*> p;
+        p["root"] = person("root");
+        for (const char* n : {"a", "b", "c"})
+            p[n] = person(n, p["root"]);
+        p["b1"] = person("b1", p["b"]);
+        p["root2"] = person("root2");
+        send(CM_EXPANDTREE, &p["root"]->rc);
+        send(CM_EXPANDTREE, &p["b"]->rc);
+        send(CM_SETRECORDEMPHASIS, &p[c.selected]->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+        if (c.alsoSelected)
+            send(CM_SETRECORDEMPHASIS, &p[c.alsoSelected]->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
+        notes.clear();
+        remove(p[c.removed]);
+        auto* first = static_cast<PRECORDCORE>(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)));
+        if (!c.heir) {
+            EXPECT_TRUE(notes.empty());
+            EXPECT_EQ(first, c.alsoSelected ? &p[c.alsoSelected]->rc : nullptr);
+            continue;
+        }
+        ASSERT_EQ(codes(), (std::vector<USHORT>{CN_EMPHASIS}));
+        EXPECT_EQ(notes[0].record, &p[c.heir]->rc);
+        EXPECT_EQ(first, &p[c.heir]->rc);
+        EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, &p[c.heir]->rc, MPFROMSHORT(CRA_SELECTED)), nullptr)
+            << "only the heir is selected";
+        EXPECT_EQ(widget()->treeView()->selectionModel()->selectedRows().size(), 1);
+    }
 }
 
 TEST_F(Tree, RemoveAllWithCountZero)
@@ -556,18 +594,19 @@ TEST_F(Detail, SingleSelectionLostBeforeGained)
     EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), &b->rc);
 }
 
-TEST_F(Detail, RemovingTheSelectedRowSelectsNoNeighbour)
+TEST_F(Detail, RemovingTheSelectedRowSelectsTheNextOne)
 {
     person("a");
     Person* b = person("b");
-    person("c");
+    Person* c = person("c");
     send(CM_SETRECORDEMPHASIS, &b->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
     notes.clear();
     PRECORDCORE r = &b->rc;
     EXPECT_EQ(send(CM_REMOVERECORD, &r, MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE)), 2u);
-    EXPECT_TRUE(notes.empty());
-    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), nullptr);
-    EXPECT_TRUE(widget()->leftPane()->selectionModel()->selectedIndexes().isEmpty());
+    ASSERT_EQ(codes(), (std::vector<USHORT>{CN_EMPHASIS}));
+    EXPECT_EQ(notes[0].record, &c->rc);
+    EXPECT_EQ(sendP(CM_QUERYRECORDEMPHASIS, RECORD_FIRST(), MPFROMSHORT(CRA_SELECTED)), &c->rc);
+    EXPECT_EQ(widget()->leftPane()->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(Detail, EditorOpensOnlyWhereThereIsTextToWrite)

@@ -110,7 +110,7 @@ TEST_F(FileDialogTest, ATypedPatternFiltersAndTheOpenKindTakesANewName)
         title = dlg->windowTitle();
         okText = dlg->labelText(QFileDialog::Accept);
         EXPECT_EQ(QDir(dlg->directory()).canonicalPath(), QDir(QString::fromStdString(dir.path())).canonicalPath());
-        EXPECT_EQ(dlg->nameFilters(), QStringList{"*.TSY"});
+        EXPECT_EQ(dlg->nameFilters(), (QStringList{"*.TSY", "All files (*)"}));
         typeAndAccept(dlg, "*.txt");
         openAfterPattern = dlg->isVisible();
         filterAfterPattern = dlg->nameFilters();
@@ -136,6 +136,42 @@ TEST_F(FileDialogTest, CancellingTheRealDialogChangesNoPath)
     runDriven(fd, [](QFileDialog* dlg) { dlg->reject(); });
     EXPECT_EQ(fd.lReturn, static_cast<LONG>(DID_CANCEL));
     EXPECT_EQ(std::string(fd.szFullFile), before);
+}
+
+// The record's kinds of files and all files are offered; the initial pattern picks the one
+// shown first.
+TEST_F(FileDialogTest, OffersTheRecordsKindsOfFilesAndAllFiles)
+{
+    char documents[] = "PM Tessary documents (*.TSY)";
+    char text[] = "Text files (*.TXT)";
+    PSZ documentList[] = {documents, nullptr};
+    PSZ textList[] = {text, nullptr};
+    struct Case {
+        PSZ* list;
+        const char* initial;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {documentList, "*.TSY", {"PM Tessary documents (*.TSY)", "All files (*)"}},
+        {textList, "*.TXT", {"Text files (*.TXT)", "All files (*)"}},
+        {textList, "*.*", {"All files (*)", "Text files (*.TXT)"}},
+        {nullptr, "*.DAT", {"*.DAT", "All files (*)"}},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        FILEDLG fd = openRecord("Open", dir.path() + "/" + c.initial);
+        fd.papszITypeList = c.list;
+        QStringList offered;
+        QString selected;
+        runDriven(fd, [&](QFileDialog* dlg) {
+            offered = dlg->nameFilters();
+            selected = dlg->selectedNameFilter();
+            dlg->reject();
+        });
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(selected, c.offered.first());
+    }
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(FontDialogTest, AnotherChosenFontIsDescribedInTheRecord)
     EXPECT_NE(ran, NULLHANDLE);
     ASSERT_EQ(r.fd.lReturn, static_cast<LONG>(DID_OK));
     const std::string family = mono.toStdString();
-    EXPECT_EQ(std::string(r.fd.fAttrs.szFacename), family.substr(0, FACESIZE - 1));
+    EXPECT_EQ(std::string(r.fd.fAttrs.szFacename), family + " Bold") << "the name carries the style";
     EXPECT_EQ(r.fd.sNominalPointSize, 140);
     EXPECT_EQ(FIXEDINT(r.fd.fxPointSize), 14);
     EXPECT_TRUE(r.fd.fAttrs.fsSelection & FATTR_SEL_BOLD);
@@ -166,6 +166,35 @@ TEST_F(FontDialogTest, TheFamilyBufferIsNeverOverrun)
     EXPECT_EQ(std::string(r.family), mono.toStdString().substr(0, 3));
     for (size_t i = 4; i < sizeof r.family; ++i)
         EXPECT_EQ(r.family[i], 'G');
+}
+
+// OK without touching anything answers the font the dialog was given: face, style and size.
+TEST_F(FontDialogTest, OkWithoutAChangeKeepsTheFontInUse)
+{
+    struct Case {
+        const char* face;
+        USHORT selection;
+        SHORT tenths;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 0, 100},
+        {"DejaVu Serif", 0, 90},
+        {"DejaVu Sans Bold", FATTR_SEL_BOLD, 120},
+        {"DejaVu Sans Italic", FATTR_SEL_ITALIC, 140},
+        {"DejaVu Sans Mono Bold Italic", FATTR_SEL_BOLD | FATTR_SEL_ITALIC, 110},
+        {"Helv", 0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        Record r;
+        prepare(r, c.face, c.tenths);
+        r.fd.fAttrs.fsSelection = c.selection;
+        runDriven(r.fd, [](QFontDialog* dlg) { QMetaObject::invokeMethod(dlg, "accept", Qt::DirectConnection); });
+        ASSERT_EQ(r.fd.lReturn, static_cast<LONG>(DID_OK));
+        EXPECT_STREQ(r.fd.fAttrs.szFacename, c.face);
+        EXPECT_EQ(r.fd.fAttrs.fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC), c.selection);
+        EXPECT_EQ(r.fd.sNominalPointSize, c.tenths);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -240,17 +242,18 @@ TEST_F(WindowTest, SizesArriveAtOnceInLowerLeftCoordinates)
 {
     HWND mainClient = NULLHANDLE;
     HWND main = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU, 9001, &mainClient);
-    ASSERT_TRUE(WinSetWindowPos(main, HWND_TOP, 50, 60, 800, 600, SWP_MOVE | SWP_SIZE | SWP_SHOW));
+    // Inside the test screen (800 by 600), which no window leaves.
+    ASSERT_TRUE(WinSetWindowPos(main, HWND_TOP, 50, 60, 700, 500, SWP_MOVE | SWP_SIZE | SWP_SHOW));
     SWP swp;
     ASSERT_TRUE(WinQueryWindowPos(main, &swp));
     EXPECT_EQ(swp.x, 50);
     EXPECT_EQ(swp.y, 60);
-    EXPECT_EQ(swp.cx, 800);
-    EXPECT_EQ(swp.cy, 600);
+    EXPECT_EQ(swp.cx, 700);
+    EXPECT_EQ(swp.cy, 500);
     WinQueryWindowPos(mainClient, &swp);
-    EXPECT_EQ(swp.cx, 800);
-    EXPECT_GT(swp.cy, 500);  // below the menu bar
-    EXPECT_LT(swp.cy, 600);
+    EXPECT_EQ(swp.cx, 700);
+    EXPECT_GT(swp.cy, 400);  // below the menu bar
+    EXPECT_LT(swp.cy, 500);
     EXPECT_TRUE(Logged_(mainClient, WM_SIZE));
 
     // A control placed at the client's lower-left corner maps to the frame's lower-left area.
@@ -288,6 +291,67 @@ TEST_F(WindowTest, ChildFramesStayPutWhenTheMainWindowMovesOrResizes)
     QWidget* outer = cw->outer;
     EXPECT_EQ(outer->geometry().bottom() + 1, pm::window(mainClient)->cy - 40);
     EXPECT_EQ(outer->geometry().width(), 300);
+}
+
+// Shrinking the main window never pushes a frame's title bar above the top of the client:
+// such a frame moves down, and one taller than the client shrinks to it.
+TEST_F(WindowTest, AShrunkMainWindowKeepsEveryTitleBarInReach)
+{
+    HWND mainClient = NULLHANDLE;
+    HWND main = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU, 9001, &mainClient);
+    WinSetWindowPos(main, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    struct Child {
+        LONG x, y, cx, cy;
+        HWND frame = NULLHANDLE;
+    };
+    Child kids[] = {{30, 40, 300, 200}, {400, 300, 300, 400}, {10, 100, 200, 650}};
+    for (Child& k : kids) {
+        HWND client = NULLHANDLE;
+        k.frame = makeFrame(mainClient, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, 9001, &client);
+        WinSetWindowPos(k.frame, HWND_TOP, k.x, k.y, k.cx, k.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    }
+    WinSetWindowPos(main, HWND_TOP, 0, 0, 640, 480, SWP_SIZE);
+    pmtest::processEvents();
+    SWP client{};
+    WinQueryWindowPos(mainClient, &client);
+    ASSERT_LT(client.cy, 650);
+    struct Want {
+        LONG y, cy;
+    };
+    const Want want[] = {{40, 200}, {client.cy - 400, 400}, {0, client.cy}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SWP swp{};
+        WinQueryWindowPos(kids[i].frame, &swp);
+        EXPECT_EQ(swp.x, kids[i].x);
+        EXPECT_EQ(swp.y, want[i].y);
+        EXPECT_EQ(swp.cy, want[i].cy);
+        EXPECT_LE(swp.y + swp.cy, client.cy);
+        EXPECT_GE(pm::window(kids[i].frame)->outer->geometry().top(), 0);
+    }
+}
+
+// No window opens larger than the screen's available area, or partly off it.
+TEST_F(WindowTest, TopLevelWindowsOpenInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        LONG x, y, cx, cy;
+    };
+    for (const Case& c : {Case{0, 0, 2000, 1500}, Case{area.width() - 100, 10, 300, 200}}) {
+        SCOPED_TRACE(c.cx);
+        HWND client = NULLHANDLE;
+        HWND frame = makeFrame(HWND_DESKTOP, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU, 9001, &client);
+        WinSetWindowPos(frame, HWND_TOP, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        pmtest::processEvents();
+        QWidget* outer = pm::window(frame)->outer;
+        EXPECT_TRUE(area.contains(outer->frameGeometry())) << outer->frameGeometry().x() << ","
+                                                           << outer->frameGeometry().width();
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        EXPECT_EQ(swp.cx, outer->width()) << "the layer knows the size the window got";
+        WinDestroyWindow(frame);
+    }
 }
 
 TEST_F(WindowTest, MinimizedAndMaximizedFramesKeepTheirRestoreRectangle)
