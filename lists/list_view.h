@@ -29,51 +29,45 @@ struct ListSortCommand {
 };
 
 struct ListKind {
-    ULONG kind;              // node kind; also the frame's menu, accelerator table and icon
-    ULONG helpPanel;         // extended help of the view
-    ATOM (*format)();        // the kind's private clipboard format
-    USHORT cmdSave, cmdFont, cmdEditMenu, cmdCut, cmdCopy, cmdPaste, cmdAdd, cmdDelete;
-    USHORT cmdFirstEdit;     // posted after Add: opens the new row for typing
-    const USHORT* rowCommands;      // enabled in the Edit menu only with a selected row
-    size_t rowCommandCount;
-    const USHORT* editingCommands;  // enabled only while a cell is being edited
-    size_t editingCommandCount;
-    const USHORT* keepEditCommands; // commands that close or move an open edit themselves
-    size_t keepEditCommandCount;
-    const ListSortCommand* sorts;
-    size_t sortCount;
+    ULONG kind = 0;  // node kind; also the frame's menu, accelerator table and icon
+    ULONG helpPanel = 0;  // extended help of the view
+    ATOM (*format)() = nullptr;  // the kind's private clipboard format
+    USHORT cmdSave = 0, cmdFont = 0, cmdEditMenu = 0, cmdCut = 0, cmdCopy = 0, cmdPaste = 0, cmdAdd = 0, cmdDelete = 0;
+    USHORT cmdFirstEdit = 0;  // posted after Add: opens the new row for typing
+    const USHORT* rowCommands = nullptr;  // enabled in the Edit menu only with a selected row
+    size_t rowCommandCount = 0;
+    const USHORT* editingCommands = nullptr;  // enabled only while a cell is being edited
+    size_t editingCommandCount = 0;
+    const USHORT* keepEditCommands = nullptr;  // commands that close or move an open edit themselves
+    size_t keepEditCommandCount = 0;
+    const ListSortCommand* sorts = nullptr;
+    size_t sortCount = 0;
 
-    ULONG recordExtra;       // bytes of the kind's fields after the RECORDCORE
-    ULONG stampOffset;       // offset in the record of the date a committed cell edit stamps
-    bool titlesEditable;     // a committed heading edit is kept (and stored with the rows)
+    ULONG recordExtra = 0;  // bytes of the kind's fields after the RECORDCORE
+    ULONG stampOffset = 0;  // offset in the record of the date a committed cell edit stamps
+    bool titlesEditable = false;  // a committed heading edit is kept (and stored with the rows)
 
     // Columns: fills the chain of columnCount columns that the container allocated and
     // answers the last column of the left pane; reads what the content holds before its
     // rows (the list's titles) from content. False: memory could not be had.
-    ULONG columnCount;
-    bool (*fillColumns)(NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft);
-    // Split bar of a node never stored, from the client's width; null: the stored one.
-    LONG (*defaultSplit)(LONG clientWidth);
-    // The bytes before the rows when stored (the list's titles), read from the container.
-    size_t (*headerBytes)(HWND container);
-    void (*writeHeader)(HWND container, ByteWriter& out);
-    // Frees what the columns own (the list's titles) while the container still holds them.
-    void (*freeColumns)(HWND container);
-
-    // One row, the same bytes in the content and on the clipboard.
-    RowRead (*decodeRow)(ByteReader& in, PRECORDCORE row);  // on failure the row owns nothing
-    size_t (*rowBytes)(const RECORDCORE* row);
-    void (*writeRow)(const RECORDCORE* row, ByteWriter& out);
-    void (*freeRow)(PRECORDCORE row);                       // leaves no pointer to freed memory
-    bool (*newRow)(PRECORDCORE row);                        // Add's values; false: no memory
+    ULONG columnCount = 0;
+    bool (*fillColumns)(NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft) = nullptr;  // Split bar of a node never stored, from the client's width; null: the stored one.
+    LONG (*defaultSplit)(LONG clientWidth) = nullptr;  // The bytes before the rows when stored (the list's titles), read from the container.
+    size_t (*headerBytes)(HWND container) = nullptr;
+    void (*writeHeader)(HWND container, ByteWriter& out) = nullptr;  // Frees what the columns own (the list's titles) while the container still holds them.
+    void (*freeColumns)(HWND container) = nullptr;  // One row, the same bytes in the content and on the clipboard.
+    RowRead (*decodeRow)(ByteReader& in, PRECORDCORE row) = nullptr;  // on failure the row owns nothing
+    size_t (*rowBytes)(const RECORDCORE* row) = nullptr;
+    void (*writeRow)(const RECORDCORE* row, ByteWriter& out) = nullptr;
+    void (*freeRow)(PRECORDCORE row) = nullptr;  // leaves no pointer to freed memory
+    bool (*newRow)(PRECORDCORE row) = nullptr;  // Add's values; false: no memory
 
     // The kind's own commands and notifications; null where it has none. command answers
     // whether it handled the command.
-    bool (*command)(HWND view, NodeRecord* node, USHORT cmd);
-    void (*enter)(HWND view, NodeRecord* node, PRECORDCORE row);
-    // After the rows are loaded, and as the view goes: what the kind keeps in the node.
-    bool (*loaded)(HWND view, NodeRecord* node);
-    void (*released)(NodeRecord* node);
+    bool (*command)(HWND view, NodeRecord* node, USHORT cmd) = nullptr;
+    void (*enter)(HWND view, NodeRecord* node, PRECORDCORE row) = nullptr;  // After the rows are loaded, and as the view goes: what the kind keeps in the node.
+    bool (*loaded)(HWND view, NodeRecord* node) = nullptr;
+    void (*released)(NodeRecord* node) = nullptr;
 };
 
 MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,104 +1,20 @@
 // The real program on an X display of the test's own, driven with the keyboard as a person
 // would: add a page, name the root, save through the file dialog, then the file's bytes.
-#include <QDir>
-#include <algorithm>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
+#include "tests/real_program.h"
 #include "tests/test_support.h"
-#include "tests/xserver.h"
 
 namespace {
 
-class RealProgram : public ::testing::Test {
+class RealProgram : public testsupport::RealProgramTest {
 protected:
     void SetUp() override
     {
-        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xdotool_.isEmpty() || !server_.start(QStringLiteral("1280x900x24")))
-            GTEST_SKIP() << "no Xvfb or xdotool to drive the program with";
-        env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert(QStringLiteral("DISPLAY"), server_.display());
-        env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program_.setProcessEnvironment(env_);
-        program_.setWorkingDirectory(QString::fromStdString(dir_.path()));
-        program_.start(QStringLiteral(PM_BINARY), {});
-        ASSERT_TRUE(program_.waitForStarted(10000));
+        RealProgramTest::SetUp();
+        if (!IsSkipped())
+            startProgram({});
     }
-    void TearDown() override
-    {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.kill();
-            program_.waitForFinished(10000);
-        }
-    }
-
-    // Runs xdotool with the arguments; answers its output.
-    QString xdo(const QStringList& args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env_);
-        p.start(xdotool_, args);
-        p.waitForFinished(15000);
-        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-    }
-    // Waits for a window with this title and gives it the keyboard.
-    bool focusWindow(const QString& title)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 15000) {
-            QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section('\n', 0, 0);
-            if (!id.isEmpty()) {
-                xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-                QThread::msleep(300);
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        return false;
-    }
-    void keys(const QStringList& names)
-    {
-        for (const QString& k : names) {
-            xdo({QStringLiteral("key"), k});
-            QThread::msleep(250);
-        }
-    }
-    void type(const QString& text)
-    {
-        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-        QThread::msleep(250);
-    }
-
-    // Waits until the file exists and its size stops changing; answers its bytes.
-    std::vector<unsigned char> waitForFile(const std::string& path)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < 15000)
-            QThread::msleep(100);
-        QThread::msleep(300);
-        return testsupport::readFile(path);
-    }
-    bool waitForExit()
-    {
-        return program_.waitForFinished(15000);
-    }
-    static bool contains(const std::vector<unsigned char>& bytes, const std::string& text)
-    {
-        return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
-    }
-
-    testsupport::XServer server_;
-    testsupport::TempDir dir_;
-    QString xdotool_;
-    QProcessEnvironment env_;
-    QProcess program_;
 };
 
 TEST_F(RealProgram, AddNameAndSaveAsFromTheKeyboard)

@@ -23,15 +23,9 @@
 #include "platform/pmdos.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "tests/view_host.h"
 
 namespace listtest {
-
-inline MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg == WM_ERASEBACKGROUND)
-        return MRFROMLONG(TRUE);
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
 // Bytes written as a person reads them: strings with their zero bytes, dates day, month, year.
 inline std::string str(const std::string& s)
@@ -117,7 +111,6 @@ class ListTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WinRegisterClass(1, "TestListMain", MainClientProc, 0, 0);
         WinRegisterClass(1, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
         WinRegisterClass(1, TODO_CLASS, TodoListWindowProc, 0, 4);
         WinRegisterClass(1, LIST_CLASS, TwoColumnListWindowProc, 0, 4);
@@ -127,13 +120,8 @@ protected:
     {
         pmtest::clearResponder();
         pmtest::resetAlarms();
-        app.hab = 1;
-        ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-        mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestListMain", "Main", 0, NULLHANDLE, 256,
-                                       &app.mainClient);
+        mainFrame = testsupport::MakeViewHost(900, 700);
         ASSERT_NE(mainFrame, NULLHANDLE);
-        WinSetWindowPos(mainFrame, HWND_TOP, 0, 0, 900, 700, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-        app.mainFrame = mainFrame;
         fontDialog = FONTDLG{};
         fontDialog.cbSize = sizeof(FONTDLG);
         app.fontDialog = &fontDialog;

@@ -21,15 +21,9 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "tests/view_host.h"
 
 namespace pagetest {
-
-inline MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg == WM_ERASEBACKGROUND)
-        return MRFROMLONG(TRUE);
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
 
 struct Box {
     std::string title;
@@ -42,7 +36,6 @@ class PageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WinRegisterClass(1, "TestPageMain", MainClientProc, 0, 0);
         WinRegisterClass(1, PAGE_CLASS, PageWindowProc, 0, 4);
     }
 
@@ -50,13 +43,8 @@ protected:
     {
         pmtest::clearResponder();
         pmtest::resetAlarms();
-        app.hab = 1;
-        ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-        mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestPageMain", "Main", 0, NULLHANDLE, 256,
-                                       &app.mainClient);
+        mainFrame = testsupport::MakeViewHost(800, 600);
         ASSERT_NE(mainFrame, NULLHANDLE);
-        WinSetWindowPos(mainFrame, HWND_TOP, 0, 0, 800, 600, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-        app.mainFrame = mainFrame;
         fileDialog = FILEDLG{};
         fileDialog.cbSize = sizeof(FILEDLG);
         fontDialog = FONTDLG{};

@@ -1,0 +1,131 @@
+// The real program on an X display of the test's own, driven with xdotool as a person's
+// keyboard and mouse would drive it. Tests that need no real X input leave this alone.
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+#include "tests/xserver.h"
+
+namespace testsupport {
+
+class RealProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool_.isEmpty() || !server_.start(QStringLiteral("1280x900x24")))
+            GTEST_SKIP() << "no Xvfb or xdotool to drive the program with";
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("DISPLAY"), server_.display());
+        env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
+    void TearDown() override { stopProgram(); }
+
+    void startProgram(const QStringList& args)
+    {
+        program_.setProcessEnvironment(env_);
+        program_.setWorkingDirectory(QString::fromStdString(dir_.path()));
+        program_.start(QStringLiteral(PM_BINARY), args);
+        ASSERT_TRUE(program_.waitForStarted(10000));
+    }
+    void stopProgram()
+    {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished(10000);
+        }
+    }
+    bool waitForExit() { return program_.waitForFinished(15000); }
+
+    // Runs xdotool with the arguments; answers its output.
+    QString xdo(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(xdotool_, args);
+        p.waitForFinished(15000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    // Waits for a window with this title and gives it the keyboard; the window is kept as the
+    // one clickAt places its clicks in.
+    bool focusWindow(const QString& title)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000) {
+            QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section('\n', 0, 0);
+            if (!id.isEmpty()) {
+                focused_ = id;
+                xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+                QThread::msleep(300);
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // A click at a point of the last focused window, in parts of its width and height.
+    void clickAt(double x, double y)
+    {
+        std::map<QString, int> g;
+        for (const QString& line : xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), focused_}).split('\n'))
+            g[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        xdo({QStringLiteral("mousemove"), QString::number(g["X"] + static_cast<int>(x * g["WIDTH"])),
+             QString::number(g["Y"] + static_cast<int>(y * g["HEIGHT"])), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(300);
+    }
+    void keys(const QStringList& names)
+    {
+        for (const QString& k : names) {
+            xdo({QStringLiteral("key"), k});
+            QThread::msleep(250);
+        }
+    }
+    void type(const QString& text)
+    {
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        QThread::msleep(250);
+    }
+
+    // Waits until the file exists (and, with after, was written since), then answers its bytes.
+    std::vector<unsigned char> waitForFile(const std::string& path, const QDateTime& after = QDateTime())
+    {
+        QElapsedTimer t;
+        t.start();
+        const QString p = QString::fromStdString(path);
+        while (t.elapsed() < 15000) {
+            QFileInfo info(p);
+            if (info.exists() && (!after.isValid() || info.lastModified() > after))
+                break;
+            QThread::msleep(100);
+        }
+        QThread::msleep(300);
+        return readFile(path);
+    }
+    static bool contains(const std::vector<unsigned char>& bytes, const std::string& text)
+    {
+        return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+    }
+
+    XServer server_;
+    TempDir dir_;
+    QString xdotool_;
+    QProcessEnvironment env_;
+    QProcess program_;
+    QString focused_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,33 @@
+// The main window a view lives in, as the tests of the views make it: a frame on the desktop
+// whose client holds the views' frames, known to the program as app.mainFrame and mainClient.
+#pragma once
+
+#include "app/app_state.h"
+#include "platform/pmwin.h"
+
+namespace testsupport {
+
+inline MRESULT ViewHostProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_ERASEBACKGROUND)
+        return MRFROMLONG(TRUE);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Shown at the desktop's lower-left corner with this size; none when it cannot be made.
+inline HWND MakeViewHost(LONG cx, LONG cy)
+{
+    static bool registered = false;
+    if (!registered)
+        registered = WinRegisterClass(1, "TestViewHost", ViewHostProc, 0, 0) != FALSE;
+    app.hab = 1;
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestViewHost", "Main", 0, NULLHANDLE, 256, &app.mainClient);
+    if (!frame)
+        return NULLHANDLE;
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    app.mainFrame = frame;
+    return frame;
+}
+
+}  // namespace testsupport
