@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/container_model.h"
+#include "platform/container_names.h"
 #include "platform/container_view.h"
 
 class QItemSelectionModel;
@@ -105,6 +106,10 @@ private:
     void layoutHeaders();
     void restoreViewState();
     void syncQtSelection(RecordNode* n, bool on);
+    // The tree view's column follows its widest shown row (NameColumn).
+    void markExpanded(RecordNode* n, bool expanded);
+    void rebuildNameColumn();
+    void applyNameColumn();
 
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -129,6 +134,7 @@ private:
     bool extended_;
     bool destroyed_ = false;
     RecordStore store_;
+    NameColumn names_;
     std::vector<PFIELDINFO> fields_;
     std::unordered_set<PFIELDINFO> allocatedFields_;  // every column we hold, inserted or not
     ULONG attr_ = 0;
