@@ -6,6 +6,8 @@
 // Name, Delete and Cut work on one node (a page just added under the root); Paste and Paste
 // after put a one-node subtree in; ExpandBig and CollapseBig work on the node with the most
 // children (the root of books: a tenth of the nodes; ten-ary: one of the root's ten).
+// The view is drawn on the offscreen platform, into memory: Repaint is what drawing the
+// whole outline costs, part of every figure whose action shows rows anew.
 // And the open of each document, which the keystrokes then work on.
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -204,6 +206,7 @@ enum Action {
     EXPAND_BIG,
     COLLAPSE_BIG,
     TO_LAST,
+    REPAINT,
 };
 
 // Each action twenty times on a freshly opened document; what is set up between them is
@@ -284,6 +287,17 @@ std::vector<double> run(Action action, int nodes, bool tenAry)
             ms.push_back(key(AF_VIRTUALKEY, VK_END));
         }
         break;
+    case REPAINT:
+        // No key: the whole outline drawn again, which every figure above includes for the
+        // rows it shows anew, so that it can be told apart from the work of the action.
+        for (int i = 0; i < kTimes; ++i) {
+            const auto start = Clock::now();
+            if (pm::CnrTreeView* v = outlineView())
+                v->viewport()->update();
+            settle();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        break;
     }
     return ms;
 }
@@ -316,11 +330,11 @@ void outlineOpen(benchmark::State& state, int nodes, bool tenAry)
 
 const char* const kActionNames[] = {"Add",           "Name",          "Delete",     "Cut",
                                     "Paste",         "PasteAfter",    "ExpandRoot", "CollapseRoot",
-                                    "ExpandBig",     "CollapseBig",   "CursorToLast"};
+                                    "ExpandBig",     "CollapseBig",   "CursorToLast", "Repaint"};
 
 void registerAll()
 {
-    for (int a = ADD; a <= TO_LAST; ++a)
+    for (int a = ADD; a <= REPAINT; ++a)
         for (bool tenAry : {false, true})
             for (int nodes : {10000, 100000}) {
                 std::string name = std::string("BM_Outline/") + kActionNames[a] + "/" +
