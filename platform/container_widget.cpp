@@ -62,7 +62,8 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     : QWidget(parent),
       hwnd_(hwnd),
       extended_((style & CCS_EXTENDSEL) != 0),
-      names_(store_, [this](RecordNode* n) { return tree_->sizeHintForIndex(model_->indexOf(n)).width(); })
+      names_(store_,
+             [this](RecordNode* n) { return tree_->itemDelegate()->sizeHint(nameOption_, model_->indexOf(n)).width(); })
 {
     model_ = new RecordModel(store_, fields_, this);
     store_.setObserver(model_);
@@ -418,6 +419,7 @@ void ContainerWidget::rebuildNameColumn()
         names_.stop();
         return;
     }
+    nameOption_ = tree_->itemOption();
     names_.rebuild(tree_->indentation(), tree_->rootIsDecorated());
     applyNameColumn();
 }

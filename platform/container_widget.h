@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <string>
 #include <unordered_set>
@@ -135,6 +136,7 @@ private:
     bool destroyed_ = false;
     RecordStore store_;
     NameColumn names_;
+    QStyleOptionViewItem nameOption_;  // taken again with every rebuild of names_
     std::vector<PFIELDINFO> fields_;
     std::unordered_set<PFIELDINFO> allocatedFields_;  // every column we hold, inserted or not
     ULONG attr_ = 0;
