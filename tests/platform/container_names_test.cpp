@@ -89,6 +89,26 @@ TEST_F(NameColumnTest, FollowsTheWidestShownRowThroughEveryChange)
     }
 }
 
+// The keyboard opens and closes rows through Qt, not through the container's messages.
+TEST_F(NameColumnTest, KeysThatOpenAndCloseRowsMoveTheColumnToo)
+{
+    Person* root = person("root");
+    Person* book = person("book", root);
+    person(std::string(60, 'W').c_str(), book);
+    send(CM_SETRECORDEMPHASIS, &root->rc, MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    WinSetFocus(HWND_DESKTOP, cnr);
+    pmtest::processEvents();
+    const int closed = column();
+    pmtest::pressKey(AF_CHAR, '*');  // everything below opened
+    EXPECT_GT(column(), closed);
+    EXPECT_EQ(column(), reference());
+    pmtest::pressKey(AF_VIRTUALKEY, VK_LEFT);  // the root closed
+    EXPECT_EQ(column(), closed);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_RIGHT);
+    EXPECT_EQ(column(), reference());
+    EXPECT_GT(column(), closed);
+}
+
 TEST_F(NameColumnTest, ShrinksWhenTheWidestOfManyGoesAndGrowsBackWithIt)
 {
     Person* root = person("root");
