@@ -82,7 +82,14 @@ int SetNodeNameBytes(NodeRecord* node, const char* bytes, size_t length)
     return 1;
 }
 
-NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise)
+NodeFont MainWindowFont()
+{
+    NodeFont f{};
+    f.pointSize = CaptureFont(app.mainClient, &f.font);
+    return f;
+}
+
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font)
 {
     auto* node = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
         app.container, CM_ALLOCRECORD, MPFROMLONG(sizeof(NodeRecord) - sizeof(RECORDCORE)), MPFROMSHORT(1))));
@@ -100,8 +107,12 @@ NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initial
         int n = std::snprintf(name, sizeof name, "#%lu", static_cast<unsigned long>(app.nodeCounter));
         ok = SetNodeNameBytes(node, name, static_cast<size_t>(n)) != 0;
         ++app.nodeCounter;
-        if (ok)
+        if (ok && font) {
+            node->info->font = font->font;
+            node->info->pointSize = font->pointSize;
+        } else if (ok) {
             node->info->pointSize = CaptureFont(app.mainClient, &node->info->font);
+        }
     }
     if (!ok) {
         FreeNodeBlocks(node);

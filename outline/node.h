@@ -54,10 +54,17 @@ struct NodeRecord {
     NodeInfo* info;
 };
 
+// A font as a new node takes it: the main window's, asked once for many nodes.
+struct NodeFont {
+    FATTRS font;
+    SHORT pointSize;
+};
+
 // Allocates a node; with insert, appends it as the last child of parent (none: top level)
 // and expands parent; with initialise, names it "#n", stamps it and gives it the main
-// window's font. Answers none when memory cannot be had (nothing is left behind).
-NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise);
+// window's font (font, when given, is that font already asked for). Answers none when
+// memory cannot be had (nothing is left behind).
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font = nullptr);
 
 // Inserts a node into the outline under parent (none: the top level) after order (a
 // sibling, RECORD_FIRST() or RECORD_END()). Answers what the container answers (0: refused).
@@ -78,6 +85,8 @@ void StampNow(CDATE* date, CTIME* time);
 
 // Fills font from window's current font; answers the size in whole points.
 SHORT CaptureFont(HWND window, FATTRS* font);
+NodeFont MainWindowFont();
+
 // Makes the font dialog start on this font, in this size, so that OK without a change
 // changes nothing.
 void PrepareFontDialog(FONTDLG* dialog, const FATTRS& font, SHORT pointSize);

@@ -39,6 +39,10 @@ struct RecordNode {
     int64_t pos = 0;               // position number inside parent->kids
     uint32_t extra = 0;            // bytes after the RECORDCORE
     bool inserted = false;
+    // The width of the row's icon and name in the tree view, when measured in that view's
+    // generation (NameColumn): kept so that showing the row again measures nothing.
+    int32_t nameWidth = 0;
+    uint32_t nameGeneration = 0;
 
     uint32_t row() const { return static_cast<uint32_t>(pos - parent->kids.base); }
 };

@@ -41,6 +41,14 @@ public:
     USHORT paneId() const { return paneId_; }
     using QTreeView::edit;
     void refreshGeometry() { updateGeometries(); }
+    // The options a row is measured and drawn with; the same for every row until the font
+    // or the style changes.
+    QStyleOptionViewItem itemOption() const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
     // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 

@@ -61,7 +61,11 @@ private:
 }  // namespace
 
 ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
-    : QWidget(parent), hwnd_(hwnd), extended_((style & CCS_EXTENDSEL) != 0)
+    : QWidget(parent),
+      hwnd_(hwnd),
+      extended_((style & CCS_EXTENDSEL) != 0),
+      names_(store_,
+             [this](RecordNode* n) { return tree_->itemDelegate()->sizeHint(nameOption_, model_->indexOf(n)).width(); })
 {
     model_ = new RecordModel(store_, fields_, this);
     store_.setObserver(model_);
@@ -86,8 +90,10 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     tree_->setModel(model_);
     tree_->setSelectionModel(selection_);
     tree_->setHeaderHidden(true);
-    // Names are shown whole; a long one scrolls sideways.
-    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Names are shown whole, a long one scrolls sideways: the column is as wide as the widest
+    // shown row. Qt's own fit would measure a thousand rows on every layout; NameColumn
+    // measures only the rows that change.
+    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree_->setSelectionMode(mode);
     stack_->addWidget(tree_);
 
@@ -230,6 +236,12 @@ ULONG ContainerWidget::insertRecord(PRECORDCORE first, const RECORDINSERT* ri)
             for (ULONG i = 0; r && i < ri->cRecordsInsert; ++i, r = r->preccNextRecord)
                 scheduleGrow(r);
         }
+    } else if (names_.active()) {
+        PRECORDCORE r = first;
+        for (ULONG i = 0; r && i < ri->cRecordsInsert; ++i, r = r->preccNextRecord)
+            if (RecordNode* n = store_.findInserted(r))
+                names_.inserted(n);
+        applyNameColumn();
     }
     return store_.insertedCount();
 }
@@ -286,10 +298,28 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         forgetQtStateWithin(count == 0 ? std::vector<RecordNode*>() : nodes);
         selectedWhileQuiet_.clear();
         collectQuietSelections_ = true;
+        if (names_.active() && count != 0) {
+            // Each shown row once: a record listed with one of its parents goes with the parent.
+            PointerSet listed, counted;
+            for (RecordNode* n : nodes)
+                listed.insert(n);
+            for (RecordNode* n : nodes) {
+                bool withParent = false;
+                for (RecordNode* p = n->parent; nodes.size() > 1 && p && !store_.isTop(p) && !withParent;
+                     p = p->parent)
+                    withParent = listed.contains(p);
+                if (!withParent && !counted.contains(n)) {
+                    counted.insert(n);
+                    names_.removing(n);
+                }
+            }
+        }
         if (count == 0)
             store_.removeAll(freeThem);
         else
             store_.remove(nodes, freeThem);
+        if (names_.active() && count == 0)
+            rebuildNameColumn();
         // A parent left without children is collapsed, so a later child does not show it open.
         for (PRECORDCORE p : parents) {
             RecordNode* pn = store_.findInserted(p);
@@ -305,6 +335,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         collectQuietSelections_ = false;
         selectedWhileQuiet_.clear();
     }
+    applyNameColumn();
     placeEditor();
     // When the selection went with the records and nothing else is selected, a neighbour
     // takes it, as in any tree view, so that something stays current for the keyboard.
@@ -394,10 +425,7 @@ BOOL ContainerWidget::expandTree(PRECORDCORE record, bool expand)
     RecordNode* n = store_.findInserted(record);
     if (!n || (expand && n->kids.count == 0))
         return FALSE;
-    if (expand)
-        record->flRecordAttr |= CRA_EXPANDED;
-    else
-        record->flRecordAttr &= ~CRA_EXPANDED;
+    markExpanded(n, expand);
     if (!model_->detail()) {
         QuietScope quiet(quiet_);
         tree_->setExpanded(model_->indexOf(n), expand);
@@ -411,13 +439,43 @@ void ContainerWidget::onExpanded(const QModelIndex& index, bool expanded)
     if (!n || !n->inserted)
         return;
     PRECORDCORE r = RecordStore::recordOf(n);
+    markExpanded(n, expanded);
+    if (quiet_)
+        return;
+    notifyOwner(hwnd_, expanded ? CN_EXPANDTREE : CN_COLLAPSETREE, r);
+}
+
+void ContainerWidget::markExpanded(RecordNode* n, bool expanded)
+{
+    PRECORDCORE r = RecordStore::recordOf(n);
+    const bool was = (r->flRecordAttr & CRA_EXPANDED) != 0;
     if (expanded)
         r->flRecordAttr |= CRA_EXPANDED;
     else
         r->flRecordAttr &= ~CRA_EXPANDED;
-    if (quiet_)
+    if (was != expanded && names_.active()) {
+        names_.expandedChanged(n, expanded);
+        applyNameColumn();
+    }
+}
+
+void ContainerWidget::rebuildNameColumn()
+{
+    if (model_->detail()) {
+        names_.stop();
         return;
-    notifyOwner(hwnd_, expanded ? CN_EXPANDTREE : CN_COLLAPSETREE, r);
+    }
+    nameOption_ = tree_->itemOption();
+    names_.rebuild(tree_->indentation(), tree_->rootIsDecorated());
+    applyNameColumn();
+}
+
+void ContainerWidget::applyNameColumn()
+{
+    if (!names_.active() || model_->detail() || tree_->header()->count() == 0)
+        return;
+    if (tree_->header()->sectionSize(0) != names_.width())
+        tree_->header()->resizeSection(0, names_.width());
 }
 
 BOOL ContainerWidget::sortRecords(PFNCNRSORT cmp, PVOID storage)
@@ -472,7 +530,7 @@ BOOL ContainerWidget::setCnrInfo(const CNRINFO* info, ULONG flags)
     return TRUE;
 }
 
-void ContainerWidget::applyWindowAttr(ULONG)
+void ContainerWidget::applyWindowAttr(ULONG old)
 {
     titleLabel_->setVisible((attr_ & CA_CONTAINERTITLE) != 0);
     const bool detail = isDetail();
@@ -493,13 +551,16 @@ void ContainerWidget::applyWindowAttr(ULONG)
             activeView()->setFocus();
     }
     model_->setShowIcons(!(attr_ & CV_TEXT));
-    // The tree view is hidden in the detail view but hears every change of the model: it must
-    // not measure rows for a column nobody sees.
-    tree_->header()->setSectionResizeMode(detail ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
     const bool tree = (attr_ & CV_TREE) != 0;
     tree_->setRootIsDecorated(tree);
     tree_->setItemsExpandable(tree);
     tree_->viewport()->update();
+    // The tree view is hidden in the detail view but hears every change of the model: its
+    // column is not kept there. Icons and indentation change every row's width.
+    if (detail)
+        names_.stop();
+    else if (!names_.active() || old != attr_)
+        rebuildNameColumn();
     const bool titles = (attr_ & CA_DETAILSVIEWTITLES) != 0;
     left_->setHeaderHidden(!titles);
     right_->setHeaderHidden(!titles);
@@ -646,6 +707,8 @@ void ContainerWidget::changeEvent(QEvent* e)
     if (e->type() == QEvent::FontChange && model_) {
         layoutHeaders();
         scheduleFit();
+        if (names_.active())
+            rebuildNameColumn();
     }
 }
 
@@ -779,7 +842,10 @@ BOOL ContainerWidget::invalidateRecords(PRECORDCORE* records, USHORT count)
             emit model_->dataChanged(model_->indexOf(n, 0), model_->indexOf(n, model_->detail() ? last : 0));
         if (model_->detail())
             scheduleGrow(records[i]);
+        else
+            names_.changed(n);
     }
+    applyNameColumn();
     return TRUE;
 }
 
@@ -1238,8 +1304,12 @@ BOOL ContainerWidget::closeEdit(bool commit)
                     QModelIndex i = model_->indexOf(s.node, s.kind == EditKind::Cell ? columnOf(s.field) : 0);
                     if (i.isValid())
                         emit model_->dataChanged(i, i);
-                    if (model_->detail())
+                    if (model_->detail()) {
                         scheduleGrow(RecordStore::recordOf(s.node));
+                    } else {
+                        names_.changed(s.node);
+                        applyNameColumn();
+                    }
                 }
             }
         }
@@ -1280,6 +1350,7 @@ void ContainerWidget::destroy()
 void ContainerWidget::freeEverything()
 {
     QuietScope quiet(quiet_);
+    names_.stop();
     model_->resetWith([&] {
         store_.clear();
         fields_.clear();

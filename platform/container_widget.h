@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/container_model.h"
+#include "platform/container_names.h"
 #include "platform/container_view.h"
 
 class QItemSelectionModel;
@@ -105,6 +107,10 @@ private:
     void layoutHeaders();
     void restoreViewState();
     void syncQtSelection(RecordNode* n, bool on);
+    // The tree view's column follows its widest shown row (NameColumn).
+    void markExpanded(RecordNode* n, bool expanded);
+    void rebuildNameColumn();
+    void applyNameColumn();
 
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -132,6 +138,8 @@ private:
     bool extended_;
     bool destroyed_ = false;
     RecordStore store_;
+    NameColumn names_;
+    QStyleOptionViewItem nameOption_;  // taken again with every rebuild of names_
     std::vector<PFIELDINFO> fields_;
     std::unordered_set<PFIELDINFO> allocatedFields_;  // every column we hold, inserted or not
     ULONG attr_ = 0;

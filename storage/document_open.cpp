@@ -125,6 +125,8 @@ int OpenDocument(HWND owner, const char* fileName)
     std::vector<NodeRecord*> expand;
     std::vector<NodeRecord*> reopen;
     bool damaged = false;
+    // Every node opened takes the main window's font: asked once, not once a node.
+    const NodeFont mainFont = MainWindowFont();
     for (;;) {
         NodeFields f;
         DocumentRecordPlace place;
@@ -135,7 +137,7 @@ int OpenDocument(HWND owner, const char* fileName)
             damaged = true;
             break;
         }
-        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE);
+        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont);
         if (!node) {
             damaged = true;
             break;

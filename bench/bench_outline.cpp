@@ -1,0 +1,368 @@
+// What a person feels in the outline of a large document: each action is a keystroke sent to
+// the running program's outline window, as the keyboard would deliver it, timed until the
+// queue is idle and the view laid out again. Twenty of each; the median and the slowest are
+// reported in milliseconds, at 10,000 and 100,000 nodes, in two shapes: a root of books of
+// nine pages each ("books"), and a tree where every node has ten children ("tenary").
+// Name, Delete and Cut work on one node (a page just added under the root); Paste and Paste
+// after put a one-node subtree in; ExpandBig and CollapseBig work on the node with the most
+// children (the root of books: a tenth of the nodes; ten-ary: one of the root's ten).
+// The view is drawn on the offscreen platform, into memory: Repaint is what drawing the
+// whole outline costs, part of every figure whose action shows rows anew.
+// And the open of each document, which the keystrokes then work on.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "outline/node.h"
+#include "platform/container_widget.h"
+#include "platform/pmtest.h"
+#include "storage/document.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void put32(std::vector<unsigned char>& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void record(std::vector<unsigned char>& b, int32_t depth, uint32_t kind, uint32_t flags, int i)
+{
+    put32(b, static_cast<uint32_t>(depth));
+    put32(b, kind);
+    put32(b, flags);
+    for (int k = 0; k < 7; ++k)
+        put32(b, 0);
+    std::string name = "node " + std::to_string(i);
+    put32(b, static_cast<uint32_t>(name.size() + 1));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    put32(b, 0);  // no content: the outline is what is measured
+}
+
+constexpr uint32_t kOpen = 1 | 2;  // has children, expanded
+
+// Ten-ary in heap order (node i's children are 10i+1 .. 10i+10), written in pre-order; the
+// root and its ten children are expanded, as a person who looked at the top would leave it.
+void tenary(std::vector<unsigned char>& b, int i, int depth, int nodes)
+{
+    const bool inner = 10 * i + 1 < nodes;
+    uint32_t flags = inner ? (depth < 2 ? kOpen : 1) : 0;
+    if (depth == 0)
+        flags |= 8;
+    record(b, depth, depth == 0 ? 258 : (inner ? 260 : 263), flags, i);
+    for (int c = 10 * i + 1; c <= 10 * i + 10 && c < nodes; ++c)
+        tenary(b, c, depth + 1, nodes);
+}
+
+std::string makeDocument(int nodes, bool tenAry)
+{
+    std::vector<unsigned char> b = {'P', 'M', 'T', 'S', 'Y'};
+    put32(b, 101);
+    b.resize(139, 0);
+    if (tenAry) {
+        tenary(b, 0, 0, nodes);
+    } else {
+        // The root open, its books closed.
+        record(b, 0, 258, 8 | kOpen, 0);
+        for (int i = 1; i < nodes; ++i) {
+            const bool book = (i % 10) == 1;
+            record(b, book ? 1 : 2, book ? 260 : 263, book ? 1 : 0, i);
+        }
+    }
+    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-outline-" +
+                       (tenAry ? "tenary-" : "books-") + std::to_string(nodes) + ".TSY";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
+    return path;
+}
+
+void startProgram()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    pmtest::setResponder([](pmtest::ModalEvent&) -> ULONG { return MBID_OK; });
+    char name[] = "pmtessary";
+    char* argv[] = {name};
+    StartApplication(1, argv);
+    pmtest::processEvents();
+}
+
+pm::CnrTreeView* outlineView()
+{
+    pm::ContainerWidget* w = pm::ContainerWidget::find(app.container);
+    return w ? w->treeView() : nullptr;
+}
+
+// Until the queue is idle and the view has laid itself out (the layout Qt delays to the
+// next turn of the loop is done here at the latest).
+void settle()
+{
+    pmtest::processEvents();
+    if (pm::CnrTreeView* v = outlineView()) {
+        benchmark::DoNotOptimize(v->visualRect(v->currentIndex()));
+        benchmark::DoNotOptimize(v->header()->sectionSize(0));
+    }
+    pmtest::processEvents();
+}
+
+void openDocument(const std::string& path)
+{
+    app.documentModified = FALSE;
+    QueryCloseDocument();
+    settle();
+    OpenDocument(app.outlineClient, path.c_str());
+    settle();
+    WinSetFocus(HWND_DESKTOP, app.container);
+    settle();
+}
+
+void select(NodeRecord* node)
+{
+    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+               MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    app.currentNode = node;
+    settle();
+}
+
+NodeRecord* lastChild(NodeRecord* parent)
+{
+    return static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(app.container, CM_QUERYRECORD, MPFROMP(&parent->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
+}
+
+// A new page, last under the root and shown, made current: the one node that Name, Delete
+// and Cut then work on.
+void freshLeaf(NodeRecord* root)
+{
+    select(root);
+    pmtest::pressKey(AF_CHAR | AF_ALT, 'p');
+    select(lastChild(root));
+}
+
+NodeRecord* childWithMostChildren(NodeRecord* parent)
+{
+    NodeRecord* best = nullptr;
+    size_t most = 0;
+    for (NodeRecord* c = FirstChild(parent); c; c = NextSibling(c)) {
+        size_t n = 0;
+        for (NodeRecord* g = FirstChild(c); g; g = NextSibling(g))
+            ++n;
+        if (n > most) {
+            most = n;
+            best = c;
+        }
+    }
+    return best;
+}
+
+
+// One keystroke, timed through to the settled view.
+double key(USHORT fs, USHORT k)
+{
+    const auto start = Clock::now();
+    pmtest::pressKey(fs, k);
+    settle();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void report(benchmark::State& state, std::vector<double> ms)
+{
+    if (ms.empty()) {
+        state.SkipWithError("nothing measured");
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+    state.counters["rows"] = static_cast<double>(app.rootNode ? app.rootNode->info->entries : 0);
+}
+
+constexpr int kTimes = 20;
+
+enum Action {
+    ADD,
+    NAME,
+    DEL,
+    CUT,
+    PASTE,
+    PASTE_AFTER,
+    EXPAND_ROOT,
+    COLLAPSE_ROOT,
+    EXPAND_BIG,
+    COLLAPSE_BIG,
+    TO_LAST,
+    REPAINT,
+};
+
+// Each action twenty times on a freshly opened document; what is set up between them is
+// not timed.
+std::vector<double> run(Action action, int nodes, bool tenAry)
+{
+    startProgram();
+    openDocument(makeDocument(nodes, tenAry));
+    NodeRecord* root = app.rootNode;
+    std::vector<double> ms;
+    // Books: the root holds a tenth of the nodes. Ten-ary: every inner node has ten, so one of
+    // the root's ten, open with its own ten.
+    NodeRecord* big = tenAry ? childWithMostChildren(root) : root;
+    switch (action) {
+    case ADD:
+        select(root);
+        for (int i = 0; i < kTimes; ++i)
+            ms.push_back(key(AF_CHAR | AF_ALT, 'p'));
+        break;
+    case NAME:
+        for (int i = 0; i < kTimes; ++i) {
+            freshLeaf(root);
+            pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+            pmtest::typeText("A new name");
+            ms.push_back(key(AF_VIRTUALKEY, VK_NEWLINE));
+        }
+        break;
+    case DEL:
+        for (int i = 0; i < kTimes; ++i) {
+            freshLeaf(root);
+            ms.push_back(key(AF_VIRTUALKEY, VK_DELETE));
+        }
+        break;
+    case CUT:
+        for (int i = 0; i < kTimes; ++i) {
+            freshLeaf(root);
+            ms.push_back(key(AF_VIRTUALKEY | AF_SHIFT, VK_DELETE));
+        }
+        break;
+    case PASTE:
+    case PASTE_AFTER: {
+        // A one-node subtree on the clipboard: a new page cut.
+        select(root);
+        pmtest::pressKey(AF_CHAR | AF_ALT, 'p');
+        select(lastChild(root));
+        pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_DELETE);
+        settle();
+        select(action == PASTE ? root : FirstChild(root));
+        for (int i = 0; i < kTimes; ++i) {
+            if (action == PASTE)
+                ms.push_back(key(AF_VIRTUALKEY | AF_SHIFT, VK_INSERT));
+            else
+                ms.push_back(key(AF_CHAR | AF_CONTROL, 'a'));
+            select(action == PASTE ? root : FirstChild(root));
+        }
+        break;
+    }
+    case EXPAND_ROOT:
+    case COLLAPSE_ROOT:
+    case EXPAND_BIG:
+    case COLLAPSE_BIG: {
+        NodeRecord* target = action == EXPAND_ROOT || action == COLLAPSE_ROOT ? root : big;
+        const bool expand = action == EXPAND_ROOT || action == EXPAND_BIG;
+        select(target);
+        for (int i = 0; i < kTimes; ++i) {
+            // From the other state, untimed.
+            WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&target->core), nullptr);
+            if (expand)
+                WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&target->core), nullptr);
+            settle();
+            ms.push_back(key(AF_VIRTUALKEY, expand ? VK_RIGHT : VK_LEFT));
+        }
+        break;
+    }
+    case TO_LAST:
+        for (int i = 0; i < kTimes; ++i) {
+            select(root);
+            ms.push_back(key(AF_VIRTUALKEY, VK_END));
+        }
+        break;
+    case REPAINT:
+        // No key: the whole outline drawn again, which every figure above includes for the
+        // rows it shows anew, so that it can be told apart from the work of the action.
+        for (int i = 0; i < kTimes; ++i) {
+            const auto start = Clock::now();
+            if (pm::CnrTreeView* v = outlineView())
+                v->viewport()->update();
+            settle();
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        break;
+    }
+    return ms;
+}
+
+void outlineKey(benchmark::State& state, Action action, int nodes, bool tenAry)
+{
+    std::vector<double> ms;
+    for (auto _ : state)
+        ms = run(action, nodes, tenAry);
+    report(state, ms);
+}
+
+void outlineOpen(benchmark::State& state, int nodes, bool tenAry)
+{
+    startProgram();
+    std::string path = makeDocument(nodes, tenAry);
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.documentModified = FALSE;
+        QueryCloseDocument();
+        settle();
+        state.ResumeTiming();
+        OpenDocument(app.outlineClient, path.c_str());
+        settle();
+    }
+    state.counters["ns_per_node"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
+const char* const kActionNames[] = {"Add",           "Name",          "Delete",     "Cut",
+                                    "Paste",         "PasteAfter",    "ExpandRoot", "CollapseRoot",
+                                    "ExpandBig",     "CollapseBig",   "CursorToLast", "Repaint"};
+
+void registerAll()
+{
+    for (int a = ADD; a <= REPAINT; ++a)
+        for (bool tenAry : {false, true})
+            for (int nodes : {10000, 100000}) {
+                std::string name = std::string("BM_Outline/") + kActionNames[a] + "/" +
+                                   (tenAry ? "tenary" : "books") + "/" + std::to_string(nodes);
+                benchmark::RegisterBenchmark(name.c_str(), outlineKey, static_cast<Action>(a), nodes, tenAry)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+            }
+    for (bool tenAry : {false, true})
+        for (int nodes : {10000, 100000}) {
+            std::string name =
+                std::string("BM_OutlineOpen/") + (tenAry ? "tenary" : "books") + "/" + std::to_string(nodes);
+            benchmark::RegisterBenchmark(name.c_str(), outlineOpen, nodes, tenAry)->Unit(benchmark::kMillisecond);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
