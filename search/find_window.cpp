@@ -235,6 +235,8 @@ void showHit(ULONG index, ULONG generation)
     } else if (PRECORDCORE row = rowAt(control, h)) {
         send(control, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
     }
+    // The keyboard goes to the view; the Find window stays open for the next result.
+    WinSetActiveWindow(HWND_DESKTOP, app.mainFrame);
     WinSetFocus(HWND_DESKTOP, control);
 }
 
