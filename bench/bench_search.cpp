@@ -210,6 +210,29 @@ void BM_ByteSearchDocument(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// The floor for the table: memmem over its content bytes.
+void BM_ByteSearchTable(benchmark::State& state)
+{
+    openTable(static_cast<int>(state.range(0)));
+    const char* word = wordOf(state.range(1));
+    const size_t n = std::strlen(word);
+    NodeRecord* book = nullptr;
+    for (NodeRecord* c = FirstChild(app.rootNode); c; c = NextSibling(c))
+        if (c->kind == KIND_ADDRESS_BOOK)
+            book = c;
+    for (auto _ : state) {
+        size_t found = 0;
+        const char* p = reinterpret_cast<const char*>(book->info->content);
+        const char* end = p + book->info->contentSize;
+        while (const void* f = memmem(p, static_cast<size_t>(end - p), word, n)) {
+            ++found;
+            p = static_cast<const char*>(f) + n;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["MB"] = static_cast<double>(book->info->contentSize) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_SearchDocument)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})
@@ -217,6 +240,7 @@ BENCHMARK(BM_SearchDocument)->Args({10000, 0})->Args({100000, 0})->Args({10000, 
 BENCHMARK(BM_ByteSearchDocument)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTable)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByteSearchTable)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -274,6 +274,16 @@ void DocumentSearch::searchText(NodeRecord* node, const char* data, size_t lengt
     }
 }
 
+const std::string& DocumentSearch::dateText(const CDATE& date)
+{
+    uint32_t key = 0;
+    std::memcpy(&key, &date, sizeof key);
+    auto it = dates_.find(key);
+    if (it == dates_.end())
+        it = dates_.emplace(key, PmDateText(date)).first;
+    return it->second;
+}
+
 void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG index, PRECORDCORE live,
                                std::deque<SearchHit>& out, size_t* cost)
 {
@@ -290,7 +300,7 @@ void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG in
             std::memcpy(&d, base + cells[c].offset, sizeof d);
             if (d.day == 0 && d.month == 0 && d.year == 0)
                 continue;
-            dateText = PmDateText(d);
+            dateText = this->dateText(d);
             text = dateText.data();
             length = dateText.size();
         } else {

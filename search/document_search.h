@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "outline/node.h"
@@ -44,7 +45,12 @@ private:
     void searchRow(NodeRecord* node, const RECORDCORE* row, ULONG index, PRECORDCORE live,
                    std::deque<SearchHit>& out, size_t* cost);
 
+    const std::string& dateText(const CDATE& date);
+
     PmTextFinder finder_;
+    // Dates as shown, by their word: formatting one costs more than searching it, and a
+    // table's rows share few dates.
+    std::unordered_map<uint32_t, std::string> dates_;
     std::vector<NodeRecord*> nodes_;
     size_t next_ = 0;
 };
