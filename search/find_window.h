@@ -7,14 +7,14 @@
 
 #include "platform/pmwin.h"
 
-constexpr ULONG FIND_DIALOG_ID = 3000;
-constexpr ULONG FIND_FIELD_ID = 3001;
-constexpr ULONG FIND_CASE_ID = 3002;
-constexpr ULONG FIND_WORDS_ID = 3003;
-constexpr ULONG FIND_RESULTS_ID = 3004;
-constexpr ULONG FIND_STATUS_ID = 3005;
-constexpr USHORT FIND_CMD_OPEN = 3010;
-constexpr USHORT FIND_CMD_CLOSE = 3011;
+constexpr ULONG FIND_DIALOG_ID = 4000;
+constexpr ULONG FIND_FIELD_ID = 4001;
+constexpr ULONG FIND_CASE_ID = 4002;
+constexpr ULONG FIND_WORDS_ID = 4003;
+constexpr ULONG FIND_RESULTS_ID = 4004;
+constexpr ULONG FIND_STATUS_ID = 4005;
+constexpr USHORT FIND_CMD_OPEN = 4010;
+constexpr USHORT FIND_CMD_CLOSE = 4011;
 
 // The main window's command that opens it.
 constexpr USHORT CMD_FIND_IN_DOCUMENT = 306;

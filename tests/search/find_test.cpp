@@ -316,3 +316,16 @@ TEST_F(FindTest, ADeletedNodeNeverYieldsAResult)
     WinQueryWindowText(WinWindowFromID(dlg, FIND_STATUS_ID), sizeof status, status);
     EXPECT_STREQ(status, "That node is no longer in the document.");
 }
+
+TEST_F(FindTest, ItsDialogTakesNoOtherDialogsPlace)
+{
+    start();
+    const DLGTEMPLATEDEF* find = PmFindDialogResource(FIND_DIALOG_ID);
+    ASSERT_NE(find, nullptr);
+    EXPECT_STREQ(find->title, "Find in document");
+    for (ULONG other : {1000u, 1002u, 2000u, 3000u}) {
+        const DLGTEMPLATEDEF* dlg = PmFindDialogResource(other);
+        ASSERT_NE(dlg, nullptr) << other;
+        EXPECT_STRNE(dlg->title, "Find in document") << other;
+    }
+}
