@@ -20,6 +20,7 @@
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
 #include "resources/resources.h"
+#include "search/find_window.h"
 #include "storage/document.h"
 
 AppState app;
@@ -162,6 +163,7 @@ int StartApplication(int argc, char** argv)
 {
     app.hab = WinInitialize(0);
     RegisterProgramResources();
+    RegisterFindResources();
     WinRegisterClass(app.hab, "PMTessary", MainWindowProc, 0, 4);
     ULONG flags = FCF_STANDARD | FCF_NOBYTEALIGN;
     app.mainFrame =

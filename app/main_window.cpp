@@ -14,6 +14,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "search/find_window.h"
 #include "storage/document.h"
 
 namespace {
@@ -182,6 +183,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         case CMD_SAVE_AS:
             saveAs(hwnd);
+            break;
+        case CMD_FIND_IN_DOCUMENT:
+            OpenFindWindow();
             break;
         case CMD_EXIT:
             WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);  // through the close question

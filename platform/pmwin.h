@@ -331,6 +331,12 @@ BOOL WinIsWindowEnabled(HWND hwnd);
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// A timer sends WM_TIMER (mp1: its id) to the window every timeout milliseconds (0: as soon
+// as the event loop has served the input waiting), until stopped or the window is gone.
+// Work done in timer slices leaves keys and the mouse served between them, which a chain
+// of posted messages does not (the queue is drained whole before input).
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG timeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

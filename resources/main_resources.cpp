@@ -13,6 +13,8 @@ void RegisterMainResources()
                                     {303, "~Save...\tCtrl+S", MIS_TEXT, 0, {}},
                                     {304, "Save ~as...", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},
+                                    {306, "~Find in document...\tCtrl+F", MIS_TEXT, 0, {}},
+                                    {0, nullptr, MIS_SEPARATOR, 0, {}},
                                     {399, "~About...", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},
                                     {305, "E~xit\tCtrl+Q", MIS_TEXT, 0, {}},
@@ -29,10 +31,11 @@ void RegisterMainResources()
                                 }},
                            });
     // The main window's keys reach it from every window inside it that does not use them:
-    // a view's own Ctrl+S comes first.
+    // a view's own Ctrl+S comes first, and a page's own Ctrl+F.
     PmAddAccelResource(256, {
                                 {AF_CHAR | AF_CONTROL, 'o', 302},
                                 {AF_CHAR | AF_CONTROL, 's', 303},
+                                {AF_CHAR | AF_CONTROL, 'f', 306},
                                 {AF_CHAR | AF_CONTROL, 'q', 305},
                             });
     PmAddMenuResource(258, {

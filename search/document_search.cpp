@@ -1,0 +1,384 @@
+#include "search/document_search.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "lists/address_book.h"
+#include "lists/todo_list.h"
+#include "lists/two_column_list.h"
+#include "platform/pmcnr.h"
+#include "platform/pmmle.h"
+
+namespace {
+
+// How much of a long line is shown around the match, in characters.
+constexpr size_t kBeforeChars = 40;
+constexpr size_t kAfterChars = 80;
+constexpr size_t kExportPiece = 65536;
+
+struct Cell {
+    const char* title;
+    ULONG offset;
+    bool date;
+};
+
+const Cell kAddressCells[] = {
+    {"Name", offsetof(AddressRecord, nameText), false},
+    {"Area code", offsetof(AddressRecord, areaCodeText), false},
+    {"Phone", offsetof(AddressRecord, phoneText), false},
+    {"Extension", offsetof(AddressRecord, extensionText), false},
+    {"Address", offsetof(AddressRecord, addressText), false},
+    {"Notes", offsetof(AddressRecord, notesText), false},
+    {"Date", offsetof(AddressRecord, rowDate), true},
+};
+const Cell kTodoCells[] = {
+    {"Entry date", offsetof(TodoRecord, entryDate), true},
+    {"Target date", offsetof(TodoRecord, targetDate), true},
+    {"Done date", offsetof(TodoRecord, doneDate), true},
+    {"Task", offsetof(TodoRecord, taskText), false},
+};
+const Cell kListCells[] = {
+    {"Column 1", offsetof(ListRecord, column1Text), false},
+    {"Column 2", offsetof(ListRecord, column2Text), false},
+    {"Date", offsetof(ListRecord, rowDate), true},
+};
+
+bool isTable(ULONG kind)
+{
+    return kind == KIND_ADDRESS_BOOK || kind == KIND_TODO_LIST || kind == KIND_LIST;
+}
+
+const ListKind& listKindOf(ULONG kind)
+{
+    switch (kind) {
+    case KIND_ADDRESS_BOOK:
+        return AddressBookKind();
+    case KIND_TODO_LIST:
+        return TodoListKind();
+    default:
+        return TwoColumnListKind();
+    }
+}
+
+void cellsOf(ULONG kind, const Cell** cells, size_t* count)
+{
+    switch (kind) {
+    case KIND_ADDRESS_BOOK:
+        *cells = kAddressCells;
+        *count = std::size(kAddressCells);
+        break;
+    case KIND_TODO_LIST:
+        *cells = kTodoCells;
+        *count = std::size(kTodoCells);
+        break;
+    default:
+        *cells = kListCells;
+        *count = std::size(kListCells);
+        break;
+    }
+}
+
+// UTF-8 cut to its last (or first) count characters, with an ellipsis where it was cut.
+std::string lastChars(const std::string& s, size_t count)
+{
+    size_t chars = 0;
+    for (size_t i = s.size(); i > 0; --i) {
+        if ((static_cast<unsigned char>(s[i - 1]) & 0xC0) != 0x80 && ++chars == count)
+            return i > 1 ? "…" + s.substr(i - 1) : s;
+    }
+    return s;
+}
+
+std::string firstChars(const std::string& s, size_t count)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == count)
+            return s.substr(0, i) + "…";
+    }
+    return s;
+}
+
+// The text an open page's editor holds, in the editor's own bytes (LF line ends).
+bool exportEditor(HWND editor, std::string& out)
+{
+    WinSendMsg(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS), nullptr);
+    LONG length = static_cast<LONG>(LONGFROMMR(WinSendMsg(editor, MLM_QUERYTEXTLENGTH, nullptr, nullptr)));
+    if (length <= 0) {
+        out.clear();
+        return true;
+    }
+    std::string buffer(kExportPiece, '\0');
+    out.clear();
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(kExportPiece));
+    IPT at = 0;
+    for (;;) {
+        ULONG want = kExportPiece;
+        ULONG got = LONGFROMMR(WinSendMsg(editor, MLM_EXPORT, MPFROMP(&at), MPFROMP(&want)));
+        if (got == 0 || got > kExportPiece)
+            break;
+        out.append(buffer.data(), got);
+        if (out.size() >= static_cast<size_t>(length))
+            break;
+    }
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
+    return true;
+}
+
+}  // namespace
+
+std::string NodePath(NodeRecord* node)
+{
+    std::vector<NodeRecord*> chain;
+    for (NodeRecord* n = node; n; n = ParentOf(n))
+        chain.push_back(n);
+    std::string path;
+    for (size_t i = chain.size(); i > 0; --i) {
+        const char* name = chain[i - 1]->core.pszTree ? chain[i - 1]->core.pszTree : "";
+        if (!path.empty())
+            path += " › ";
+        path += PmDisplayUtf8(name, std::strlen(name));
+    }
+    return path;
+}
+
+DocumentSearch::DocumentSearch(const char* typed, size_t length, bool caseSensitive, bool wholeWords)
+    : finder_(typed, length, caseSensitive, wholeWords)
+{
+}
+
+void DocumentSearch::start()
+{
+    nodes_.clear();
+    next_ = 0;
+    if (finder_.empty() || !app.container)
+        return;
+    // Outline order, depth first; a stack of the next siblings still to visit.
+    std::vector<NodeRecord*> pending;
+    auto* top = static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    for (NodeRecord* n = top; n;) {
+        nodes_.push_back(n);
+        NodeRecord* child = FirstChild(n);
+        NodeRecord* sibling = NextSibling(n);
+        if (child) {
+            if (sibling)
+                pending.push_back(sibling);
+            n = child;
+        } else if (sibling) {
+            n = sibling;
+        } else if (!pending.empty()) {
+            n = pending.back();
+            pending.pop_back();
+        } else {
+            n = nullptr;
+        }
+    }
+}
+
+bool DocumentSearch::step(size_t budget, std::deque<SearchHit>& out)
+{
+    size_t cost = 0;
+    while (next_ < nodes_.size() && cost < budget) {
+        NodeRecord* node = nodes_[next_++];
+        // Deleted since the search began: its memory may be gone.
+        if (!NodeInOutline(node))
+            continue;
+        searchNode(node, out, &cost);
+    }
+    return next_ < nodes_.size();
+}
+
+void DocumentSearch::searchNode(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost)
+{
+    const char* name = node->core.pszTree ? node->core.pszTree : "";
+    const size_t nameLength = std::strlen(name);
+    *cost += nameLength + 64;
+    PmFound f{};
+    if (finder_.findFirst(name, nameLength, &f)) {
+        bool utf8 = true;
+        finder_.findAll(name, nameLength, [](void*, PmFound) { return false; }, nullptr, &utf8);
+        SearchHit hit{node, node->kind, HitPlace::Name, f.begin, f.end, 0, nullptr, NodePath(node), "Name",
+                      PmDisplayUtf8Part(name, 0, f.begin, utf8), PmDisplayUtf8Part(name, f.begin, f.end, utf8),
+                      PmDisplayUtf8Part(name, f.end, nameLength, utf8)};
+        out.push_back(std::move(hit));
+    }
+    NodeInfo* info = node->info;
+    if (!info)
+        return;
+    if (isTable(node->kind)) {
+        searchTable(node, out, cost);
+        return;
+    }
+    if (info->viewWindow && info->viewControl) {
+        std::string text;
+        exportEditor(info->viewControl, text);
+        *cost += text.size();
+        searchText(node, text.data(), text.size(), out);
+    } else if (info->content) {
+        *cost += info->contentSize;
+        searchText(node, reinterpret_cast<const char*>(info->content), info->contentSize, out);
+    }
+}
+
+void DocumentSearch::searchText(NodeRecord* node, const char* data, size_t length, std::deque<SearchHit>& out)
+{
+    struct Ctx {
+        std::vector<PmFound> found;
+    } ctx;
+    bool utf8 = true;
+    finder_.findAll(
+        data, length,
+        [](void* c, PmFound f) {
+            static_cast<Ctx*>(c)->found.push_back(f);
+            return true;
+        },
+        &ctx, &utf8);
+    if (ctx.found.empty())
+        return;
+    // One hit per line: its first match.
+    size_t lineEnd = 0;
+    size_t line = 1;
+    size_t counted = 0;  // line numbers are counted up to here
+    const std::string path = NodePath(node);
+    for (const PmFound& f : ctx.found) {
+        if (f.begin < lineEnd)
+            continue;
+        size_t lineBegin = f.begin;
+        while (lineBegin > 0 && data[lineBegin - 1] != '\n')
+            --lineBegin;
+        const void* lf = std::memchr(data + f.end, '\n', length - f.end);
+        lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : length;
+        for (; counted < lineBegin; ++counted)
+            if (data[counted] == '\n')
+                ++line;
+        // A match across a line end is shown on its first line.
+        const char* lfIn = static_cast<const char*>(std::memchr(data + f.begin, '\n', f.end - f.begin));
+        const size_t shownEnd = lfIn ? static_cast<size_t>(lfIn - data) : f.end;
+        SearchHit hit{node,
+                      node->kind,
+                      HitPlace::Text,
+                      f.begin,
+                      f.end,
+                      0,
+                      nullptr,
+                      path,
+                      "Line " + std::to_string(line),
+                      lastChars(PmDisplayUtf8Part(data, lineBegin, f.begin, utf8), kBeforeChars),
+                      PmDisplayUtf8Part(data, f.begin, shownEnd, utf8),
+                      firstChars(PmDisplayUtf8Part(data, shownEnd, lfIn ? shownEnd : lineEnd, utf8), kAfterChars)};
+        out.push_back(std::move(hit));
+    }
+}
+
+const std::string& DocumentSearch::dateText(const CDATE& date)
+{
+    uint32_t key = 0;
+    std::memcpy(&key, &date, sizeof key);
+    auto it = dates_.find(key);
+    if (it == dates_.end())
+        it = dates_.emplace(key, PmDateText(date)).first;
+    return it->second;
+}
+
+void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG index, PRECORDCORE live,
+                               std::deque<SearchHit>& out, size_t* cost)
+{
+    const Cell* cells = nullptr;
+    size_t count = 0;
+    cellsOf(node->kind, &cells, &count);
+    const char* base = reinterpret_cast<const char*>(row);
+    for (size_t c = 0; c < count; ++c) {
+        std::string dateText;
+        const char* text = nullptr;
+        size_t length = 0;
+        if (cells[c].date) {
+            CDATE d{};
+            std::memcpy(&d, base + cells[c].offset, sizeof d);
+            if (d.day == 0 && d.month == 0 && d.year == 0)
+                continue;
+            dateText = this->dateText(d);
+            text = dateText.data();
+            length = dateText.size();
+        } else {
+            PSZ s = nullptr;
+            std::memcpy(&s, base + cells[c].offset, sizeof s);
+            if (!s)
+                continue;
+            text = s;
+            length = std::strlen(s);
+        }
+        *cost += length + 8;
+        PmFound f{};
+        if (!finder_.findFirst(text, length, &f))
+            continue;
+        // Dates are shown text already; cells are bytes to be shown.
+        bool utf8 = true;
+        if (!cells[c].date)
+            finder_.findAll(text, length, [](void*, PmFound) { return false; }, nullptr, &utf8);
+        SearchHit hit{node,
+                      node->kind,
+                      HitPlace::Cell,
+                      f.begin,
+                      f.end,
+                      index,
+                      live,
+                      NodePath(node),
+                      std::string(cells[c].title) + ", row " + std::to_string(index + 1),
+                      lastChars(PmDisplayUtf8Part(text, 0, f.begin, utf8), kBeforeChars),
+                      PmDisplayUtf8Part(text, f.begin, f.end, utf8),
+                      firstChars(PmDisplayUtf8Part(text, f.end, length, utf8), kAfterChars)};
+        if (cells[c].date) {
+            hit.before = lastChars(dateText.substr(0, f.begin), kBeforeChars);
+            hit.match = dateText.substr(f.begin, f.end - f.begin);
+            hit.after = dateText.substr(f.end);
+        }
+        out.push_back(std::move(hit));
+    }
+}
+
+void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost)
+{
+    NodeInfo* info = node->info;
+    if (info->viewWindow && info->viewControl) {
+        HWND cnr = info->viewControl;
+        ULONG index = 0;
+        auto* row = static_cast<PRECORDCORE>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+        for (; row; ++index) {
+            searchRow(node, row, index, row, out, cost);
+            row = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+        }
+        return;
+    }
+    if (!info->content || info->contentSize == 0)
+        return;
+    const ListKind& kind = listKindOf(node->kind);
+    ByteReader in(info->content, info->contentSize);
+    if (node->kind == KIND_LIST) {
+        // The two column titles come before the rows.
+        for (int t = 0; t < 2; ++t) {
+            char* title = nullptr;
+            if (TakeString(in, &title) != RowRead::Ok)
+                return;
+            std::free(title);
+        }
+    }
+    const size_t bytes = sizeof(RECORDCORE) + kind.recordExtra;
+    auto* scratch = static_cast<PRECORDCORE>(std::calloc(1, bytes));
+    if (!scratch)
+        return;
+    // The rows as far as they are whole, as the view would show them.
+    for (ULONG index = 0; index < info->entries; ++index) {
+        std::memset(scratch, 0, bytes);
+        if (kind.decodeRow(in, scratch) != RowRead::Ok)
+            break;
+        searchRow(node, scratch, index, nullptr, out, cost);
+        kind.freeRow(scratch);
+    }
+    std::free(scratch);
+}

@@ -1,0 +1,397 @@
+#include "search/find_window.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmcnr.h"
+#include "platform/pmdlg.h"
+#include "platform/pmmle.h"
+#include "search/document_search.h"
+
+namespace {
+
+constexpr ULONG kLabel = 999;
+constexpr ULONG kSliceTimer = 1;
+// Bytes searched per slice: a few milliseconds, so a key waits no longer than that.
+constexpr size_t kSliceBudget = 4u << 20;
+// Posted after a view was asked to open: its load was posted before, so it has run.
+constexpr ULONG UM_SHOW_HIT = WM_USER + 40;
+
+struct ResultRecord {
+    RECORDCORE core;
+    PSZ path;
+    PSZ where;
+    PSZ before;
+    PSZ match;
+    PSZ after;
+    ULONG hit;  // index into the window's hits
+};
+
+struct FindState {
+    HWND dialog = NULLHANDLE;
+    HWND results = NULLHANDLE;
+    ULONG generation = 0;
+    std::unique_ptr<DocumentSearch> search;
+    std::deque<SearchHit> hits;  // a deque: the records point into its strings, which never move
+    size_t shown = 0;            // hits that have their record
+};
+
+FindState& state()
+{
+    static FindState s;
+    return s;
+}
+
+MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
+{
+    return WinSendMsg(hwnd, msg, mp1, mp2);
+}
+
+void setStatus(const std::string& text)
+{
+    WinSetWindowText(WinWindowFromID(state().dialog, FIND_STATUS_ID), text.c_str());
+}
+
+void showStatus()
+{
+    FindState& s = state();
+    if (!s.search || s.search->empty()) {
+        setStatus("");
+        return;
+    }
+    std::string n = std::to_string(s.hits.size());
+    std::string text = s.hits.size() == 1 ? "1 result" : n + " results";
+    if (!s.search->done())
+        text += ", searching...";
+    setStatus(text);
+}
+
+// Records for the hits found since the last slice, appended at the end.
+void showNewHits()
+{
+    FindState& s = state();
+    const size_t count = s.hits.size() - s.shown;
+    if (count == 0)
+        return;
+    size_t done = 0;
+    while (done < count) {
+        USHORT batch = static_cast<USHORT>(std::min<size_t>(count - done, 30000));
+        auto* first = static_cast<PRECORDCORE>(PVOIDFROMMR(send(
+            s.results, CM_ALLOCRECORD, MPFROMLONG(sizeof(ResultRecord) - sizeof(RECORDCORE)), MPFROMSHORT(batch))));
+        if (!first)
+            return;  // no memory: the hits stay unshown, the status still counts them
+        PRECORDCORE r = first;
+        for (USHORT i = 0; i < batch && r; ++i, r = r->preccNextRecord) {
+            auto* rec = reinterpret_cast<ResultRecord*>(r);
+            SearchHit& h = s.hits[s.shown + done + i];
+            rec->hit = static_cast<ULONG>(s.shown + done + i);
+            rec->path = h.path.data();
+            rec->where = h.where.data();
+            rec->before = h.before.data();
+            rec->match = h.match.data();
+            rec->after = h.after.data();
+            rec->core.pszTree = h.path.data();
+            rec->core.hptrIcon = IconForKind(h.kind);
+        }
+        RECORDINSERT ri{sizeof(RECORDINSERT), RECORD_END(), nullptr, TRUE, CMA_TOP, batch};
+        send(s.results, CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri));
+        done += batch;
+    }
+    s.shown = s.hits.size();
+}
+
+void clearResults()
+{
+    FindState& s = state();
+    WinStopTimer(app.hab, s.dialog, kSliceTimer);
+    if (s.results)
+        send(s.results, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+    s.hits.clear();
+    s.shown = 0;
+    s.search.reset();
+}
+
+// The field's text and the options to a new search; an old one's slices stop.
+void restart()
+{
+    FindState& s = state();
+    ++s.generation;
+    clearResults();
+    HWND field = WinWindowFromID(s.dialog, FIND_FIELD_ID);
+    LONG length = WinQueryWindowTextLength(field);
+    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    WinQueryWindowText(field, static_cast<LONG>(text.size()), text.data());
+    text.resize(std::strlen(text.c_str()));
+    bool caseSensitive = LONGFROMMR(WinSendDlgItemMsg(s.dialog, FIND_CASE_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0;
+    bool wholeWords = LONGFROMMR(WinSendDlgItemMsg(s.dialog, FIND_WORDS_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0;
+    s.search = std::make_unique<DocumentSearch>(text.data(), text.size(), caseSensitive, wholeWords);
+    if (s.search->empty()) {
+        showStatus();
+        return;
+    }
+    s.search->start();
+    showStatus();
+    WinStartTimer(app.hab, s.dialog, kSliceTimer, 0);
+}
+
+void slice()
+{
+    FindState& s = state();
+    if (!s.search) {
+        WinStopTimer(app.hab, s.dialog, kSliceTimer);
+        return;
+    }
+    bool more = s.search->step(kSliceBudget, s.hits);
+    showNewHits();
+    if (!more)
+        WinStopTimer(app.hab, s.dialog, kSliceTimer);
+    showStatus();
+}
+
+ResultRecord* chosenResult()
+{
+    FindState& s = state();
+    auto* r = static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(s.results, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
+    if (!r)
+        r = static_cast<PRECORDCORE>(
+            PVOIDFROMMR(send(s.results, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    return reinterpret_cast<ResultRecord*>(r);
+}
+
+// The hit's node when it is still the node that was found.
+NodeRecord* liveNode(const SearchHit& h)
+{
+    if (!NodeInOutline(h.node) || h.node->kind != h.kind || !h.node->info)
+        return nullptr;
+    // The memory of a deleted node may hold a new one: its place in the outline tells.
+    if (NodePath(h.node) != h.path)
+        return nullptr;
+    return h.node;
+}
+
+void openHit(ULONG index)
+{
+    FindState& s = state();
+    if (index >= s.hits.size())
+        return;
+    SearchHit& h = s.hits[index];
+    NodeRecord* node = liveNode(h);
+    if (!node) {
+        WinAlarm(HWND_DESKTOP, WA_WARNING);
+        setStatus("That node is no longer in the document.");
+        return;
+    }
+    for (NodeRecord* p = ParentOf(node); p; p = ParentOf(p))
+        if (!(p->core.flRecordAttr & CRA_EXPANDED))
+            send(app.container, CM_EXPANDTREE, MPFROMP(&p->core));
+    send(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    app.currentNode = node;  // as the outline's own selection makes it
+    StatisticsNodeChanged(node);
+    if (h.place == HitPlace::Name) {
+        WinSetFocus(HWND_DESKTOP, app.container);
+        return;
+    }
+    if (node->info->viewWindow) {
+        WinSetWindowPos(node->info->viewWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+    } else {
+        send(app.outlineClient, UM_OPEN_VIEW, MPFROMP(node));
+    }
+    WinPostMsg(s.dialog, UM_SHOW_HIT, MPFROMLONG(index), MPFROMLONG(s.generation));
+}
+
+PRECORDCORE rowAt(HWND cnr, const SearchHit& h)
+{
+    if (h.record) {
+        PRECORDCORE r = h.record;
+        if (LONGFROMMR(send(cnr, CM_QUERYRECORDINFO, MPFROMP(&r), MPFROMSHORT(1))))
+            return r;
+    }
+    auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    for (ULONG i = 0; r && i < h.row; ++i)
+        r = static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+    return r;
+}
+
+// The match in the opened view: the text selected in a page, the row in a table.
+void showHit(ULONG index, ULONG generation)
+{
+    FindState& s = state();
+    if (generation != s.generation || index >= s.hits.size())
+        return;
+    const SearchHit& h = s.hits[index];
+    NodeRecord* node = liveNode(h);
+    if (!node || !node->info->viewControl)
+        return;
+    HWND control = node->info->viewControl;
+    if (h.place == HitPlace::Text) {
+        send(control, MLM_SETSEL, MPFROMLONG(static_cast<ULONG>(h.begin)), MPFROMLONG(static_cast<ULONG>(h.end)));
+    } else if (PRECORDCORE row = rowAt(control, h)) {
+        send(control, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    }
+    // The keyboard goes to the view; the Find window stays open for the next result.
+    WinSetActiveWindow(HWND_DESKTOP, app.mainFrame);
+    WinSetFocus(HWND_DESKTOP, control);
+}
+
+bool setUpResults(HWND dlg)
+{
+    FindState& s = state();
+    s.results = WinWindowFromID(dlg, FIND_RESULTS_ID);
+    if (!s.results)
+        return false;
+    constexpr int kColumns = 5;
+    auto* first = static_cast<PFIELDINFO>(PVOIDFROMMR(send(s.results, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(kColumns))));
+    if (!first)
+        return false;
+    struct Column {
+        const char* title;
+        ULONG offset;
+        ULONG align;
+    };
+    // The match has a column of its own between what comes before it (right-aligned) and
+    // after it, so every match stands out in one straight column.
+    static const Column columns[kColumns] = {
+        {"Node", offsetof(ResultRecord, path), CFA_LEFT},
+        {"Where", offsetof(ResultRecord, where), CFA_LEFT},
+        {"", offsetof(ResultRecord, before), CFA_RIGHT},
+        {"Match", offsetof(ResultRecord, match), CFA_CENTER},
+        {"", offsetof(ResultRecord, after), CFA_LEFT},
+    };
+    PFIELDINFO f = first;
+    for (int i = 0; i < kColumns && f; ++i, f = f->pNextFieldInfo) {
+        f->flData = CFA_STRING | CFA_FIREADONLY | CFA_HORZSEPARATOR | columns[i].align | (i < 2 ? CFA_SEPARATOR : 0);
+        f->flTitle = CFA_FITITLEREADONLY | CFA_LEFT;
+        f->pTitleData = const_cast<char*>(columns[i].title);
+        f->offStruct = columns[i].offset;
+    }
+    FIELDINFOINSERT fi{sizeof(FIELDINFOINSERT), FIELD_FIRST(), TRUE, kColumns};
+    send(s.results, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fi));
+    CNRINFO ci{};
+    ci.cb = sizeof ci;
+    ci.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;
+    send(s.results, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_FLWINDOWATTR));
+    return true;
+}
+
+MRESULT FindDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    FindState& s = state();
+    switch (msg) {
+    case WM_INITDLG:
+        s.dialog = hwnd;
+        setUpResults(hwnd);
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, FIND_FIELD_ID));
+        return MRFROMLONG(TRUE);
+    case WM_CONTROL: {
+        USHORT id = SHORT1FROMMP(mp1);
+        USHORT code = SHORT2FROMMP(mp1);
+        if ((id == FIND_FIELD_ID && code == EN_CHANGE) ||
+            ((id == FIND_CASE_ID || id == FIND_WORDS_ID) && code == BN_CLICKED)) {
+            restart();
+        } else if (id == FIND_RESULTS_ID && code == CN_ENTER) {
+            auto* e = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
+            if (e && e->pRecord)
+                openHit(reinterpret_cast<ResultRecord*>(e->pRecord)->hit);
+        }
+        return nullptr;
+    }
+    case WM_TIMER:
+        if (LONGFROMMP(mp1) == kSliceTimer)
+            slice();
+        return nullptr;
+    case UM_SHOW_HIT:
+        showHit(LONGFROMMP(mp1), LONGFROMMP(mp2));
+        return nullptr;
+    case WM_COMMAND:
+        // Every other command, Escape's DID_CANCEL included, is handled here: the window stays.
+        switch (SHORT1FROMMP(mp1)) {
+        case FIND_CMD_OPEN:
+            if (ResultRecord* r = chosenResult())
+                openHit(r->hit);
+            else
+                WinAlarm(HWND_DESKTOP, WA_NOTE);
+            break;
+        case FIND_CMD_CLOSE:
+        case DID_CANCEL:
+            CloseFindWindow();
+            break;
+        default:
+            break;
+        }
+        return MRFROMLONG(0);
+    case WM_DESTROY:
+        if (s.dialog == hwnd) {
+            clearResults();
+            s.dialog = NULLHANDLE;
+            s.results = NULLHANDLE;
+        }
+        break;
+    default:
+        break;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+void RegisterFindResources()
+{
+    PmAddDialogResource({FIND_DIALOG_ID, "Find in document", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 20,
+                         20, 400, 220,
+                         {
+                             {WC_STATIC, "Find:", kLabel, SS_TEXT | DT_LEFT, 6, 205, 24, 8},
+                             {WC_ENTRYFIELD, "", FIND_FIELD_ID, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 34, 204, 240, 8},
+                             {WC_BUTTON, "Case sensitive", FIND_CASE_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 203, 70, 10},
+                             {WC_BUTTON, "Whole words", FIND_WORDS_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 191, 70, 10},
+                             {WC_CONTAINER, "", FIND_RESULTS_ID, CCS_SINGLESEL | WS_TABSTOP, 6, 24, 388, 162},
+                             {WC_BUTTON, "Open", FIND_CMD_OPEN, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 4, 40, 14},
+                             {WC_BUTTON, "Close", FIND_CMD_CLOSE, BS_PUSHBUTTON | WS_TABSTOP, 54, 4, 40, 14},
+                             {WC_STATIC, "", FIND_STATUS_ID, SS_TEXT | DT_LEFT, 104, 7, 290, 8},
+                         }});
+}
+
+HWND OpenFindWindow()
+{
+    FindState& s = state();
+    if (s.dialog && WinIsWindow(app.hab, s.dialog)) {
+        WinSetWindowPos(s.dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(s.dialog, FIND_FIELD_ID));
+        return s.dialog;
+    }
+    s.dialog = NULLHANDLE;
+    return WinLoadDlg(HWND_DESKTOP, app.mainFrame, FindDialogProc, NULLHANDLE, FIND_DIALOG_ID, nullptr);
+}
+
+HWND FindWindow()
+{
+    return state().dialog;
+}
+
+bool FindSearchDone()
+{
+    const FindState& s = state();
+    return !s.search || s.search->done();
+}
+
+ULONG FindResultCount()
+{
+    return static_cast<ULONG>(state().shown);
+}
+
+void CloseFindWindow()
+{
+    FindState& s = state();
+    if (!s.dialog)
+        return;
+    HWND dlg = s.dialog;
+    clearResults();
+    WinDismissDlg(dlg, 0);
+    WinDestroyWindow(dlg);
+}
