@@ -1,6 +1,7 @@
 #include "platform/container_model.h"
 
 #include <QDate>
+#include <QFont>
 #include <QIcon>
 #include <QLocale>
 #include <cstring>
@@ -177,7 +178,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return cellText(n, index.column());
     case Qt::DecorationRole:
-        if (!detail_ && showIcons_ && index.column() == 0) {
+        // In the detail view a record's icon, if it has one, stands before its first cell.
+        if (showIcons_ && index.column() == 0) {
             HPTR icon = RecordStore::recordOf(n)->hptrIcon;
             if (icon)
                 return iconFromPointer(icon);
@@ -186,6 +188,15 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (detail_ && static_cast<size_t>(index.column()) < fields_.size())
             return QVariant::fromValue(alignmentOf(fields_[index.column()]->flData));
+        return QVariant();
+    case Qt::FontRole:
+        // Only the weight is set: the view's own family and size stay.
+        if (detail_ && static_cast<size_t>(index.column()) < fields_.size() &&
+            (fields_[index.column()]->flData & CFA_BOLD)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         return QVariant();
     default:
         return QVariant();

@@ -90,6 +90,7 @@ constexpr ULONG CFA_STRING = 0x0800;          // the field is a char* to a zero-
 constexpr ULONG CFA_DATE = 0x2000;            // the field is a CDATE
 constexpr ULONG CFA_FIREADONLY = 0x00010000;
 constexpr ULONG CFA_FITITLEREADONLY = 0x00020000;
+constexpr ULONG CFA_BOLD = 0x00040000;            // the column's cells are drawn in bold
 static_assert((CFA_STRING | CFA_HORZSEPARATOR | CFA_SEPARATOR | CFA_TOP) == 0x0E08, "string column flags");
 static_assert((CFA_DATE | CFA_HORZSEPARATOR | CFA_TOP) == 0x2408, "date column flags");
 

@@ -255,18 +255,19 @@ bool setUpResults(HWND dlg)
         ULONG offset;
         ULONG align;
     };
-    // The match has a column of its own between what comes before it (right-aligned) and
-    // after it, so every match stands out in one straight column.
+    // The match has a column of its own, in bold, between what comes before it (right-aligned)
+    // and after it, so every match stands out in one straight column and the line reads on.
     static const Column columns[kColumns] = {
         {"Node", offsetof(ResultRecord, path), CFA_LEFT},
         {"Where", offsetof(ResultRecord, where), CFA_LEFT},
-        {"", offsetof(ResultRecord, before), CFA_RIGHT},
-        {"Match", offsetof(ResultRecord, match), CFA_CENTER},
+        {"Text", offsetof(ResultRecord, before), CFA_RIGHT},
+        {"", offsetof(ResultRecord, match), CFA_LEFT},
         {"", offsetof(ResultRecord, after), CFA_LEFT},
     };
     PFIELDINFO f = first;
     for (int i = 0; i < kColumns && f; ++i, f = f->pNextFieldInfo) {
-        f->flData = CFA_STRING | CFA_FIREADONLY | CFA_HORZSEPARATOR | columns[i].align | (i < 2 ? CFA_SEPARATOR : 0);
+        f->flData = CFA_STRING | CFA_FIREADONLY | CFA_HORZSEPARATOR | columns[i].align | (i < 2 ? CFA_SEPARATOR : 0) |
+                    (columns[i].offset == offsetof(ResultRecord, match) ? CFA_BOLD : 0);
         f->flTitle = CFA_FITITLEREADONLY | CFA_LEFT;
         f->pTitleData = const_cast<char*>(columns[i].title);
         f->offStruct = columns[i].offset;

@@ -3,6 +3,9 @@
 // Date dialog, the menus and the close question.
 #include "tests/lists/list_fixture.h"
 
+#include <QScrollBar>
+
+#include "platform/container_widget.h"
 #include "platform/help_hooks.h"
 #include "platform/pmhelp.h"
 #include "platform/pmwin.h"
@@ -491,6 +494,21 @@ TEST_F(ListTest, PreviousEditNamesItsOwnKey)
     NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, "", 0);
     HWND view = open(node);
     EXPECT_EQ(menuText(view, ADDR_CMD_PREVIOUS_EDIT), "P~revious edit\tCtrl+P");
+}
+
+TEST_F(ListTest, SelectingARowOutOfSightScrollsItIn)
+{
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += addressRow({"n" + std::to_string(i), "", "", "", "", ""}, date(1, 1, 2000));
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, many, 300);
+    open(node);
+    HWND cnr = cnrOf(node);
+    PRECORDCORE last = rows(cnr).back();
+    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(last), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    pmtest::processEvents();
+    pm::ContainerWidget* w = pm::ContainerWidget::find(cnr);
+    EXPECT_GT(w->rightPane()->verticalScrollBar()->value(), 0);
 }
 
 // ---- Pop-up menu and help ----

@@ -758,3 +758,34 @@ TEST_F(Detail, ColumnsWidenForAddedAndInvalidatedRows)
 }
 
 }  // namespace
+
+namespace {
+
+// A record with an icon shows it before its first cell in the detail view too; others show none.
+TEST_F(Detail, RecordIconsStandBeforeTheFirstCell)
+{
+    Person* withIcon = person("Ann");
+    Person* without = person("Bob");
+    withIcon->rc.hptrIcon = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 264);
+    ASSERT_NE(withIcon->rc.hptrIcon, 0u);
+    pm::RecordModel* m = widget()->model();
+    auto icon = [&](Person* p, int column) {
+        return m->data(m->indexOf(pm::RecordStore::nodeOf(&p->rc), column), Qt::DecorationRole).isValid();
+    };
+    EXPECT_TRUE(icon(withIcon, 0));
+    EXPECT_FALSE(icon(withIcon, 1));
+    EXPECT_FALSE(icon(without, 0));
+}
+
+TEST_F(Detail, BoldColumnsDrawTheirCellsInBold)
+{
+    Person* p = person("Ann");
+    city->flData |= CFA_BOLD;
+    pm::RecordModel* m = widget()->model();
+    const QModelIndex cityCell = m->indexOf(pm::RecordStore::nodeOf(&p->rc), 1);
+    const QModelIndex nameCell = m->indexOf(pm::RecordStore::nodeOf(&p->rc), 0);
+    EXPECT_TRUE(qvariant_cast<QFont>(m->data(cityCell, Qt::FontRole)).bold());
+    EXPECT_FALSE(m->data(nameCell, Qt::FontRole).isValid()) << "other columns keep the view's font";
+}
+
+}  // namespace
