@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ protected:
         pmtest::processEvents();
         for (char* s : strings)
             std::free(s);
+        for (char* s : heap)
+            std::free(s);
         for (void* t : titles)
             std::free(t);
         current = nullptr;
@@ -112,8 +115,20 @@ protected:
         EXPECT_NE(send(CM_INSERTRECORD, &p->rc, &ri), 0u);
         return p;
     }
-    // Heap strings the owner reallocates: tracked by value, freed at the end.
-    char* ownedHeap(const char* s) { return strdup(s); }
+    // Heap strings the owner reallocates: tracked by value, freed at the end (the records
+    // may be gone by then).
+    char* ownedHeap(const char* s)
+    {
+        char* d = strdup(s);
+        heap.insert(d);
+        return d;
+    }
+    void setMark(Person* p, const char* s)
+    {
+        heap.erase(p->mark);
+        std::free(p->mark);
+        p->mark = ownedHeap(s);
+    }
 
     // Columns: name (editable, title editable), city (title read-only), date, mark (read only).
     void makeColumns(bool split = true)
@@ -233,8 +248,11 @@ protected:
                 n.text = *d->ppszText;
             if (code == CN_REALLOCPSZ) {
                 answer = reallocAnswer;
-                if (answer && d->ppszText)
+                if (answer && d->ppszText) {
+                    heap.erase(*d->ppszText);
                     *d->ppszText = static_cast<PSZ>(std::realloc(*d->ppszText, d->cbText));
+                    heap.insert(*d->ppszText);
+                }
             }
             break;
         }
@@ -255,6 +273,7 @@ protected:
     ULONG reallocAnswer = TRUE;
     std::function<void(const Note&)> onNote;
     std::vector<char*> strings;
+    std::set<char*> heap;
     std::vector<FIELDINFO*> titled;
     FIELDINFO* name = nullptr;
     FIELDINFO* city = nullptr;
