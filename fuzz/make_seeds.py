@@ -180,6 +180,7 @@ REGRESSIONS = {
         "valid-utf8-with-paragraph-separator": bytes([17]) + "caf\u00e9 \u2029 end".encode(),
         "valid-utf8-with-control-picture": bytes([17]) + "caf\u00e9 \u240d \u2421".encode(),
         "pasted-control-pictures": bytes([17]) + "A\u2400B\u240dC".encode(),
+        "line-separator-shown": bytes([17]) + "a\u2028b".encode(),
     },
 }
 

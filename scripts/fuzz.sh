@@ -11,7 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 "$root/scripts/deps.sh"
-packages=(clang libclang-rt-dev)
+# llvm-14 brings the symbolizer that turns sanitizer reports into file and line.
+packages=(clang libclang-rt-14-dev llvm-14)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -52,6 +53,7 @@ max_len() {
 run_one() {
   local h=$1
   local corpus=$build/corpus/$h findings=$build/findings/$h log=$build/logs/$h.log
+  rm -rf "$findings"
   mkdir -p "$corpus" "$findings" "$build/logs"
   cp -n "$root"/fuzz/corpus/"$h"/* "$corpus"/ 2>/dev/null || true
   cp -n "$root"/fuzz/regressions/"$h"/* "$corpus"/ 2>/dev/null || true
@@ -72,7 +74,7 @@ printf '\n%-16s %14s %10s %10s %9s  %s\n' harness executions exec/s coverage fea
 for h in "${harnesses[@]}"; do
   log=$build/logs/$h.log
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  rate=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  rate=$(( ${execs:-0} / seconds ))
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   n=$(find "$build/findings/$h" -type f | wc -l)

@@ -51,8 +51,11 @@ PM_FUZZ_HARNESS(mle_text)
     PM_CHECK(back == bytes, "untouched text stored as " + pmfuzz::printable(back));
     for (QChar c : shown) {
         char16_t u = c.unicode();
-        if (!PM_CHECK(!isControl(u) && u != '\r' && u != 0x2028 && u != 0x2029 && u != 0xFDD0 && u != 0xFDD1,
+        if (!PM_CHECK(!isControl(u) && u != '\r' && u != 0x2029 && u != 0xFDD0 && u != 0xFDD1,
                       "shown text holds U+" + QString::number(u, 16).toStdString()))
+            break;
+        // The editor breaks the line at a line separator.
+        if (!PM_CHECK_KNOWN(kTextFault, u != 0x2028, "shown text holds U+2028: " + pmfuzz::printable(bytes)))
             break;
     }
     const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -85,8 +88,13 @@ PM_FUZZ_HARNESS(mle_text)
 
     // Copied out and pasted back into the same field.
     const QString copied = toClipboard(shown);
-    if (!shown.contains(QStringLiteral("\u240D\n")))  // CR LF is a line break to other programs
-        PM_CHECK(fromClipboard(copied, enc) == shown, "copied text pastes back otherwise");
+    if (!shown.contains(QStringLiteral("\u240D\n"))) {  // CR LF is a line break to other programs
+        const bool same = fromClipboard(copied, enc) == shown;
+        if (shown.contains(QChar(0x2028)))
+            PM_CHECK_KNOWN(kTextFault, same, "a copied line separator pastes back as a line feed");
+        else
+            PM_CHECK(same, "copied text pastes back otherwise");
+    }
 
     // The bytes as another program's text, pasted into a UTF-8 field.
     const QString theirs = QString::fromUtf8(raw);

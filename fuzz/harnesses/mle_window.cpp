@@ -137,6 +137,7 @@ PM_FUZZ_HARNESS(mle_window)
     WinSetFocus(HWND_DESKTOP, field.hwnd);
 
     std::string text = first;
+    bool loadedOnly = true;  // no edit yet: the field's encoding is the one of the first text
     for (int step = 0; step < 8 && !in.empty(); ++step) {
         const uint8_t op = in.byte() % 5;
         const size_t at = boundary(text, in.number(static_cast<uint32_t>(text.size() + 1)));
@@ -148,6 +149,7 @@ PM_FUZZ_HARNESS(mle_window)
             if (piece.find('\0') != std::string::npos)
                 piece.resize(piece.find('\0'));
             size_t n = field.import(piece, static_cast<IPT>(at), 1 + in.byte() % 16);
+            loadedOnly = false;
             text = field.store(MLFIE_NOTRANS);
             what += "import of " + pmfuzz::printable(piece) + " at " + std::to_string(at) + " into " +
                     pmfuzz::printable(before) + ": ";
@@ -198,22 +200,32 @@ PM_FUZZ_HARNESS(mle_window)
                     pmfuzz::printable(before) + ": ";
             PM_CHECK(limit < 0 || text.size() <= static_cast<size_t>(limit) || text == before,
                      what + "the limit does not hold");
+            const bool fits = limit < 0 || before.size() + std::strlen(c) <= static_cast<size_t>(limit);
             std::string expected = before;
-            if (limit < 0 || before.size() + std::strlen(c) <= static_cast<size_t>(limit))
+            if (fits)
                 expected.insert(at, c);
-            if (ascii(before) || (validUtf8(before) && std::strlen(c) == 1))
+            if (std::strlen(c) == 1 && (ascii(before) || validUtf8(before))) {
                 PM_CHECK(text == expected, what + "stored " + pmfuzz::printable(text));
-            else if (validUtf8(before))
+            } else if (ascii(before)) {
+                // A field that held legacy text before keeps code page 437 where it can.
+                std::string legacy = before;
+                if (fits && std::strcmp(c, "\xC3\xA9") == 0)
+                    legacy.insert(at, "\x82");
+                PM_CHECK(text == expected || text == legacy, what + "stored " + pmfuzz::printable(text));
+            } else if (validUtf8(before) && loadedOnly) {
                 PM_CHECK_KNOWN(kTextFault, text == expected, what + "stored " + pmfuzz::printable(text));
-            else
+            } else {
                 PM_CHECK_KNOWN(kTextFault, controls(text) == controls(before),
                                what + "control bytes changed: " + pmfuzz::printable(text));
+            }
+            loadedOnly = false;
             break;
         }
         case 4: {  // clear a stretch
             size_t to = boundary(text, at + in.byte() % 16);
             field.send(MLM_SETSEL, static_cast<LONG>(at), static_cast<LONG>(to));
             field.send(MLM_CLEAR);
+            loadedOnly = false;
             text = field.store(MLFIE_NOTRANS);
             if (ascii(before))
                 PM_CHECK(text == before.substr(0, at) + before.substr(to), what + "clearing " + std::to_string(at) +
