@@ -164,8 +164,8 @@ def write(kind, name, data):
         f.write(data)
 
 
-# The entry field's faults that fuzzing found (the text mend is under way); kept as
-# regression inputs, listed in known_faults.txt until the mend lands.
+# Inputs that found faults: the entry field's text faults (their mend is under way, so they
+# are listed in known_faults.txt until it lands) and those mended already.
 REGRESSIONS = {
     "mle_window": {
         "import-utf8-with-stray-byte": mle_script(0, b"abc", op_import(3, "na\u00efve \u201cq\u201d caf".encode() + b"\xe9")),
@@ -181,6 +181,8 @@ REGRESSIONS = {
         "valid-utf8-with-control-picture": bytes([17]) + "caf\u00e9 \u240d \u2421".encode(),
         "pasted-control-pictures": bytes([17]) + "A\u2400B\u240dC".encode(),
         "line-separator-shown": bytes([17]) + "a\u2028b".encode(),
+        # Mended: a code point above U+FFFF was cut to 16 bits and taken for a control picture.
+        "utf8-above-ffff-not-a-control-picture": bytes([17]) + "\U00012400\U0001240D cuneiform".encode(),
     },
 }
 
