@@ -249,9 +249,11 @@ protected:
             if (code == CN_REALLOCPSZ) {
                 answer = reallocAnswer;
                 if (answer && d->ppszText) {
-                    heap.erase(*d->ppszText);
+                    // A cell's string is ours to track; a column title is freed from its column.
+                    const bool cell = heap.erase(*d->ppszText) != 0;
                     *d->ppszText = static_cast<PSZ>(std::realloc(*d->ppszText, d->cbText));
-                    heap.insert(*d->ppszText);
+                    if (cell)
+                        heap.insert(*d->ppszText);
                 }
             }
             break;
