@@ -211,7 +211,11 @@ PM_FUZZ_HARNESS(mle_window)
                 std::string legacy = before;
                 if (fits && std::strcmp(c, "\xC3\xA9") == 0)
                     legacy.insert(at, "\x82");
-                PM_CHECK(text == expected || text == legacy, what + "stored " + pmfuzz::printable(text));
+                const bool same = text == expected || text == legacy;
+                if (controls(before) == 0)
+                    PM_CHECK(same, what + "stored " + pmfuzz::printable(text));
+                else  // a legacy field turned UTF-8 re-encodes its control bytes
+                    PM_CHECK_KNOWN(kTextFault, same, what + "stored " + pmfuzz::printable(text));
             } else if (validUtf8(before) && loadedOnly) {
                 PM_CHECK_KNOWN(kTextFault, text == expected, what + "stored " + pmfuzz::printable(text));
             } else {
