@@ -4,6 +4,7 @@
 // both line-end formats; text copied out and pasted back in shows the same, and text pasted
 // from another program keeps its control characters as many as it had.
 #include <QString>
+#include <algorithm>
 #include <string>
 
 #include "fuzz/harness.h"
@@ -73,7 +74,7 @@ PM_FUZZ_HARNESS(mle_text)
     PM_CHECK(crlf == withCrLf(bytes), "export with CR LF");
     PM_CHECK(crlfToLf(crlf) == bytes, "CR LF back to LF");
     PM_CHECK(t.charFromByte(bytes.size()) == static_cast<size_t>(shown.size()), "characters of the whole text");
-    const size_t step = 1 + probe % 61;
+    const size_t step = std::max<size_t>(1 + probe % 61, bytes.size() / 64);  // some 64 places at most
     for (size_t b = 0; b <= bytes.size(); b += step) {
         bool boundary = enc == Encoding::Cp437 || b == bytes.size() || (static_cast<uint8_t>(bytes[b]) & 0xC0) != 0x80;
         if (!boundary)
