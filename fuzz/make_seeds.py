@@ -81,6 +81,9 @@ DOCUMENTS = {
     + record(1, PAGE, 0, b"K\x94ln\0tail", CP437_FRENCH),
     "damaged-truncated": (header() + record(0, KIND_ROOT, HAS_CHILDREN, b"root") + record(1, PAGE, 0, b"child"))[:-3],
     "damaged-orphan": header() + record(0, KIND_ROOT, HAS_CHILDREN, b"root") + record(3, PAGE, 0, b"lost"),
+    "second-top-level": header() + record(0, KIND_ROOT, HAS_CHILDREN | EXPANDED, b"Root")
+    + record(1, PAGE, 0, b"first") + record(0, PAGE, 0, b"Top without children")
+    + record(1, PAGE, 0, b"goes under the root"),
     "header-only": header(),
     "not-a-document": b"PMTSy" + b"\0" * 200,
 }

@@ -1,8 +1,8 @@
 // Opening any file in the running program, its views reopened, then saving it and reading
 // the saved file: the program always has a document; a file that is no document is told
 // and opens nothing; a damaged one keeps the records before the damage, is told, and
-// forgets its name; the outline holds the records read (names, kinds, contents, places),
-// and the saved file reads whole with the same records.
+// forgets its name; the outline is the tree the records read build (names, kinds, contents,
+// places), and the saved file reads whole as the same tree.
 #include <cstdio>
 #include <vector>
 
@@ -17,9 +17,19 @@ namespace {
 
 struct Records {
     HeaderStatus header = HEADER_NOT_DOCUMENT;
-    std::vector<pmfuzz::Seen> seen;
+    std::vector<pmfuzz::Seen> seen;  // in the order of the tree the records build, walked
     bool damaged = false;
 };
+
+// The tree the places build (each record last under its parent, or last at the top level), walked.
+void walkPlaces(const std::vector<std::vector<size_t>>& children, const std::vector<pmfuzz::Seen>& records,
+                const std::vector<size_t>& level, std::vector<pmfuzz::Seen>& out)
+{
+    for (size_t i : level) {
+        out.push_back(records[i]);
+        walkPlaces(children, records, children[i], out);
+    }
+}
 
 Records readRecords(const uint8_t* data, size_t size)
 {
@@ -29,6 +39,9 @@ Records readRecords(const uint8_t* data, size_t size)
     r.header = reader.ReadHeader(h);
     if (r.header != HEADER_OK)
         return r;
+    std::vector<pmfuzz::Seen> records;
+    std::vector<std::vector<size_t>> children;
+    std::vector<size_t> top;
     for (;;) {
         NodeFields f;
         DocumentRecordPlace p;
@@ -37,8 +50,11 @@ Records readRecords(const uint8_t* data, size_t size)
             r.damaged = s == NODE_RECORD_DAMAGED;
             break;
         }
-        r.seen.push_back(pmfuzz::seenOf(f, f.depth));
+        records.push_back(pmfuzz::seenOf(f, f.depth));
+        children.emplace_back();
+        (p.topLevel ? top : children[p.parent]).push_back(p.index);
     }
+    walkPlaces(children, records, top, r.seen);
     return r;
 }
 
@@ -61,6 +77,20 @@ bool told(const std::vector<pmfuzz::Program::Box>& boxes, const std::string& par
         if (b.text.find(part) != std::string::npos)
             return true;
     return false;
+}
+
+std::string describe(const pmfuzz::Seen& s)
+{
+    return "depth " + std::to_string(s.depth) + " kind " + std::to_string(s.kind) + " name " + pmfuzz::printable(s.name) +
+           " content " + pmfuzz::printable(s.content.data(), s.content.size(), 40);
+}
+
+std::string firstDifference(const std::vector<pmfuzz::Seen>& got, const std::vector<pmfuzz::Seen>& want)
+{
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
+        if (!(got[i] == want[i]))
+            return "node " + std::to_string(i) + " is " + describe(got[i]) + ", the record " + describe(want[i]);
+    return std::to_string(got.size()) + " nodes for " + std::to_string(want.size()) + " records";
 }
 
 }  // namespace
@@ -92,8 +122,7 @@ PM_FUZZ_HARNESS(open_path)
     }
     std::vector<pmfuzz::Seen> outline;
     pmfuzz::walkOutline(app.rootNode, 0, outline);
-    if (!PM_CHECK(outline == expected.seen, "the outline is not the records read (" + std::to_string(outline.size()) +
-                                                " nodes for " + std::to_string(expected.seen.size()) + " records)"))
+    if (!PM_CHECK(outline == expected.seen, "the outline is not the records read: " + firstDifference(outline, expected.seen)))
         return;
     PM_CHECK(app.rootNode->info->entries == expected.seen.size(), "the root does not count the nodes");
 
@@ -103,6 +132,7 @@ PM_FUZZ_HARNESS(open_path)
     const std::vector<uint8_t> bytes = readFile(saved);
     const Records back = readRecords(bytes.data(), bytes.size());
     PM_CHECK(back.header == HEADER_OK && !back.damaged, "the saved file does not read whole");
-    PM_CHECK(back.seen == expected.seen, "the saved file holds other records than were opened");
+    PM_CHECK(back.seen == expected.seen,
+             "the saved file holds other records than were opened: " + firstDifference(back.seen, expected.seen));
     std::remove(saved.c_str());
 }
