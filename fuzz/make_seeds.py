@@ -203,6 +203,7 @@ def main():
         write(kind, "program-library", library)
         write(kind, "small", HELP_SMALL)
         write(kind, "cut-before-end", HELP_SMALL.rsplit(b".end", 1)[0])
+        write(kind, "no-panels", b"PMHELP 1\n.rem nothing yet\n\n.end 0\n")
     for name, data in TEXTS.items():
         write("mle_text", name, bytes([17]) + data)
         write("clipboard_text", name, data)

@@ -1,6 +1,7 @@
 // The help library reader on any text: a refused library has no panel and says on which
-// line; an accepted one holds only panels with a number and a title, links only to panels it
-// has, and is refused again when its last line (.end) is cut off.
+// line; an accepted one holds only panels with a number and a title (perhaps none: every
+// request then shows that help is not available), links only to panels it has, and is
+// refused again when its last line (.end) is cut off.
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,6 @@ PM_FUZZ_HARNESS(help_library)
         return;
     }
     PM_CHECK(error.empty(), "an accepted library with an error: " + error);
-    PM_CHECK(!lib.panels.empty(), "an accepted library without panels");
     for (const auto& [id, panel] : lib.panels) {
         std::string at = "panel " + std::to_string(id) + ": ";
         PM_CHECK(id >= 1 && panel.id == id, at + "filed under another number");
