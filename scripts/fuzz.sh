@@ -41,10 +41,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# Inputs that go through the program's windows are kept small: they are slow per byte.
+# The largest input of each harness. Every structure of the binary formats fits in a few
+# kilobytes, and a smaller input runs faster; a help library must hold the program's own;
+# inputs that go through the program's windows are slow per byte.
 max_len() {
   case "$1" in
-    document_reader|transfer_block|mle_text|clipboard_text) echo 65536 ;;
+    document_reader|transfer_block|mle_text|clipboard_text) echo 4096 ;;
     help_library|help_window) echo 65536 ;;
     *) echo 8192 ;;
   esac
