@@ -50,14 +50,17 @@ PM_FUZZ_HARNESS(mle_text)
     std::string back;
     PM_CHECK(encode(shown.constData(), static_cast<size_t>(shown.size()), enc, back), "shown text cannot be stored");
     PM_CHECK(back == bytes, "untouched text stored as " + pmfuzz::printable(back));
+    // The messages are made only for a character that breaks a check: this loop is hot.
     for (QChar c : shown) {
         char16_t u = c.unicode();
-        if (!PM_CHECK(!isControl(u) && u != '\r' && u != 0x2029 && u != 0xFDD0 && u != 0xFDD1,
-                      "shown text holds U+" + QString::number(u, 16).toStdString()))
+        if (isControl(u) || u == '\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) {
+            PM_CHECK(false, "shown text holds U+" + QString::number(u, 16).toStdString());
             break;
-        // The editor breaks the line at a line separator.
-        if (!PM_CHECK_KNOWN(kTextFault, u != 0x2028, "shown text holds U+2028: " + pmfuzz::printable(bytes)))
+        }
+        if (u == 0x2028) {  // the editor breaks the line there
+            PM_CHECK_KNOWN(kTextFault, false, "shown text holds U+2028: " + pmfuzz::printable(bytes));
             break;
+        }
     }
     const QByteArray raw(bytes.data(), static_cast<qsizetype>(bytes.size()));
     PM_CHECK_KNOWN(kTextFault, enc == Encoding::Utf8 || QString::fromUtf8(raw).toUtf8() != raw,
