@@ -19,6 +19,8 @@ PM_FUZZ_HARNESS(help_library)
         return;
     }
     PM_CHECK(error.empty(), "an accepted library with an error: " + error);
+    PM_CHECK(lib.usingHelp == 0 || lib.find(lib.usingHelp), "help on using help names a panel not there");
+    PM_CHECK(lib.keysHelp == 0 || lib.find(lib.keysHelp), "keys help names a panel not there");
     for (const auto& [id, panel] : lib.panels) {
         std::string at = "panel " + std::to_string(id) + ": ";
         PM_CHECK(id >= 1 && panel.id == id, at + "filed under another number");
