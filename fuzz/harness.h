@@ -40,9 +40,11 @@ bool check(bool ok, const char* file, int line, const std::string& what);
 // it a check (they skip the regression inputs of the fault instead).
 bool checkKnown(const char* fault, bool ok, const char* file, int line, const std::string& what);
 
-#define PM_CHECK(cond, what) ::pmfuzz::check(static_cast<bool>(cond), __FILE__, __LINE__, (what))
+// The message is made only when the check fails: checks run millions of times a minute.
+#define PM_CHECK(cond, what) \
+    (static_cast<bool>(cond) ? true : ::pmfuzz::check(false, __FILE__, __LINE__, (what)))
 #define PM_CHECK_KNOWN(fault, cond, what) \
-    ::pmfuzz::checkKnown((fault), static_cast<bool>(cond), __FILE__, __LINE__, (what))
+    (static_cast<bool>(cond) ? true : ::pmfuzz::checkKnown((fault), false, __FILE__, __LINE__, (what)))
 
 // How a failed check is reported.
 enum class Mode { Fuzzer, Test };
