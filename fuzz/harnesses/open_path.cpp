@@ -3,6 +3,7 @@
 // and opens nothing; a damaged one keeps the records before the damage, is told, and
 // forgets its name; the outline is the tree the records read build (names, kinds, contents,
 // places), and the saved file reads whole as the same tree.
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -93,6 +94,25 @@ std::string firstDifference(const std::vector<pmfuzz::Seen>& got, const std::vec
     return std::to_string(got.size()) + " nodes for " + std::to_string(want.size()) + " records";
 }
 
+// Every reopened view is at least partly inside the main window's client, whatever
+// placement the file stored.
+void viewsInSight(NodeRecord* node)
+{
+    SWP client{};
+    WinQueryWindowPos(app.mainClient, &client);
+    for (; node; node = NextSibling(node)) {
+        if (node->info && node->info->viewWindow) {
+            SWP v{};
+            WinQueryWindowPos(node->info->viewWindow, &v);
+            PM_CHECK(v.cx > 0 && v.cy > 0 && v.x < client.cx && v.y < client.cy && int64_t{v.x} + v.cx > 0 &&
+                         int64_t{v.y} + v.cy > 0,
+                     "a reopened view lies outside the main window: " + std::to_string(v.x) + "," +
+                         std::to_string(v.y) + " " + std::to_string(v.cx) + "x" + std::to_string(v.cy));
+        }
+        viewsInSight(FirstChild(node));
+    }
+}
+
 }  // namespace
 
 PM_FUZZ_HARNESS(open_path)
@@ -125,6 +145,7 @@ PM_FUZZ_HARNESS(open_path)
     if (!PM_CHECK(outline == expected.seen, "the outline is not the records read: " + firstDifference(outline, expected.seen)))
         return;
     PM_CHECK(app.rootNode->info->entries == expected.seen.size(), "the root does not count the nodes");
+    viewsInSight(app.rootNode);
 
     const std::string saved = program.path("out.TSY");
     if (!PM_CHECK(SaveDocument(app.mainClient, saved.c_str()) == 1, "the opened document could not be saved"))
