@@ -233,7 +233,13 @@ void RestoreViewPlacement(NodeInfo* info)
     WinQueryWindowPos(app.mainClient, &parent);
     const LONG W = parent.cx, H = parent.cy;
     const SWP& s = info->placement;
-    if (info->contentSize != 0 && s.cx != 0 && H != 0 && static_cast<int64_t>(s.x) + s.cx <= int64_t{parent.x} + W &&
+    // A rectangle reaching further than this below or left of the client is damage, not a
+    // place a view was left (and sums with it would overflow); one wholly outside the client
+    // would open a view nobody sees.
+    constexpr LONG kFar = 1 << 20;
+    if (info->contentSize != 0 && s.cx > 0 && s.cy > 0 && s.x > -kFar && s.y > -kFar && H != 0 &&
+        static_cast<int64_t>(s.x) + s.cx > 0 && static_cast<int64_t>(s.y) + s.cy > 0 &&
+        static_cast<int64_t>(s.x) + s.cx <= int64_t{parent.x} + W &&
         static_cast<int64_t>(s.y) + s.cy <= int64_t{parent.y} + H) {
         // Stored placements come from files made elsewhere: only their state bits count.
         ULONG fl = SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | (s.fl & (SWP_MINIMIZE | SWP_MAXIMIZE));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ protected:
         pmtest::processEvents();
         for (char* s : strings)
             std::free(s);
+        for (char* s : heap)
+            std::free(s);
         for (void* t : titles)
             std::free(t);
         current = nullptr;
@@ -113,8 +116,22 @@ protected:
         EXPECT_NE(send(CM_INSERTRECORD, &p->rc, &ri), 0u);
         return p;
     }
-    // Heap strings the owner reallocates: tracked by value, freed at the end.
-    char* ownedHeap(const char* s) { return strdup(s); }
+    // Heap strings the owner reallocates: tracked by value, freed at the end (the records
+    // may be gone by then).
+    char* ownedHeap(const char* s)
+    {
+        char* d = strdup(s);
+        heap.insert(d);
+        return d;
+    }
+    // A tracked string replaced by a new one, as an owner that changes a field does.
+    void replaceOwned(char*& slot, const char* s)
+    {
+        heap.erase(slot);
+        std::free(slot);
+        slot = ownedHeap(s);
+    }
+    void setMark(Person* p, const char* s) { replaceOwned(p->mark, s); }
 
     // Columns: name (editable, title editable), city (title read-only), date, mark (read only).
     void makeColumns(bool split = true)
@@ -239,8 +256,13 @@ protected:
                 n.text = *d->ppszText;
             if (code == CN_REALLOCPSZ) {
                 answer = reallocAnswer;
-                if (answer && d->ppszText)
+                if (answer && d->ppszText) {
+                    // A cell's string is ours to track; a column title is freed from its column.
+                    const bool cell = heap.erase(*d->ppszText) != 0;
                     *d->ppszText = static_cast<PSZ>(std::realloc(*d->ppszText, d->cbText));
+                    if (cell)
+                        heap.insert(*d->ppszText);
+                }
             }
             break;
         }
@@ -261,6 +283,7 @@ protected:
     ULONG reallocAnswer = TRUE;
     std::function<void(const Note&)> onNote;
     std::vector<char*> strings;
+    std::set<char*> heap;
     std::vector<FIELDINFO*> titled;
     FIELDINFO* name = nullptr;
     FIELDINFO* city = nullptr;

@@ -62,8 +62,7 @@ TEST_F(Look, SplitDetailWithTitlesAndDates)
     person("Ann", nullptr, RECORD_END(), CDATE{15, 3, 1993}, "Bern");
     Person* bob = person("Bob", nullptr, RECORD_END(), CDATE{0, 0, 0}, "Z\xc3\xbcrich");
     person("Carla", nullptr, RECORD_END(), CDATE{1, 12, 2024}, "Lugano");
-    std::free(bob->mark);
-    bob->mark = strdup("\xfb");
+    setMark(bob, "\xfb");
     send(CM_SETRECORDEMPHASIS, &bob->rc, MPFROM2SHORT(TRUE, CRA_SELECTED));
     save("container_detail.png");
 }

@@ -548,8 +548,7 @@ TEST_F(Detail, CellsShowStringsAndDates)
 {
     Person* p = person("Ann", nullptr, RECORD_END(), CDATE{15, 3, 1993});
     Person* never = person("Bob", nullptr, RECORD_END(), CDATE{0, 0, 0});
-    std::free(never->mark);
-    never->mark = strdup("\xfb");  // the check mark of code page 437
+    setMark(never, "\xfb");  // the check mark of code page 437
     pm::RecordModel* m = widget()->model();
     auto text = [&](Person* r, int c) {
         return m->data(m->indexOf(pm::RecordStore::nodeOf(&r->rc), c)).toString();
@@ -744,8 +743,7 @@ TEST_F(Detail, ColumnsWidenForAddedAndInvalidatedRows)
     pmtest::processEvents();
     EXPECT_GT(w->leftPane()->columnWidth(0), nameWidth);
 
-    std::free(al->city);
-    al->city = strdup("Saint-Germain-en-Laye, Yvelines");
+    replaceOwned(al->city, "Saint-Germain-en-Laye, Yvelines");
     pm::RecordModel* m = w->model();
     PRECORDCORE r = &al->rc;
     EXPECT_TRUE(send(CM_INVALIDATERECORD, &r, MPFROMSHORT(1)));

@@ -22,8 +22,8 @@ protected:
     void expand(Person* p, bool on) { send(on ? CM_EXPANDTREE : CM_COLLAPSETREE, &p->rc); }
     void rename(Person* p, const char* name)
     {
-        std::free(p->name);
-        p->rc.pszTree = p->name = ownedHeap(name);
+        replaceOwned(p->name, name);
+        p->rc.pszTree = p->name;
         PRECORDCORE r = &p->rc;
         send(CM_INVALIDATERECORD, &r, MPFROMSHORT(1));
     }
@@ -35,10 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        // Their strings are the fixture's to free.
         for (Person* p : removed) {
-            std::free(p->name);
-            std::free(p->city);
-            std::free(p->mark);
             PRECORDCORE r = &p->rc;
             send(CM_FREERECORD, &r, MPFROMSHORT(1));
         }
