@@ -71,24 +71,20 @@ int CheckDocumentFile(HWND owner, const char* fileName)
         ShowFileError(owner, "Could not open file.", fileName, rc);
         return 0;
     }
-    // The header and the start of a first record: a header alone holds no document.
-    uint8_t bytes[DOCUMENT_HEADER_SIZE + 1];
-    ULONG have = 0;
-    while (rc == NO_ERROR && have < sizeof bytes) {
-        ULONG got = 0;
-        rc = DosRead(hf, bytes + have, sizeof bytes - have, &got);
-        if (got == 0)
-            break;
-        have += got;
-    }
+    // The header and a whole first record, the root: without one there is no document to
+    // open, and the one in hand must not be closed for it.
+    std::vector<uint8_t> data;
+    rc = ReadWholeFile(hf, data);
     DosClose(hf);
     if (rc != NO_ERROR) {
         ShowFileError(owner, "Could not open file.", fileName, rc);
         return 0;
     }
-    DocumentReader reader(bytes, have);
+    DocumentReader reader(data.data(), data.size());
     DocumentHeader header;
-    if (reader.ReadHeader(header) != HEADER_OK || have <= DOCUMENT_HEADER_SIZE) {
+    NodeFields root;
+    DocumentRecordPlace place;
+    if (reader.ReadHeader(header) != HEADER_OK || reader.Next(root, place) != NODE_RECORD_OK) {
         ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
         return 0;
     }

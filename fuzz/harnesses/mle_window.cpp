@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kTextFault = "entry-field-text";
 
 class Field {
 public:
@@ -153,15 +152,15 @@ PM_FUZZ_HARNESS(mle_window)
             text = field.store(MLFIE_NOTRANS);
             what += "import of " + pmfuzz::printable(piece) + " at " + std::to_string(at) + " into " +
                     pmfuzz::printable(before) + ": ";
-            PM_CHECK_KNOWN(kTextFault, limit < 0 || text.size() <= std::max(static_cast<size_t>(limit), before.size()),
+            PM_CHECK(limit < 0 || text.size() <= std::max(static_cast<size_t>(limit), before.size()),
                            what + "the limit does not hold: " + std::to_string(text.size()) + " bytes");
             if (ascii(before) || ascii(piece)) {
                 std::string expected = before.substr(0, at) + piece.substr(0, n) + before.substr(at);
-                PM_CHECK_KNOWN(kTextFault, text == expected, what + "stored " + pmfuzz::printable(text));
+                PM_CHECK(text == expected, what + "stored " + pmfuzz::printable(text));
             }
             // A cut by the limit never splits a character.
             if (validUtf8(before) && validUtf8(piece))
-                PM_CHECK_KNOWN(kTextFault, validUtf8(text), what + "stored a part of a character: " +
+                PM_CHECK(validUtf8(text), what + "stored a part of a character: " +
                                                                 pmfuzz::printable(text));
             break;
         }
@@ -207,20 +206,17 @@ PM_FUZZ_HARNESS(mle_window)
             if (std::strlen(c) == 1 && (ascii(before) || validUtf8(before))) {
                 PM_CHECK(text == expected, what + "stored " + pmfuzz::printable(text));
             } else if (ascii(before)) {
-                // A field that held legacy text before keeps code page 437 where it can.
+                // A field that held legacy text before keeps code page 437 where it can; there
+                // é takes one byte of the limit.
                 std::string legacy = before;
-                if (fits && std::strcmp(c, "\xC3\xA9") == 0)
+                const bool legacyFits = limit < 0 || before.size() + 1 <= static_cast<size_t>(limit);
+                if (legacyFits && std::strcmp(c, "\xC3\xA9") == 0)
                     legacy.insert(at, "\x82");
-                const bool same = text == expected || text == legacy;
-                if (controls(before) == 0)
-                    PM_CHECK(same, what + "stored " + pmfuzz::printable(text));
-                else  // a legacy field turned UTF-8 re-encodes its control bytes
-                    PM_CHECK_KNOWN(kTextFault, same, what + "stored " + pmfuzz::printable(text));
+                PM_CHECK(text == expected || text == legacy, what + "stored " + pmfuzz::printable(text));
             } else if (validUtf8(before) && loadedOnly) {
-                PM_CHECK_KNOWN(kTextFault, text == expected, what + "stored " + pmfuzz::printable(text));
+                PM_CHECK(text == expected, what + "stored " + pmfuzz::printable(text));
             } else {
-                PM_CHECK_KNOWN(kTextFault, controls(text) == controls(before),
-                               what + "control bytes changed: " + pmfuzz::printable(text));
+                PM_CHECK(controls(text) == controls(before), what + "control bytes changed: " + pmfuzz::printable(text));
             }
             loadedOnly = false;
             break;

@@ -335,6 +335,11 @@ TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
     testsupport::writeFile(text, Bytes(815, 'x'));
     const std::string headerOnly = dir.file("empty.TSY");
     testsupport::writeFile(headerOnly, header());
+    // A header and the first 19 bytes of a record: there is no root to open.
+    const std::string rootCut = dir.file("cut.TSY");
+    Bytes cut = header();
+    cut.resize(cut.size() + 19, 0);
+    testsupport::writeFile(rootCut, cut);
     struct Case {
         std::string path;
         std::string message;
@@ -344,6 +349,7 @@ TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
         {dir.path(), "Could not open file.\n" + dir.path() + "\nIs a directory."},
         {text, "Not a PM Tessary file.\n" + text},
         {headerOnly, "Not a PM Tessary file.\n" + headerOnly},
+        {rootCut, "Not a PM Tessary file.\n" + rootCut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
