@@ -108,7 +108,8 @@ size_t boundary(const std::string& s, size_t at)
     at = std::min(at, s.size());
     if (pm::mle::chooseEncoding(s.data(), s.size()) != pm::mle::Encoding::Utf8)
         return at;
-    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+    // A stray continuation byte may begin the text: never walk past its start.
+    while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
         --at;
     return at;
 }
