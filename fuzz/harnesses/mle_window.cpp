@@ -156,8 +156,14 @@ PM_FUZZ_HARNESS(mle_window)
             PM_CHECK(limit < 0 || text.size() <= std::max(static_cast<size_t>(limit), before.size()),
                            what + "the limit does not hold: " + std::to_string(text.size()) + " bytes");
             if (ascii(before) || ascii(piece)) {
+                // The field keeps the encoding it chose when the text came; where it reads the
+                // bytes at `at` as inside a UTF-8 character, the piece goes after that character.
+                size_t after = at;
+                while (after < before.size() && (static_cast<unsigned char>(before[after]) & 0xC0) == 0x80)
+                    ++after;
                 std::string expected = before.substr(0, at) + piece.substr(0, n) + before.substr(at);
-                PM_CHECK(text == expected, what + "stored " + pmfuzz::printable(text));
+                std::string moved = before.substr(0, after) + piece.substr(0, n) + before.substr(after);
+                PM_CHECK(text == expected || text == moved, what + "stored " + pmfuzz::printable(text));
             }
             // A cut by the limit never splits a character.
             if (validUtf8(before) && validUtf8(piece))
