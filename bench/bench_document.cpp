@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/application.h"
+#include "bench/bench_program.h"
 #include "outline/node.h"
 #include "platform/pmtest.h"
 #include "storage/document.h"
@@ -58,24 +58,7 @@ std::string makeDocument(int nodes)
         bool book = (i % 10) == 1;
         record(book ? 1 : 2, book ? 260 : kinds[i % 7], book ? 1 : 0, i, (i % 3) == 0);
     }
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-" +
-                       std::to_string(nodes) + ".TSY";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
-    return path;
-}
-
-void startProgram()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    pmtest::setResponder([](pmtest::ModalEvent&) -> ULONG { return MBID_OK; });
-    char name[] = "pmtessary";
-    char* argv[] = {name};
-    StartApplication(1, argv);
-    pmtest::processEvents();
+    return WriteBenchFile("bench-" + std::to_string(nodes) + ".TSY", b);
 }
 
 void open(const std::string& path)
@@ -87,7 +70,7 @@ void open(const std::string& path)
 
 void BM_OpenDocument(benchmark::State& state)
 {
-    startProgram();
+    StartBenchProgram();
     std::string path = makeDocument(static_cast<int>(state.range(0)));
     for (auto _ : state)
         open(path);
@@ -98,7 +81,7 @@ void BM_OpenDocument(benchmark::State& state)
 
 void BM_SaveDocument(benchmark::State& state)
 {
-    startProgram();
+    StartBenchProgram();
     std::string path = makeDocument(static_cast<int>(state.range(0)));
     open(path);
     std::string out = path + ".saved";
@@ -155,7 +138,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc > 2 && std::string(argv[1]) == "--memory") {
-        startProgram();
+        StartBenchProgram();
         long baseline = peakKilobytes();
         std::ifstream f(argv[2], std::ios::binary | std::ios::ate);
         long fileKb = static_cast<long>(f.tellg()) / 1024;

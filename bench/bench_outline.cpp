@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/application.h"
+#include "bench/bench_program.h"
 #include "outline/node.h"
 #include "platform/container_widget.h"
 #include "platform/pmtest.h"
@@ -82,24 +82,7 @@ std::string makeDocument(int nodes, bool tenAry)
             record(b, book ? 1 : 2, book ? 260 : 263, book ? 1 : 0, i);
         }
     }
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-outline-" +
-                       (tenAry ? "tenary-" : "books-") + std::to_string(nodes) + ".TSY";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
-    return path;
-}
-
-void startProgram()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    pmtest::setResponder([](pmtest::ModalEvent&) -> ULONG { return MBID_OK; });
-    char name[] = "pmtessary";
-    char* argv[] = {name};
-    StartApplication(1, argv);
-    pmtest::processEvents();
+    return WriteBenchFile(std::string("bench-outline-") + (tenAry ? "tenary-" : "books-") + std::to_string(nodes) + ".TSY", b);
 }
 
 pm::CnrTreeView* outlineView()
@@ -213,7 +196,7 @@ enum Action {
 // not timed.
 std::vector<double> run(Action action, int nodes, bool tenAry)
 {
-    startProgram();
+    StartBenchProgram();
     openDocument(makeDocument(nodes, tenAry));
     NodeRecord* root = app.rootNode;
     std::vector<double> ms;
@@ -312,7 +295,7 @@ void outlineKey(benchmark::State& state, Action action, int nodes, bool tenAry)
 
 void outlineOpen(benchmark::State& state, int nodes, bool tenAry)
 {
-    startProgram();
+    StartBenchProgram();
     std::string path = makeDocument(nodes, tenAry);
     for (auto _ : state) {
         state.PauseTiming();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/application.h"
+#include "bench/bench_program.h"
 #include "outline/node.h"
 #include "platform/pmtest.h"
 #include "search/document_search.h"
@@ -73,31 +73,14 @@ std::string makeDocument(int nodes)
         bool book = (i % 10) == 1;
         record(book ? 1 : 2, book ? 260 : kinds[i % 7], book ? 1 : 0, i, (i % 3) == 0);
     }
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-search-" +
-                       std::to_string(nodes) + ".TSY";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
-    return path;
-}
-
-void startProgram()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    pmtest::setResponder([](pmtest::ModalEvent&) -> ULONG { return MBID_OK; });
-    char name[] = "pmtessary";
-    char* argv[] = {name};
-    StartApplication(1, argv);
-    pmtest::processEvents();
+    return WriteBenchFile("bench-search-" + std::to_string(nodes) + ".TSY", b);
 }
 
 int openedNodes = 0;
 
 void openDocument(int nodes)
 {
-    startProgram();
+    StartBenchProgram();
     if (openedNodes == nodes)
         return;
     app.documentModified = FALSE;
@@ -109,7 +92,7 @@ void openDocument(int nodes)
 // An address book of rows of seven cells; "boiler" in 10,000 notes, "zyzzyva" in one.
 void openTable(int rows)
 {
-    startProgram();
+    StartBenchProgram();
     if (openedNodes == -rows)
         return;
     app.documentModified = FALSE;

@@ -182,27 +182,21 @@ const USHORT kRowCommands[] = {ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_DELETE, ADD
 const USHORT kEditingCommands[] = {ADDR_CMD_NEXT_EDIT, ADDR_CMD_PREVIOUS_EDIT, ADDR_CMD_END_EDIT};
 const ListSortCommand kSorts[] = {{ADDR_CMD_SORT, CompareAddressNames}};
 
+static_assert(ADDR_CMD_SAVE == ADDR_CMD_FILE + 2 && ADDR_CMD_EDIT == ADDR_CMD_FILE + 10 && ADDR_CMD_CUT == ADDR_CMD_FILE + 11 &&
+                  ADDR_CMD_PASTE == ADDR_CMD_FILE + 13 && ADDR_CMD_DELETE == ADDR_CMD_FILE + 15,
+              "the common commands at their places in the range");
+
 const ListKind kKind = {
     .kind = KIND_ADDRESS_BOOK,
     .helpPanel = 274,
     .format = format,
-    .cmdSave = ADDR_CMD_SAVE,
+    .cmdBase = ADDR_CMD_FILE,
     .cmdFont = ADDR_CMD_FONT,
-    .cmdEditMenu = ADDR_CMD_EDIT,
-    .cmdCut = ADDR_CMD_CUT,
-    .cmdCopy = ADDR_CMD_COPY,
-    .cmdPaste = ADDR_CMD_PASTE,
-    .cmdAdd = ADDR_CMD_ADD,
-    .cmdDelete = ADDR_CMD_DELETE,
     .cmdFirstEdit = ADDR_CMD_BEGIN_EDIT,
     .rowCommands = kRowCommands,
-    .rowCommandCount = std::size(kRowCommands),
     .editingCommands = kEditingCommands,
-    .editingCommandCount = std::size(kEditingCommands),
     .keepEditCommands = kEditingCommands,  // they close or move the edit themselves
-    .keepEditCommandCount = std::size(kEditingCommands),
     .sorts = kSorts,
-    .sortCount = std::size(kSorts),
     .recordExtra = sizeof(AddressRecord) - sizeof(RECORDCORE),
     .stampOffset = offsetof(AddressRecord, rowDate),
     .columnCount = kColumnCount,

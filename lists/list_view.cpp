@@ -1,5 +1,6 @@
 #include "lists/list_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,12 +42,9 @@ NodeInfo* infoOf(HWND view)
     return node ? node->info : nullptr;
 }
 
-bool listed(const USHORT* commands, size_t count, USHORT cmd)
+bool listed(std::span<const USHORT> commands, USHORT cmd)
 {
-    for (size_t i = 0; i < count; ++i)
-        if (commands[i] == cmd)
-            return true;
-    return false;
+    return std::find(commands.begin(), commands.end(), cmd) != commands.end();
 }
 
 PRECORDCORE firstRow(HWND cnr)
@@ -384,31 +382,31 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
     NodeInfo* info = node->info;
     HWND cnr = info->viewControl;
     // What is being typed is committed before any command acts on the rows.
-    if (info->viewEditing && !listed(kind.keepEditCommands, kind.keepEditCommandCount, cmd)) {
+    if (info->viewEditing && !listed(kind.keepEditCommands, cmd)) {
         send(cnr, CM_CLOSEEDIT);
         if (!ListStillBound(view, node))
             return;
     }
-    for (size_t i = 0; i < kind.sortCount; ++i)
-        if (kind.sorts[i].command == cmd) {
-            SortRows(info, kind.sorts[i]);
+    for (const ListSortCommand& sort : kind.sorts)
+        if (sort.command == cmd) {
+            SortRows(info, sort);
             return;
         }
-    if (cmd == kind.cmdSave)
+    if (cmd == kind.cmdSave())
         send(view, UM_STORE_VIEW);
     else if (cmd == kind.cmdFont)
         ChooseFont(view, node);
-    else if (cmd == kind.cmdCut) {
+    else if (cmd == kind.cmdCut()) {
         // A row whose copy failed stays where it is.
         if (CopyRow(kind, view, cnr))
-            send(view, WM_COMMAND, MPFROMSHORT(kind.cmdDelete), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-    } else if (cmd == kind.cmdCopy)
+            send(view, WM_COMMAND, MPFROMSHORT(kind.cmdDelete()), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    } else if (cmd == kind.cmdCopy())
         CopyRow(kind, view, cnr);
-    else if (cmd == kind.cmdPaste)
+    else if (cmd == kind.cmdPaste())
         PasteRow(kind, view, info);
-    else if (cmd == kind.cmdAdd)
+    else if (cmd == kind.cmdAdd())
         AddRow(kind, view, info);
-    else if (cmd == kind.cmdDelete)
+    else if (cmd == kind.cmdDelete())
         DeleteRow(kind, info);
     else if (kind.command)
         kind.command(view, node, cmd);
@@ -458,15 +456,15 @@ void InitMenu(const ListKind& kind, HWND view, USHORT submenu)
     HWND frame = frameOf(view);
     SetActiveHelpWindow(frame);
     NodeInfo* info = infoOf(view);
-    if (submenu != kind.cmdEditMenu || !info || !info->viewControl)
+    if (submenu != kind.cmdEditMenu() || !info || !info->viewControl)
         return;
     HWND menu = WinWindowFromID(frame, FID_MENU);
-    SetItemEnabled(menu, kind.cmdPaste, ClipboardHasFormat(view, kind.format()) != FALSE);
+    SetItemEnabled(menu, kind.cmdPaste(), ClipboardHasFormat(view, kind.format()) != FALSE);
     const bool selected = SelectedRow(info->viewControl) != nullptr;
-    for (size_t i = 0; i < kind.rowCommandCount; ++i)
-        SetItemEnabled(menu, kind.rowCommands[i], selected);
-    for (size_t i = 0; i < kind.editingCommandCount; ++i)
-        SetItemEnabled(menu, kind.editingCommands[i], info->viewEditing != 0);
+    for (USHORT id : kind.rowCommands)
+        SetItemEnabled(menu, id, selected);
+    for (USHORT id : kind.editingCommands)
+        SetItemEnabled(menu, id, info->viewEditing != 0);
 }
 
 void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE row)
@@ -474,7 +472,7 @@ void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE ro
     HWND menu = WinLoadMenu(view, NULLHANDLE, kind.kind);
     if (!menu)
         return;
-    SetItemEnabled(menu, kind.cmdDelete, row != nullptr);
+    SetItemEnabled(menu, kind.cmdDelete(), row != nullptr);
     if (row)
         send(info->viewControl, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
     POINTL p{};

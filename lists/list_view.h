@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "outline/node.h"
 #include "platform/pmcnr.h"
@@ -32,16 +33,21 @@ struct ListKind {
     ULONG kind = 0;  // node kind; also the frame's menu, accelerator table and icon
     ULONG helpPanel = 0;  // extended help of the view
     ATOM (*format)() = nullptr;  // the kind's private clipboard format
-    USHORT cmdSave = 0, cmdFont = 0, cmdEditMenu = 0, cmdCut = 0, cmdCopy = 0, cmdPaste = 0, cmdAdd = 0, cmdDelete = 0;
+    // The commands every table has stand at the same places of the kind's range (600, 700, 800).
+    USHORT cmdBase = 0;
+    USHORT cmdSave() const { return cmdBase + 2; }
+    USHORT cmdEditMenu() const { return cmdBase + 10; }
+    USHORT cmdCut() const { return cmdBase + 11; }
+    USHORT cmdCopy() const { return cmdBase + 12; }
+    USHORT cmdPaste() const { return cmdBase + 13; }
+    USHORT cmdAdd() const { return cmdBase + 14; }
+    USHORT cmdDelete() const { return cmdBase + 15; }
+    USHORT cmdFont = 0;
     USHORT cmdFirstEdit = 0;  // posted after Add: opens the new row for typing
-    const USHORT* rowCommands = nullptr;  // enabled in the Edit menu only with a selected row
-    size_t rowCommandCount = 0;
-    const USHORT* editingCommands = nullptr;  // enabled only while a cell is being edited
-    size_t editingCommandCount = 0;
-    const USHORT* keepEditCommands = nullptr;  // commands that close or move an open edit themselves
-    size_t keepEditCommandCount = 0;
-    const ListSortCommand* sorts = nullptr;
-    size_t sortCount = 0;
+    std::span<const USHORT> rowCommands;       // enabled in the Edit menu only with a selected row
+    std::span<const USHORT> editingCommands;   // enabled only while a cell is being edited
+    std::span<const USHORT> keepEditCommands;  // commands that close or move an open edit themselves
+    std::span<const ListSortCommand> sorts;
 
     ULONG recordExtra = 0;  // bytes of the kind's fields after the RECORDCORE
     ULONG stampOffset = 0;  // offset in the record of the date a committed cell edit stamps

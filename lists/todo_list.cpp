@@ -222,25 +222,20 @@ const ListSortCommand kSorts[] = {
     {TODO_CMD_SORT_DONE, CompareTodoDates},
 };
 
+static_assert(TODO_CMD_SAVE == TODO_CMD_FILE + 2 && TODO_CMD_EDIT == TODO_CMD_FILE + 10 && TODO_CMD_CUT == TODO_CMD_FILE + 11 &&
+                  TODO_CMD_PASTE == TODO_CMD_FILE + 13 && TODO_CMD_DELETE == TODO_CMD_FILE + 15,
+              "the common commands at their places in the range");
+
 const ListKind kKind = {
     .kind = KIND_TODO_LIST,
     .helpPanel = 275,
     .format = format,
-    .cmdSave = TODO_CMD_SAVE,
+    .cmdBase = TODO_CMD_FILE,
     .cmdFont = TODO_CMD_FONT,
-    .cmdEditMenu = TODO_CMD_EDIT,
-    .cmdCut = TODO_CMD_CUT,
-    .cmdCopy = TODO_CMD_COPY,
-    .cmdPaste = TODO_CMD_PASTE,
-    .cmdAdd = TODO_CMD_ADD,
-    .cmdDelete = TODO_CMD_DELETE,
     .cmdFirstEdit = TODO_CMD_TASK,
     .rowCommands = kRowCommands,
-    .rowCommandCount = std::size(kRowCommands),
     .keepEditCommands = kKeepEdit,
-    .keepEditCommandCount = std::size(kKeepEdit),
     .sorts = kSorts,
-    .sortCount = std::size(kSorts),
     .recordExtra = sizeof(TodoRecord) - sizeof(RECORDCORE),
     .stampOffset = offsetof(TodoRecord, entryDate),
     .columnCount = kColumnCount,

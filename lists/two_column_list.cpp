@@ -218,23 +218,19 @@ ATOM format()
 const USHORT kRowCommands[] = {LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_DELETE, LIST_CMD_COLUMN_1, LIST_CMD_COLUMN_2};
 const ListSortCommand kSorts[] = {{LIST_CMD_SORT_1, CompareListColumns}, {LIST_CMD_SORT_2, CompareListColumns}};
 
+static_assert(LIST_CMD_SAVE == LIST_CMD_FILE + 2 && LIST_CMD_EDIT == LIST_CMD_FILE + 10 && LIST_CMD_CUT == LIST_CMD_FILE + 11 &&
+                  LIST_CMD_PASTE == LIST_CMD_FILE + 13 && LIST_CMD_DELETE == LIST_CMD_FILE + 15,
+              "the common commands at their places in the range");
+
 const ListKind kKind = {
     .kind = KIND_LIST,
     .helpPanel = 276,
     .format = format,
-    .cmdSave = LIST_CMD_SAVE,
+    .cmdBase = LIST_CMD_FILE,
     .cmdFont = LIST_CMD_FONT,
-    .cmdEditMenu = LIST_CMD_EDIT,
-    .cmdCut = LIST_CMD_CUT,
-    .cmdCopy = LIST_CMD_COPY,
-    .cmdPaste = LIST_CMD_PASTE,
-    .cmdAdd = LIST_CMD_ADD,
-    .cmdDelete = LIST_CMD_DELETE,
     .cmdFirstEdit = LIST_CMD_COLUMN_1,
     .rowCommands = kRowCommands,
-    .rowCommandCount = std::size(kRowCommands),
     .sorts = kSorts,
-    .sortCount = std::size(kSorts),
     .recordExtra = sizeof(ListRecord) - sizeof(RECORDCORE),
     .stampOffset = offsetof(ListRecord, rowDate),
     .titlesEditable = true,

@@ -55,22 +55,6 @@ void foldInPlace(QString& s)
     }
 }
 
-bool asciiBytes(const char* data, size_t length)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ull)
-            return false;
-    }
-    for (; i < length; ++i)
-        if (p[i] & 0x80)
-            return false;
-    return true;
-}
-
 unsigned char asciiFold(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
@@ -92,7 +76,7 @@ PmTextFinder::PmTextFinder(const char* typed, size_t length, bool caseSensitive,
     if (!caseSensitive)
         foldInPlace(impl_->needle);
     QByteArray utf8 = impl_->needle.toUtf8();
-    impl_->needleAscii = asciiBytes(utf8.constData(), static_cast<size_t>(utf8.size()));
+    impl_->needleAscii = pm::mle::isAscii(utf8.constData(), static_cast<size_t>(utf8.size()));
     if (impl_->needleAscii)
         impl_->asciiNeedle.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
@@ -115,7 +99,7 @@ void PmTextFinder::findAll(const char* data, size_t length, bool (*found)(void*,
         *utf8 = true;
     if (m.needle.isEmpty() || !data || length == 0)
         return;
-    if (asciiBytes(data, length)) {
+    if (pm::mle::isAscii(data, length)) {
         // ASCII text folds only to ASCII: a needle that does not fold to ASCII is not in it.
         if (!m.needleAscii || m.asciiNeedle.size() > length)
             return;

@@ -72,20 +72,35 @@ int CheckDocumentFile(HWND owner, const char* fileName)
         return 0;
     }
     // The header and a whole first record, the root: without one there is no document to
-    // open, and the one in hand must not be closed for it.
+    // open, and the one in hand must not be closed for it. Open reads the whole file anyway:
+    // this reads only as far as the root needs (a root's text can be large), doubling.
     std::vector<uint8_t> data;
-    rc = ReadWholeFile(hf, data);
+    bool whole = false;
+    for (size_t want = 1u << 16; rc == NO_ERROR; want *= 2) {
+        while (rc == NO_ERROR && !whole && data.size() < want) {
+            uint8_t chunk[1u << 16];
+            ULONG got = 0;
+            rc = DosRead(hf, chunk, sizeof chunk, &got);
+            whole = rc == NO_ERROR && got == 0;
+            data.insert(data.end(), chunk, chunk + got);
+        }
+        DocumentReader reader(data.data(), data.size());
+        DocumentHeader header;
+        NodeFields root;
+        DocumentRecordPlace place;
+        const bool headerOk = reader.ReadHeader(header) == HEADER_OK;
+        const RecordStatus first = headerOk ? reader.Next(root, place) : NODE_RECORD_DAMAGED;
+        if (first == NODE_RECORD_OK)
+            break;
+        if (rc == NO_ERROR && (whole || !headerOk)) {
+            DosClose(hf);
+            ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
+            return 0;
+        }
+    }
     DosClose(hf);
     if (rc != NO_ERROR) {
         ShowFileError(owner, "Could not open file.", fileName, rc);
-        return 0;
-    }
-    DocumentReader reader(data.data(), data.size());
-    DocumentHeader header;
-    NodeFields root;
-    DocumentRecordPlace place;
-    if (reader.ReadHeader(header) != HEADER_OK || reader.Next(root, place) != NODE_RECORD_OK) {
-        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
         return 0;
     }
     return 1;
