@@ -2,7 +2,11 @@
 // whose client holds the views' frames, known to the program as app.mainFrame and mainClient.
 #pragma once
 
+#include <string>
+
 #include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmtest.h"
 #include "platform/pmwin.h"
 
 namespace testsupport {
@@ -28,6 +32,31 @@ inline HWND MakeViewHost(LONG cx, LONG cy)
     WinSetWindowPos(frame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     app.mainFrame = frame;
     return frame;
+}
+
+// Opens the node's view as the outline does: its frame in the main window's client with the
+// view's resources, loaded by a posted UM_LOAD_VIEW. Answers the view window (the client).
+inline HWND OpenView(NodeRecord* node, PCSZ viewClass, ULONG resource)
+{
+    ULONG flags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE;
+    HWND client = NULLHANDLE;
+    HWND frame =
+        WinCreateStdWindow(app.mainClient, 0, &flags, viewClass, node->core.pszTree, 0, NULLHANDLE, resource, &client);
+    if (!frame)
+        return NULLHANDLE;
+    node->info->viewWindow = frame;
+    WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
+    pmtest::processEvents();
+    return client;
+}
+
+// The node's content as bytes.
+inline std::string ContentOf(const NodeRecord* node)
+{
+    if (!node->info->content)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(node->info->content), node->info->contentSize);
 }
 
 }  // namespace testsupport

@@ -183,26 +183,14 @@ protected:
     // Opens the node's view as the outline does; answers the view window (the client).
     HWND open(NodeRecord* node)
     {
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
-                      FCF_ICON | FCF_ACCELTABLE;
-        HWND client = NULLHANDLE;
-        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node->kind), node->core.pszTree,
-                                        0, NULLHANDLE, node->kind, &client);
-        EXPECT_NE(frame, NULLHANDLE);
-        node->info->viewWindow = frame;
-        WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
-        pmtest::processEvents();
+        HWND client = testsupport::OpenView(node, ViewClassForKind(node->kind), node->kind);
+        EXPECT_NE(client, NULLHANDLE);
         return client;
     }
 
     static HWND cnrOf(NodeRecord* node) { return node->info->viewControl; }
 
-    static std::string contentOf(NodeRecord* node)
-    {
-        if (!node->info->content)
-            return std::string();
-        return std::string(reinterpret_cast<const char*>(node->info->content), node->info->contentSize);
-    }
+    static std::string contentOf(NodeRecord* node) { return testsupport::ContentOf(node); }
 
     static void command(HWND view, USHORT cmd)
     {

@@ -94,26 +94,14 @@ protected:
     // Opens the node's view as the outline does; answers the page window (the client).
     HWND openPage(NodeRecord* node)
     {
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
-                      FCF_ICON | FCF_ACCELTABLE;
-        HWND client = NULLHANDLE;
-        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, PAGE_CLASS, node->core.pszTree, 0, NULLHANDLE,
-                                        PAGE_RESOURCE_ID, &client);
-        EXPECT_NE(frame, NULLHANDLE);
-        node->info->viewWindow = frame;
-        WinPostMsg(frame, UM_LOAD_VIEW, MPFROMP(node), nullptr);
-        pmtest::processEvents();
+        HWND client = testsupport::OpenView(node, PAGE_CLASS, PAGE_RESOURCE_ID);
+        EXPECT_NE(client, NULLHANDLE);
         return client;
     }
 
     static HWND editorOf(NodeRecord* node) { return node->info->viewControl; }
 
-    static std::string contentOf(NodeRecord* node)
-    {
-        if (!node->info->content)
-            return std::string();
-        return std::string(reinterpret_cast<const char*>(node->info->content), node->info->contentSize);
-    }
+    static std::string contentOf(NodeRecord* node) { return testsupport::ContentOf(node); }
 
     // The editor's text as bytes with LF line ends, read through its own messages.
     static std::string editorText(HWND editor)
