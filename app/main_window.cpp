@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
+#include "export/export_command.h"
 #include "outline/node.h"
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
@@ -183,6 +184,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         case CMD_SAVE_AS:
             saveAs(hwnd);
+            break;
+        case CMD_EXPORT_DOCUMENT:
+            ExportDocumentCommand(hwnd);
             break;
         case CMD_FIND_IN_DOCUMENT:
             OpenFindWindow();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "export/document_export.h"
 #include "outline/node.h"
 #include "platform/pmdos.h"
 #include "platform/pmtext.h"
@@ -21,6 +22,7 @@ constexpr const char* kUsage =
     "Usage: pmtessary [DOCUMENT]\n"
     "       pmtessary --check FILE...\n"
     "       pmtessary --list FILE\n"
+    "       pmtessary --export markdown|html FILE [-o OUT]\n"
     "       pmtessary --help | --version\n";
 
 constexpr const char* kHelp =
@@ -35,6 +37,12 @@ constexpr const char* kHelp =
     "  --list FILE       print the outline, one entry a line: the name indented by depth,\n"
     "                    then, separated by tabs, the kind, the content size and the\n"
     "                    created, written and accessed stamps\n"
+    "  --export FORMAT FILE [-o OUT]\n"
+    "                    write the whole document as Markdown (FORMAT \"markdown\") or as\n"
+    "                    one self-contained HTML file (\"html\"), in UTF-8, to OUT (replaced\n"
+    "                    whole, or left as it was when the export fails) or, without -o,\n"
+    "                    to standard output; of a damaged document or table, what can be\n"
+    "                    read is written and the damage told (exit status 1)\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -74,6 +82,14 @@ std::string fileError(APIRET rc)
         return "the file is in use";
     case ERROR_READ_FAULT:
         return "a read failed";
+    case ERROR_WRITE_FAULT:
+        return "a write failed";
+    case ERROR_DISK_FULL:
+        return "the disk is full";
+    case ERROR_WRITE_PROTECT:
+        return "the medium is write-protected";
+    case ERROR_OPEN_FAILED:
+        return "the file cannot be created";
     default:
         return format("file error %lu", static_cast<unsigned long>(rc));
     }
@@ -284,6 +300,85 @@ CommandLineAnswer list(const std::string& name)
     return a;
 }
 
+// --export FORMAT FILE [-o OUT]: the file and -o in either order.
+CommandLineAnswer exportDocument(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return refuse("--export needs a format (markdown or html) and a file name");
+    ExportFormat kind = ExportFormat::Markdown;
+    if (!ParseExportFormat(args.front(), &kind))
+        return refuse("unknown export format '" + args.front() + "' (markdown or html)");
+    std::string name, output;
+    bool toFile = false;
+    bool options = true;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && arg == "-o") {
+            if (toFile)
+                return refuse("-o is given twice");
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return refuse("-o needs a file name");
+            output = args[++i];
+            toFile = true;
+            continue;
+        }
+        if (options && arg.size() > 1 && arg[0] == '-')
+            return refuse("unknown option '" + arg + "'");
+        if (!name.empty())
+            return refuse("--export takes one file");
+        name = arg;
+    }
+    if (name.empty())
+        return refuse("--export needs a file name");
+    // Written over, the document would be gone.
+    if (toFile && SameExistingFile(name.c_str(), output.c_str()))
+        return refuse(output + " is the document itself; the export needs another name");
+
+    CommandLineAnswer a;
+    std::vector<uint8_t> data;
+    if (!readFile(name, data, a.err)) {
+        a.exitCode = 1;
+        return a;
+    }
+    std::string text;
+    DocumentExport exporter(kind, text);
+    bool refused = false;
+    size_t count = 0;
+    std::string damage =
+        readDocument(data, refused, count, [&exporter](const NodeFields& f) { exporter.add(f, f.depth); });
+    if (refused || count == 0) {
+        a.err += "pmtessary: " + name + ": " + damage + "; nothing was exported\n";
+        a.exitCode = 1;
+        return a;
+    }
+    exporter.finish();
+    if (toFile) {
+        if (APIRET rc = WriteExportFile(output.c_str(), text); rc != NO_ERROR) {
+            a.err += "pmtessary: " + output + ": cannot write: " + fileError(rc) + "\n";
+            a.exitCode = 1;
+            return a;
+        }
+    } else {
+        a.out = std::move(text);
+    }
+    if (!damage.empty()) {
+        a.err += "pmtessary: " + name + ": " + damage + "; what comes before the damage was exported\n";
+        a.exitCode = 1;
+    }
+    for (const ExportDamage& d : exporter.damage()) {
+        a.err += "pmtessary: " + name + ": the table \"" + d.name + "\" is damaged: " +
+                 (d.rowsRead < d.rowsStored ? format("%zu of its %zu rows", d.rowsRead, d.rowsStored)
+                                            : format("its %zu rows, then bytes that are no row,", d.rowsRead)) +
+                 " exported\n";
+        a.exitCode = 1;
+    }
+    return a;
+}
+
 }  // namespace
 
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
@@ -322,6 +417,8 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
                 return refuse("--list takes one file");
             return list(files.front());
         }
+        if (first == "--export")
+            return exportDocument(std::vector<std::string>(args.begin() + 1, args.end()));
     }
 
     // Otherwise the organiser starts; its arguments are document names, and anything else
@@ -334,7 +431,7 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
             options = false;
             continue;
         }
-        if (options && (arg == "--check" || arg == "--list"))
+        if (options && (arg == "--check" || arg == "--list" || arg == "--export"))
             return refuse(arg + " comes first, before the file names");
         if (options && arg.size() > 1 && arg[0] == '-')
             return refuse("unknown option '" + arg + "'");

@@ -28,7 +28,7 @@ void RegisterHelpTables()
         {265, 265, 275},  // to-do view
         {266, 266, 276},  // list view
     });
-    PmAddHelpSubTableResource(256, itemsAsPanels({300, 301, 302, 303, 304, 305, 310, 311, 390, 391, 392, 393, 394, 399}));
+    PmAddHelpSubTableResource(256, itemsAsPanels({300, 301, 302, 303, 304, 307, 305, 310, 311, 390, 391, 392, 393, 394, 399}));
     // Name (417) has no entry: F1 on it shows the outline's extended panel, which links to
     // the Name panel.
     PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 411, 412, 413, 414,

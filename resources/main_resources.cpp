@@ -12,6 +12,7 @@ void RegisterMainResources()
                                     {302, "~Open...\tCtrl+O", MIS_TEXT, 0, {}},
                                     {303, "~Save...\tCtrl+S", MIS_TEXT, 0, {}},
                                     {304, "Save ~as...", MIS_TEXT, 0, {}},
+                                    {307, "~Export...", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},
                                     {306, "~Find in document...\tCtrl+F", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},

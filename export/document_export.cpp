@@ -1,0 +1,586 @@
+#include "export/document_export.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "lists/address_book.h"
+#include "lists/todo_list.h"
+#include "lists/two_column_list.h"
+#include "outline/node.h"
+#include "platform/pmtext.h"
+#include "storage/byte_io.h"
+
+namespace {
+
+// The check mark a done task shows.
+constexpr const char* kDoneMark = "\xE2\x9C\x93";  // U+2713
+// Markdown and HTML have six heading levels; deeper entries stay at the sixth.
+constexpr LONG kDeepestHeading = 6;
+
+bool isAscii(const uint8_t* data, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (data[i] >= 0x80)
+            return false;
+    return true;
+}
+
+void appendPicture(std::string& out, unsigned char c)
+{
+    const unsigned picture = c == 0x7F ? 0x2421 : 0x2400 + c;
+    out += static_cast<char>(0xE0 | (picture >> 12));
+    out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (picture & 0x3F));
+}
+
+bool isControl(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
+}
+
+bool isAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A heading of the views, whose lines break a narrow column, as one line.
+std::string oneLine(std::string s)
+{
+    for (char& c : s)
+        if (c == '\n' || c == '\t')
+            c = ' ';
+    return s;
+}
+
+// ---- The tables ----
+
+struct Column {
+    const char* heading;  // null: the list's own title (first or second)
+    ULONG offset;
+    enum { Text, Date, DoneMark } type;
+};
+
+const Column kAddressColumns[] = {
+    {"Name", offsetof(AddressRecord, nameText), Column::Text},
+    {"Area Code", offsetof(AddressRecord, areaCodeText), Column::Text},
+    {"Phone Number", offsetof(AddressRecord, phoneText), Column::Text},
+    {"Ext.", offsetof(AddressRecord, extensionText), Column::Text},
+    {"Address", offsetof(AddressRecord, addressText), Column::Text},
+    {"Notes", offsetof(AddressRecord, notesText), Column::Text},
+    {"Date", offsetof(AddressRecord, rowDate), Column::Date},
+};
+const Column kTodoColumns[] = {
+    {"Done Date", offsetof(TodoRecord, doneDate), Column::Date},
+    {"Target Date", offsetof(TodoRecord, targetDate), Column::Date},
+    {"Entry Date", offsetof(TodoRecord, entryDate), Column::Date},
+    {"Done", offsetof(TodoRecord, done), Column::DoneMark},
+    {"Task", offsetof(TodoRecord, taskText), Column::Text},
+};
+const Column kListColumns[] = {
+    {nullptr, offsetof(ListRecord, column1Text), Column::Text},
+    {nullptr, offsetof(ListRecord, column2Text), Column::Text},
+    {"Date", offsetof(ListRecord, rowDate), Column::Date},
+};
+
+const ListKind& listKindOf(ULONG kind)
+{
+    switch (kind) {
+    case KIND_ADDRESS_BOOK:
+        return AddressBookKind();
+    case KIND_TODO_LIST:
+        return TodoListKind();
+    default:
+        return TwoColumnListKind();
+    }
+}
+
+void columnsOf(ULONG kind, const Column** columns, size_t* count)
+{
+    switch (kind) {
+    case KIND_ADDRESS_BOOK:
+        *columns = kAddressColumns;
+        *count = std::size(kAddressColumns);
+        break;
+    case KIND_TODO_LIST:
+        *columns = kTodoColumns;
+        *count = std::size(kTodoColumns);
+        break;
+    default:
+        *columns = kListColumns;
+        *count = std::size(kListColumns);
+        break;
+    }
+}
+
+std::string textOf(const char* s)
+{
+    return s ? ExportText(reinterpret_cast<const uint8_t*>(s), std::strlen(s)) : std::string();
+}
+
+// ---- Markdown ----
+
+// Characters that would start emphasis, code, links, raw HTML, strike-through or a table
+// cell anywhere in a line. heading: also the '#'s that could close it; cell: a line
+// break becomes <br>, the one line break a table cell can hold.
+void markdownInline(std::string& out, std::string_view s, bool heading, bool cell)
+{
+    // In a heading, only a run of '#' at its end would be taken for a closing sequence.
+    size_t closing = s.size();
+    if (heading) {
+        size_t end = s.find_last_not_of(" \t");
+        end = end == std::string_view::npos ? 0 : end + 1;
+        closing = end;
+        while (closing > 0 && s[closing - 1] == '#')
+            --closing;
+    }
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        switch (c) {
+        case '\\':
+        case '`':
+        case '*':
+        case '[':
+        case ']':
+        case '<':
+        case '|':
+        case '~':
+            out += '\\';
+            out += c;
+            break;
+        case '#':
+            if (heading && i >= closing)
+                out += '\\';
+            out += c;
+            break;
+        case '_':
+            // Inside a word it never makes emphasis.
+            if (!(i > 0 && i + 1 < s.size() && isAlnum(s[i - 1]) && isAlnum(s[i + 1])))
+                out += '\\';
+            out += c;
+            break;
+        case '&':
+            // Only where it could begin a character reference.
+            if (i + 1 < s.size() && (isAlnum(s[i + 1]) || s[i + 1] == '#'))
+                out += '\\';
+            out += c;
+            break;
+        case '\n':
+            out += cell ? "<br>" : " ";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+bool blankLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// One line of a paragraph: its indent kept (spaces and tabs at a line's start would make
+// code or vanish), and what would begin a heading, quote, list or heading underline escaped.
+void markdownLine(std::string& out, std::string_view line)
+{
+    size_t i = 0;
+    for (; i < line.size() && (line[i] == ' ' || line[i] == '\t'); ++i)
+        out += line[i] == ' ' ? "&nbsp;" : "&nbsp;&nbsp;&nbsp;&nbsp;";
+    std::string_view rest = line.substr(i);
+    if (!rest.empty() && std::strchr("#>-+=", rest[0])) {
+        out += '\\';
+        out += rest[0];
+        rest.remove_prefix(1);
+    } else {
+        size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+            ++digits;
+        if (digits > 0 && digits < rest.size() && (rest[digits] == '.' || rest[digits] == ')')) {
+            out.append(rest.substr(0, digits));
+            out += '\\';
+            out += rest[digits];
+            rest.remove_prefix(digits + 1);
+        }
+    }
+    markdownInline(out, rest, false, false);
+}
+
+// Lines in a row are one paragraph, each ending with a hard break; blank lines part them.
+void markdownText(std::string& out, const std::string& text)
+{
+    std::vector<std::string_view> lines;
+    std::string_view all(text);
+    for (size_t begin = 0; begin <= all.size();) {
+        size_t end = all.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = all.size();
+        lines.push_back(all.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    size_t i = 0;
+    while (i < lines.size()) {
+        if (blankLine(lines[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < lines.size() && !blankLine(lines[end]))
+            ++end;
+        out += '\n';
+        for (size_t j = i; j < end; ++j) {
+            markdownLine(out, lines[j]);
+            out += j + 1 < end ? "\\\n" : "\n";
+        }
+        i = end;
+    }
+}
+
+// ---- HTML ----
+
+void htmlEscape(std::string& out, std::string_view s)
+{
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+constexpr const char* kHtmlStyle =
+    "body { font-family: sans-serif; line-height: 1.4; max-width: 60em; margin: 1em auto; padding: 0 1em; }\n"
+    ".text { white-space: pre-wrap; margin: 0.5em 0 1em; }\n"
+    "table { border-collapse: collapse; margin: 0.5em 0 1em; }\n"
+    "th, td { border: 1px solid #999; padding: 0.2em 0.5em; text-align: left; vertical-align: top; "
+    "white-space: pre-wrap; }\n"
+    "th { background: #eee; }\n"
+    ".damaged { color: #a00; font-style: italic; }\n";
+
+}  // namespace
+
+bool ParseExportFormat(std::string_view name, ExportFormat* format)
+{
+    if (name == "markdown" || name == "md") {
+        *format = ExportFormat::Markdown;
+        return true;
+    }
+    if (name == "html") {
+        *format = ExportFormat::Html;
+        return true;
+    }
+    return false;
+}
+
+std::string ExportText(const uint8_t* data, size_t length)
+{
+    if (!data || length == 0)
+        return std::string();
+    const char* bytes = reinterpret_cast<const char*>(data);
+    std::string shown = isAscii(data, length) ? std::string(bytes, length) : PmDisplayUtf8(bytes, length);
+    size_t first = 0;
+    while (first < shown.size() && !isControl(static_cast<unsigned char>(shown[first])))
+        ++first;
+    if (first == shown.size())
+        return shown;
+    std::string out(shown, 0, first);
+    out.reserve(shown.size() + 16);
+    for (size_t i = first; i < shown.size(); ++i) {
+        const auto c = static_cast<unsigned char>(shown[i]);
+        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n')
+            continue;
+        if (isControl(c))
+            appendPicture(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string ExportDate(const CDATE& date)
+{
+    if (date.day == 0 && date.month == 0 && date.year == 0)
+        return std::string();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u", unsigned{date.year}, unsigned{date.month},
+                  unsigned{date.day});
+    return buffer;
+}
+
+bool IsTableKind(ULONG kind)
+{
+    return kind == KIND_ADDRESS_BOOK || kind == KIND_TODO_LIST || kind == KIND_LIST;
+}
+
+ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size, ULONG entries)
+{
+    ExportTableRows table;
+    if (!content)
+        size = 0;
+    const Column* columns = nullptr;
+    size_t count = 0;
+    columnsOf(kind, &columns, &count);
+    ByteReader in(content, size);
+    if (kind == KIND_LIST) {
+        // The list's own headings come first; a list never stored shows the defaults, and
+        // a heading that cannot be read leaves the rows after it unread as well.
+        const char* defaults[2] = {LIST_DEFAULT_TITLE_1, LIST_DEFAULT_TITLE_2};
+        for (const char* d : defaults) {
+            char* title = nullptr;
+            if (size != 0 && table.complete && TakeString(in, &title) == RowRead::Ok) {
+                table.headings.push_back(oneLine(textOf(title)));
+                std::free(title);
+            } else {
+                table.complete = table.complete && size == 0;
+                table.headings.push_back(oneLine(d));
+            }
+        }
+        table.headings.push_back("Date");
+        if (!table.complete)
+            return table;
+    } else {
+        for (size_t c = 0; c < count; ++c)
+            table.headings.push_back(columns[c].heading);
+    }
+
+    const ListKind& list = listKindOf(kind);
+    const size_t bytes = sizeof(RECORDCORE) + list.recordExtra;
+    auto* scratch = static_cast<PRECORDCORE>(std::calloc(1, bytes));
+    if (!scratch) {
+        table.complete = entries == 0;
+        return table;
+    }
+    for (ULONG index = 0; index < entries; ++index) {
+        std::memset(scratch, 0, bytes);
+        if (list.decodeRow(in, scratch) != RowRead::Ok) {
+            table.complete = false;
+            break;
+        }
+        const char* base = reinterpret_cast<const char*>(scratch);
+        for (size_t c = 0; c < count; ++c) {
+            switch (columns[c].type) {
+            case Column::Text: {
+                const char* s = nullptr;
+                std::memcpy(&s, base + columns[c].offset, sizeof s);
+                table.cells.push_back(textOf(s));
+                break;
+            }
+            case Column::Date: {
+                CDATE d{};
+                std::memcpy(&d, base + columns[c].offset, sizeof d);
+                table.cells.push_back(ExportDate(d));
+                break;
+            }
+            case Column::DoneMark: {
+                ULONG done = 0;
+                std::memcpy(&done, base + columns[c].offset, sizeof done);
+                table.cells.push_back(done ? kDoneMark : "");
+                break;
+            }
+            }
+        }
+        list.freeRow(scratch);
+        ++table.rows;
+    }
+    std::free(scratch);
+    // As the view reads it: bytes after the last row are damage too.
+    if (table.complete && in.remaining() != 0)
+        table.complete = false;
+    return table;
+}
+
+// ---- The writer ----
+
+DocumentExport::DocumentExport(ExportFormat format, std::string& out) : format_(format), out_(out) {}
+
+void DocumentExport::htmlHead(const std::string& title)
+{
+    out_ += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    htmlEscape(out_, title.empty() ? std::string_view("PM Tessary") : std::string_view(title));
+    out_ += "</title>\n<style>\n";
+    out_ += kHtmlStyle;
+    out_ += "</style>\n</head>\n<body>\n";
+}
+
+void DocumentExport::heading(const std::string& name, LONG level)
+{
+    const LONG h = level < 0 ? 1 : level + 1 > kDeepestHeading ? kDeepestHeading : level + 1;
+    if (format_ == ExportFormat::Markdown) {
+        if (nodes_ > 1)
+            out_ += '\n';
+        out_.append(static_cast<size_t>(h), '#');
+        if (!name.empty()) {
+            out_ += ' ';
+            markdownInline(out_, name, true, false);
+        }
+        out_ += '\n';
+        return;
+    }
+    out_ += "<h";
+    out_ += static_cast<char>('0' + h);
+    out_ += '>';
+    htmlEscape(out_, name);
+    out_ += "</h";
+    out_ += static_cast<char>('0' + h);
+    out_ += ">\n";
+}
+
+void DocumentExport::text(const uint8_t* data, size_t length)
+{
+    const std::string shown = ExportText(data, length);
+    if (format_ == ExportFormat::Markdown) {
+        markdownText(out_, shown);
+        return;
+    }
+    if (shown.find_first_not_of(" \t\n") == std::string::npos)
+        return;
+    out_ += "<div class=\"text\">";
+    htmlEscape(out_, shown);
+    out_ += "</div>\n";
+}
+
+void DocumentExport::table(const ExportTableRows& rows)
+{
+    const size_t columns = rows.headings.size();
+    if (format_ == ExportFormat::Markdown) {
+        out_ += "\n|";
+        for (const std::string& h : rows.headings) {
+            out_ += ' ';
+            markdownInline(out_, h, false, true);
+            out_ += " |";
+        }
+        out_ += "\n|";
+        for (size_t c = 0; c < columns; ++c)
+            out_ += " --- |";
+        out_ += '\n';
+        for (size_t r = 0; r < rows.rows; ++r) {
+            out_ += '|';
+            for (size_t c = 0; c < columns; ++c) {
+                out_ += ' ';
+                markdownInline(out_, rows.cells[r * columns + c], false, true);
+                out_ += " |";
+            }
+            out_ += '\n';
+        }
+        return;
+    }
+    out_ += "<table>\n<thead>\n<tr>";
+    for (const std::string& h : rows.headings) {
+        out_ += "<th>";
+        htmlEscape(out_, h);
+        out_ += "</th>";
+    }
+    out_ += "</tr>\n</thead>\n<tbody>\n";
+    for (size_t r = 0; r < rows.rows; ++r) {
+        out_ += "<tr>";
+        for (size_t c = 0; c < columns; ++c) {
+            out_ += "<td>";
+            htmlEscape(out_, rows.cells[r * columns + c]);
+            out_ += "</td>";
+        }
+        out_ += "</tr>\n";
+    }
+    out_ += "</tbody>\n</table>\n";
+}
+
+void DocumentExport::damageNote(const ExportDamage& d)
+{
+    char note[160];
+    if (d.rowsRead < d.rowsStored)
+        std::snprintf(note, sizeof note, "This table is damaged: %zu of its %zu rows could be read; they are shown above.",
+                      d.rowsRead, d.rowsStored);
+    else
+        std::snprintf(note, sizeof note,
+                      "This table is damaged: its stored rows do not end where they should; the rows that could be "
+                      "read are shown above.");
+    if (format_ == ExportFormat::Markdown) {
+        out_ += "\n*";
+        out_ += note;
+        out_ += "*\n";
+        return;
+    }
+    out_ += "<p class=\"damaged\">";
+    htmlEscape(out_, note);
+    out_ += "</p>\n";
+}
+
+void DocumentExport::add(const NodeFields& node, LONG level)
+{
+    if (finished_)
+        return;
+    // The name up to its first zero byte, within the length the record gives.
+    const char* nameBytes = reinterpret_cast<const char*>(node.name);
+    const size_t nameLength = nameBytes ? strnlen(nameBytes, node.nameLength) : 0;
+    const std::string name = oneLine(ExportText(node.name, nameLength));
+    ++nodes_;
+    if (nodes_ == 1 && format_ == ExportFormat::Html)
+        htmlHead(name);
+    heading(name, level);
+    const uint8_t* content = node.contentSize ? node.content : nullptr;
+    const size_t size = content ? node.contentSize : 0;
+    if (IsTableKind(node.kind)) {
+        const ExportTableRows rows = ReadExportTable(node.kind, content, size, size ? node.entries : 0);
+        table(rows);
+        if (!rows.complete) {
+            ExportDamage d{name, rows.rows, size ? node.entries : 0};
+            damageNote(d);
+            damage_.push_back(std::move(d));
+        }
+        return;
+    }
+    text(content, size);
+}
+
+void DocumentExport::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (format_ == ExportFormat::Html) {
+        if (nodes_ == 0)
+            htmlHead(std::string());
+        out_ += "</body>\n</html>\n";
+    }
+}
+
+APIRET WriteExportFile(const char* path, std::string_view text)
+{
+    APIRET rc = NO_ERROR;
+    PmSafeFile* file = PmSafeCreate(path, &rc);
+    if (!file)
+        return rc == NO_ERROR ? ERROR_OPEN_FAILED : rc;
+    constexpr size_t kPiece = 1 << 20;
+    for (size_t at = 0; at < text.size() && rc == NO_ERROR; at += kPiece) {
+        const size_t n = text.size() - at < kPiece ? text.size() - at : kPiece;
+        rc = PmSafeWrite(file, text.data() + at, static_cast<ULONG>(n));
+    }
+    if (rc != NO_ERROR) {
+        PmSafeAbort(file);
+        return rc;
+    }
+    return PmSafeCommit(file);
+}
+
+bool SameExistingFile(const char* a, const char* b)
+{
+    struct stat sa {}, sb {};
+    return a && b && ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -1,0 +1,160 @@
+#include "export/export_command.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmcnr.h"
+#include "platform/pmstddlg.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+char g_title[] = "Export";
+char g_markdownFilter[] = "Markdown (*.md)";
+char g_htmlFilter[] = "HTML (*.html *.htm)";
+PSZ g_filters[] = {g_markdownFilter, g_htmlFilter, nullptr};
+
+std::string chooseFile(HWND owner, const std::string& initial)
+{
+    FILEDLG* fd = app.fileDialog;
+    if (!fd) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return std::string();
+    }
+    fd->pszTitle = g_title;
+    fd->fl = FDS_CENTER;
+    fd->papszITypeList = g_filters;
+    std::strncpy(fd->szFullFile, initial.c_str(), CCHMAXPATH - 1);
+    fd->szFullFile[CCHMAXPATH - 1] = 0;
+    if (!WinFileDlg(HWND_DESKTOP, owner, fd) || fd->lReturn != static_cast<LONG>(DID_OK))
+        return std::string();
+    return fd->szFullFile;
+}
+
+std::string lowerExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= start)
+        return std::string();
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+// The nodes of the export in outline order with their levels below its top: the node's
+// subtree, or (whole) every top-level entry with its subtree.
+void exportNodes(NodeRecord* top, bool whole, DocumentExport& out)
+{
+    struct Frame {
+        NodeRecord* node;
+        LONG level;
+    };
+    std::vector<Frame> pending;
+    pending.push_back({top, 0});
+    while (!pending.empty()) {
+        const Frame f = pending.back();
+        pending.pop_back();
+        NodeRecord* child = FirstChild(f.node);
+        out.add(NodeFieldsOf(f.node, f.level, child != nullptr), f.level);
+        // The next sibling waits below the children.
+        if (NodeRecord* next = NextSibling(f.node); next && (f.level > 0 || whole))
+            pending.push_back({next, f.level});
+        if (child)
+            pending.push_back({child, f.level + 1});
+    }
+}
+
+std::string baseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ExportFormat ExportFormatForName(const std::string& path)
+{
+    const std::string ext = lowerExtension(path);
+    return ext == "html" || ext == "htm" ? ExportFormat::Html : ExportFormat::Markdown;
+}
+
+std::string WithExportExtension(std::string path)
+{
+    if (!lowerExtension(path).empty() && path.back() != '.')
+        return path;
+    if (path.empty() || path.back() != '.')
+        path += '.';
+    return path + "md";
+}
+
+void ExportDocumentCommand(HWND owner)
+{
+    if (!app.container || !app.rootNode)
+        return;
+    NodeRecord* top = app.currentNode;
+    const bool whole = !top || top == app.rootNode;
+    if (whole)
+        top = static_cast<NodeRecord*>(PVOIDFROMMR(
+            WinSendMsg(app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    if (!top)
+        return;
+
+    std::string path = "*.md";
+    for (;;) {
+        path = chooseFile(owner, path);
+        if (path.empty())
+            return;
+        path = WithExportExtension(path);
+        // Written over, the document's own file would be gone.
+        if (!app.documentFileName.empty() && SameExistingFile(path.c_str(), app.documentFileName.c_str())) {
+            ShowFileError(owner, "This is the document's own file: choose another name for the export.",
+                          path.c_str(), NO_ERROR);
+            continue;
+        }
+        // Another file of that name is replaced only when the user says so; No goes back.
+        if (AskReplaceFile(owner, path.c_str()))
+            break;
+    }
+    // The dialogs ran their own loops: the entry may have gone meanwhile.
+    if (!NodeInOutline(top))
+        return;
+
+    // What the open views show goes out: their changes are stored into the entries first,
+    // as Save stores them (the document stays modified until it is saved).
+    const LONG walkDepth = whole ? 0 : -1;
+    WalkTree(top, walkDepth, WALK_STORE_CHANGED, nullptr);
+    ULONG unstored = 0;
+    WalkTree(top, walkDepth, WALK_COUNT_CHANGED, &unstored);
+    if (unstored) {
+        ShowError(owner, "The changes of an open window could not be stored into its entry, so nothing was "
+                         "exported.\nClose some windows and try again.");
+        return;
+    }
+
+    std::string text;
+    DocumentExport exporter(ExportFormatForName(path), text);
+    exportNodes(top, whole, exporter);
+    exporter.finish();
+    if (APIRET rc = WriteExportFile(path.c_str(), text); rc != NO_ERROR) {
+        ShowFileError(owner, "Could not write file.", path.c_str(), rc, "The export was not written.");
+        return;
+    }
+    if (!exporter.damage().empty()) {
+        std::string message = baseName(path) + " was written, but these tables are damaged; only the rows that "
+                                               "could be read are in it:";
+        for (const ExportDamage& d : exporter.damage()) {
+            message += "\n\"" + d.name + "\": ";
+            message += d.rowsRead < d.rowsStored
+                           ? std::to_string(d.rowsRead) + " of " + std::to_string(d.rowsStored) + " rows"
+                           : std::to_string(d.rowsRead) + " rows, then bytes that are no row";
+        }
+        WinMessageBox(HWND_DESKTOP, owner, message.c_str(), "PM Tessary", 0, MB_OK | MB_WARNING);
+    }
+}

@@ -1,0 +1,20 @@
+// File > Export... (307) of the main window: the outline's selected entry and everything
+// under it, or the whole document when the top entry is selected, written as Markdown or as
+// one HTML file that the user names.
+#pragma once
+
+#include <string>
+
+#include "export/document_export.h"
+#include "platform/pmwin.h"
+
+constexpr USHORT CMD_EXPORT_DOCUMENT = 307;
+
+// Asks for the file, stores the open views' changes into their entries as Save does, writes
+// through the safe save and tells what went wrong or what was damaged.
+void ExportDocumentCommand(HWND owner);
+
+// The format a chosen name asks for (HTML for .html and .htm, any case; else Markdown), and
+// the name with ".md" added when it has no extension.
+ExportFormat ExportFormatForName(const std::string& path);
+std::string WithExportExtension(std::string path);

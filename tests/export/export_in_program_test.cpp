@@ -1,0 +1,120 @@
+// File > Export... in the running program: the selected entry's subtree or the whole
+// document, what the open views show, the replace question and the document's own file.
+#include <algorithm>
+#include <string>
+
+#include "export/export_command.h"
+#include "lists/list_view.h"
+#include "tests/app/spine_fixture.h"
+
+namespace {
+
+class ExportInProgram : public SpineTest {
+protected:
+    HWND openView(NodeRecord* node)
+    {
+        select(node);
+        command(app.outlineClient, 416);
+        return node->info->viewWindow;
+    }
+    // The entry the outline's commands work on, as a click makes it.
+    void choose(NodeRecord* node)
+    {
+        WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(FALSE, CRA_SELECTED));
+        select(node);
+        ASSERT_EQ(app.currentNode, node);
+    }
+    std::string exported(const std::string& path)
+    {
+        std::vector<unsigned char> bytes = testsupport::readFile(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::vector<std::string> boxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const Box& b : boxes)
+            texts.push_back(b.text);
+        return texts;
+    }
+};
+
+// Typing not yet stored goes out, stored into its entry as Save would; the root selected
+// exports every entry, another one its subtree.
+TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
+{
+    start();
+    rename(app.rootNode, "Home");
+    NodeRecord* book = add(KIND_BOOK);
+    rename(book, "Diary");
+    select(book);
+    NodeRecord* page = add(KIND_PAGE);
+    rename(page, "Monday");
+    select(app.rootNode);
+    NodeRecord* other = add(KIND_PAGE);
+    rename(other, "Other");
+
+    openView(page);
+    ASSERT_NE(page->info->viewControl, NULLHANDLE);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::typeText("it *rained*");
+    app.documentModified = FALSE;
+
+    choose(book);
+    files.push_back(dir.file("diary"));
+    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Export"});
+    EXPECT_EQ(exported(dir.file("diary.md")), "# Diary\n\n## Monday\n\nit \\*rained\\*\n");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(page->info->content), page->info->contentSize), "it *rained*");
+    EXPECT_TRUE(app.documentModified) << "stored into the entry, not saved";
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(page->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr)));
+
+    choose(app.rootNode);
+    files.push_back(dir.file("all.HTML"));
+    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    const std::string html = exported(dir.file("all.HTML"));
+    EXPECT_NE(html.find("<h1>Home</h1>\n<h2>Diary</h2>\n<h3>Monday</h3>\n<div class=\"text\">it *rained*</div>\n"
+                        "<h2>Other</h2>\n</body>"),
+              std::string::npos)
+        << html;
+    EXPECT_TRUE(boxes.empty());
+}
+
+// An existing file is replaced only after Yes, No goes back to the dialog; the document's
+// own file is never written over; a file that cannot be written is told.
+TEST_F(ExportInProgram, ReplacingAskedAndTheDocumentKept)
+{
+    start();
+    rename(app.rootNode, "Root");
+    const std::string doc = dir.file("doc.TSY");
+    files.push_back(doc);
+    command(app.mainClient, 304);
+    const std::vector<unsigned char> saved = testsupport::readFile(doc);
+    ASSERT_FALSE(saved.empty());
+
+    const std::string old = dir.file("old.md");
+    testsupport::writeFile(old, {'o', 'l', 'd'});
+    files = {old, doc, dir.file("new.md")};
+    answers = {MBID_NO};
+    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    EXPECT_EQ(dialogTitles.size(), 4u) << "Save as, then Export three times";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "old.md already exists. Replace it?");
+    EXPECT_EQ(boxes[1].text.substr(0, 35), "This is the document's own file: ch");
+    EXPECT_EQ(testsupport::readFile(old), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(testsupport::readFile(doc), saved);
+    EXPECT_EQ(exported(dir.file("new.md")), "# Root\n");
+
+    boxes.clear();
+    files = {old};
+    answers = {MBID_YES};
+    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    EXPECT_EQ(exported(old), "# Root\n");
+
+    boxes.clear();
+    files = {dir.file("missing/folder.md")};
+    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.substr(0, 22), "Could not write file.\n") << boxes[0].text;
+}
+
+}  // namespace
