@@ -123,6 +123,18 @@ std::string textOf(const char* s)
 
 // ---- Markdown ----
 
+struct SpecialTable {
+    bool marks[256] = {};
+    constexpr explicit SpecialTable(const char* chars)
+    {
+        for (; *chars; ++chars)
+            marks[static_cast<unsigned char>(*chars)] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return marks[c]; }
+};
+constexpr SpecialTable kMarkdownSpecial("\\`*[]<|~#_&\n");
+constexpr SpecialTable kHtmlSpecial("&<>\"'");
+
 // Characters that would start emphasis, code, links, raw HTML, strike-through or a table
 // cell anywhere in a line. heading: also the '#'s that could close it; cell: a line
 // break becomes <br>, the one line break a table cell can hold.
@@ -138,6 +150,16 @@ void markdownInline(std::string& out, std::string_view s, bool heading, bool cel
             --closing;
     }
     for (size_t i = 0; i < s.size(); ++i) {
+        // Runs of ordinary characters go out whole.
+        size_t run = i;
+        while (run < s.size() && !kMarkdownSpecial[static_cast<unsigned char>(s[run])])
+            ++run;
+        if (run > i) {
+            out.append(s.data() + i, run - i);
+            i = run;
+            if (i == s.size())
+                break;
+        }
         const char c = s[i];
         switch (c) {
         case '\\':
@@ -242,7 +264,17 @@ void markdownText(std::string& out, const std::string& text)
 
 void htmlEscape(std::string& out, std::string_view s)
 {
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        size_t run = i;
+        while (run < s.size() && !kHtmlSpecial[static_cast<unsigned char>(s[run])])
+            ++run;
+        if (run > i) {
+            out.append(s.data() + i, run - i);
+            i = run;
+            if (i == s.size())
+                break;
+        }
+        const char c = s[i];
         switch (c) {
         case '&':
             out += "&amp;";
