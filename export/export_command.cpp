@@ -48,27 +48,29 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 
+struct Placed {
+    NodeRecord* node;
+    LONG level;
+};
+
 // The nodes of the export in outline order with their levels below its top: the node's
 // subtree, or (whole) every top-level entry with its subtree.
-void exportNodes(NodeRecord* top, bool whole, DocumentExport& out)
+std::vector<Placed> exportNodes(NodeRecord* top, bool whole)
 {
-    struct Frame {
-        NodeRecord* node;
-        LONG level;
-    };
-    std::vector<Frame> pending;
+    std::vector<Placed> nodes;
+    std::vector<Placed> pending;
     pending.push_back({top, 0});
     while (!pending.empty()) {
-        const Frame f = pending.back();
+        const Placed p = pending.back();
         pending.pop_back();
-        NodeRecord* child = FirstChild(f.node);
-        out.add(NodeFieldsOf(f.node, f.level, child != nullptr), f.level);
+        nodes.push_back(p);
         // The next sibling waits below the children.
-        if (NodeRecord* next = NextSibling(f.node); next && (f.level > 0 || whole))
-            pending.push_back({next, f.level});
-        if (child)
-            pending.push_back({child, f.level + 1});
+        if (NodeRecord* next = NextSibling(p.node); next && (p.level > 0 || whole))
+            pending.push_back({next, p.level});
+        if (NodeRecord* child = FirstChild(p.node))
+            pending.push_back({child, p.level + 1});
     }
+    return nodes;
 }
 
 std::string baseName(const std::string& path)
@@ -128,6 +130,10 @@ void ExportDocumentCommand(HWND owner)
 
     // What the open views show goes out: their changes are stored into the entries first,
     // as Save stores them (the document stays modified until it is saved).
+    // A cell being typed in counts as typed, as when its view closes.
+    for (const Placed& p : exportNodes(top, whole))
+        if (p.node->info && p.node->info->viewWindow && p.node->info->viewEditing && p.node->info->viewControl)
+            WinSendMsg(p.node->info->viewControl, CM_CLOSEEDIT, nullptr, nullptr);
     const LONG walkDepth = whole ? 0 : -1;
     WalkTree(top, walkDepth, WALK_STORE_CHANGED, nullptr);
     ULONG unstored = 0;
@@ -140,7 +146,8 @@ void ExportDocumentCommand(HWND owner)
 
     std::string text;
     DocumentExport exporter(ExportFormatForName(path), text);
-    exportNodes(top, whole, exporter);
+    for (const Placed& p : exportNodes(top, whole))
+        exporter.add(NodeFieldsOf(p.node, p.level, FirstChild(p.node) != nullptr), p.level);
     exporter.finish();
     if (APIRET rc = WriteExportFile(path.c_str(), text); rc != NO_ERROR) {
         ShowFileError(owner, "Could not write file.", path.c_str(), rc, "The export was not written.");

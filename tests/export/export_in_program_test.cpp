@@ -4,7 +4,7 @@
 #include <string>
 
 #include "export/export_command.h"
-#include "lists/list_view.h"
+#include "lists/address_book.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -53,17 +53,29 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
     NodeRecord* other = add(KIND_PAGE);
     rename(other, "Other");
 
+    choose(book);
+    NodeRecord* people = add(KIND_ADDRESS_BOOK);
+    rename(people, "People");
+
     openView(page);
     ASSERT_NE(page->info->viewControl, NULLHANDLE);
     WinSetFocus(HWND_DESKTOP, page->info->viewControl);
     pmtest::typeText("it *rained*");
+    // A row added and its name still being typed.
+    HWND book2 = openView(people);
+    command(book2, ADDR_CMD_ADD);
+    ASSERT_TRUE(people->info->viewEditing);
+    pmtest::typeText("Zoe");
     app.documentModified = FALSE;
 
     choose(book);
     files.push_back(dir.file("diary"));
     command(app.mainClient, CMD_EXPORT_DOCUMENT);
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"Export"});
-    EXPECT_EQ(exported(dir.file("diary.md")), "# Diary\n\n## Monday\n\nit \\*rained\\*\n");
+    const std::string diary = exported(dir.file("diary.md"));
+    EXPECT_EQ(diary.substr(0, diary.find("| Name")), "# Diary\n\n## Monday\n\nit \\*rained\\*\n\n## People\n\n");
+    EXPECT_NE(diary.find("| --- |\n| Zoe |  |"), std::string::npos) << diary;
+    EXPECT_FALSE(people->info->viewEditing);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(page->info->content), page->info->contentSize), "it *rained*");
     EXPECT_TRUE(app.documentModified) << "stored into the entry, not saved";
     EXPECT_FALSE(LONGFROMMR(WinSendMsg(page->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr)));
@@ -73,7 +85,7 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
     command(app.mainClient, CMD_EXPORT_DOCUMENT);
     const std::string html = exported(dir.file("all.HTML"));
     EXPECT_NE(html.find("<h1>Home</h1>\n<h2>Diary</h2>\n<h3>Monday</h3>\n<div class=\"text\">it *rained*</div>\n"
-                        "<h2>Other</h2>\n</body>"),
+                        "<h3>People</h3>\n<table>"),
               std::string::npos)
         << html;
     EXPECT_TRUE(boxes.empty());
