@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 #include "export/document_export.h"
@@ -348,14 +349,20 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
     DocumentExport exporter(kind, text);
     bool refused = false;
     size_t count = 0;
-    std::string damage =
-        readDocument(data, refused, count, [&exporter](const NodeFields& f) { exporter.add(f, f.depth); });
+    std::string damage;
+    try {
+        damage = readDocument(data, refused, count, [&exporter](const NodeFields& f) { exporter.add(f, f.depth); });
+        exporter.finish();
+    } catch (const std::bad_alloc&) {
+        a.err += "pmtessary: " + name + ": not enough memory for the export; nothing was exported\n";
+        a.exitCode = 1;
+        return a;
+    }
     if (refused || count == 0) {
         a.err += "pmtessary: " + name + ": " + damage + "; nothing was exported\n";
         a.exitCode = 1;
         return a;
     }
-    exporter.finish();
     if (toFile) {
         if (APIRET rc = WriteExportFile(output.c_str(), text); rc != NO_ERROR) {
             a.err += "pmtessary: " + output + ": cannot write: " + fileError(rc) + "\n";

@@ -1,6 +1,7 @@
 #include "export/export_command.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,14 @@ void ExportDocumentCommand(HWND owner)
 
     std::string text;
     DocumentExport exporter(ExportFormatForName(path), text);
-    for (const Placed& p : exportNodes(top, whole))
-        exporter.add(NodeFieldsOf(p.node, p.level, FirstChild(p.node) != nullptr), p.level);
-    exporter.finish();
+    try {
+        for (const Placed& p : exportNodes(top, whole))
+            exporter.add(NodeFieldsOf(p.node, p.level, FirstChild(p.node) != nullptr), p.level);
+        exporter.finish();
+    } catch (const std::bad_alloc&) {
+        ShowFileError(owner, "Not enough memory for the export.", path.c_str(), NO_ERROR, "Nothing was written.");
+        return;
+    }
     if (APIRET rc = WriteExportFile(path.c_str(), text); rc != NO_ERROR) {
         ShowFileError(owner, "Could not write file.", path.c_str(), rc, "The export was not written.");
         return;
@@ -156,7 +162,13 @@ void ExportDocumentCommand(HWND owner)
     if (!exporter.damage().empty()) {
         std::string message = baseName(path) + " was written, but these tables are damaged; only the rows that "
                                                "could be read are in it:";
-        for (const ExportDamage& d : exporter.damage()) {
+        constexpr size_t kNamed = 10;
+        for (size_t i = 0; i < exporter.damage().size(); ++i) {
+            const ExportDamage& d = exporter.damage()[i];
+            if (i == kNamed) {
+                message += "\nand " + std::to_string(exporter.damage().size() - kNamed) + " more";
+                break;
+            }
             message += "\n\"" + d.name + "\": ";
             message += d.rowsRead < d.rowsStored
                            ? std::to_string(d.rowsRead) + " of " + std::to_string(d.rowsStored) + " rows"
