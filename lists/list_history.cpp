@@ -185,7 +185,7 @@ public:
     {
     }
     ~TextStep() override { std::free(held_); }
-    std::string name() const override { return row_ ? "edit" : "heading"; }
+    std::string name() const override { return row_ ? "edit" : "heading edit"; }
     std::size_t bytes() const override { return cost_; }
     bool undo() override { return swap(); }
     bool redo() override { return swap(); }

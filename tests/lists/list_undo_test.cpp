@@ -183,7 +183,7 @@ const CommandCase kCommands[] = {
      [](UndoTest&, HWND view, HWND) { send(view, TODO_CMD_DELETE); }, "delete"},
     {"TodoSortByTarget", KIND_TODO_LIST, threeTasks(), 3, 0,
      [](UndoTest&, HWND view, HWND) { send(view, TODO_CMD_SORT_TARGET); }, "sort"},
-    {"ListHeading", KIND_LIST, threeItems(), 3, -1, editHeading, "heading"},
+    {"ListHeading", KIND_LIST, threeItems(), 3, -1, editHeading, "heading edit"},
     {"ListColumn2", KIND_LIST, threeItems(), 3, 2,
      [](UndoTest&, HWND view, HWND) {
          send(view, LIST_CMD_COLUMN_2);
