@@ -99,9 +99,11 @@ BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT pan
 // Whether the view is still open on that node after a modal call.
 bool ListStillBound(HWND view, NodeRecord* node);
 
-// Inserts count rows of the view's kind, decoded from bytes in the rows' stored encoding, in
-// their order after the selected row (at the end without one), as one Undo step named by
-// step ("paste", "import"). The selection stays; the view is changed. All or nothing: when the
-// bytes do not hold count whole rows (Damaged; bytes after the last row are not read) or
-// memory runs out (NoMemory) nothing is inserted, nothing is said and the view is as it was.
+// Inserts count rows of the view's kind, decoded from bytes in the rows' stored encoding (as
+// a row is on the clipboard; a list's headings are not part of it), in their order after the
+// selected row (at the end without one), as one Undo step named by step ("paste", "import").
+// The selection stays; the view is changed. All or nothing: when the bytes do not hold count
+// whole rows (Damaged; bytes after the last row are not read; a window that is no table view
+// answers Damaged too) or memory runs out (NoMemory), nothing is inserted, nothing is said
+// and the view is as it was.
 RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step);
