@@ -469,8 +469,10 @@ MRESULT ReallocText(const ListKind& kind, HWND view, NodeInfo* info, CNREDITDATA
     if (!ed || !ed->ppszText || ed->cbText == 0)
         return MRFROMLONG(FALSE);
     if (!ed->pRecord) {
-        if (!kind.titlesEditable || !ed->pFieldInfo || ed->ppszText != reinterpret_cast<PSZ*>(&ed->pFieldInfo->pTitleData))
-            return MRFROMLONG(FALSE);  // the heading keeps its text
+        // A heading keeps its text unless the kind keeps headings; only its own text gets room.
+        if (!kind.titlesEditable || !ed->pFieldInfo ||
+            ed->ppszText != reinterpret_cast<PSZ*>(&ed->pFieldInfo->pTitleData))
+            return MRFROMLONG(FALSE);
     } else {
         PFIELDINFO field = ed->pFieldInfo;
         if (!field || !(field->flData & CFA_STRING) || field->offStruct < sizeof(RECORDCORE) ||

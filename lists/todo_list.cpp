@@ -213,7 +213,9 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
     const char* title = cmd == TODO_CMD_ENTRY_DATE    ? "Entry Date"
                         : cmd == TODO_CMD_TARGET_DATE ? "Target Date"
                                                       : "Completion Date";
-    const char* step = cmd == TODO_CMD_ENTRY_DATE ? "entry date" : cmd == TODO_CMD_TARGET_DATE ? "target date" : "completion date";
+    const char* step = cmd == TODO_CMD_ENTRY_DATE    ? "entry date"
+                       : cmd == TODO_CMD_TARGET_DATE ? "target date"
+                                                     : "completion date";
     std::strncpy(request->title, title, sizeof request->title - 1);
     request->title[sizeof request->title - 1] = 0;
     CDATE edited = *date;
@@ -229,7 +231,8 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
     *date = edited;
     redraw(info->viewControl, row);
     MarkViewChanged(info);
-    RecordListStep(view, std::unique_ptr<undo::Step>(new (std::nothrow) DateStep(info->viewControl, row, date, before, step)));
+    RecordListStep(view,
+                   std::unique_ptr<undo::Step>(new (std::nothrow) DateStep(info->viewControl, row, date, before, step)));
 }
 
 bool command(HWND view, NodeRecord* node, USHORT cmd)

@@ -43,9 +43,12 @@ std::vector<MENUITEMDEF> rowItems(const RowCommands& c)
             kSeparator, item(c.add, "~Add\tCtrl+A"), item(c.del, "~Delete\tCtrl+D")};
 }
 
-const RowCommands kAddrRow{ADDR_CMD_UNDO, ADDR_CMD_REDO, ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE};
-const RowCommands kTodoRow{TODO_CMD_UNDO, TODO_CMD_REDO, TODO_CMD_CUT, TODO_CMD_COPY, TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE};
-const RowCommands kListRow{LIST_CMD_UNDO, LIST_CMD_REDO, LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE};
+const RowCommands kAddrRow{ADDR_CMD_UNDO, ADDR_CMD_REDO, ADDR_CMD_CUT, ADDR_CMD_COPY,
+                           ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE};
+const RowCommands kTodoRow{TODO_CMD_UNDO, TODO_CMD_REDO, TODO_CMD_CUT, TODO_CMD_COPY,
+                           TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE};
+const RowCommands kListRow{LIST_CMD_UNDO, LIST_CMD_REDO, LIST_CMD_CUT, LIST_CMD_COPY,
+                           LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE};
 
 void addressBook()
 {
