@@ -2,7 +2,8 @@
 // view and laid out), storing, each sort, and scrolling from the first row to the last, page
 // by page with every page painted. The time per row must stay about the same at both sizes
 // (sorts: per n log n). And one Add at the end of an address book of 100 and of 100,000
-// rows, with the edit it opens and the refit of the columns.
+// rows, with the edit it opens and the refit of the columns; a Delete and a committed cell
+// edit likewise; and Undo and Redo of a Delete and of a sort at 100,000 rows.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -311,6 +312,100 @@ void BM_ToggleDoneAtEnd(benchmark::State& state)
     state.SetLabel("to-do list, " + std::to_string(rows) + " rows");
 }
 
+PRECORDCORE lastRow(HWND cnr)
+{
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+}
+
+void command(HWND view, USHORT cmd)
+{
+    WinSendMsg(view, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    pmtest::processEvents();
+}
+
+// One Delete of the last row of an address book; an Add, not timed, puts a row back.
+void BM_DeleteAtEnd(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    v.open();
+    HWND cnr = v.info.viewControl;
+    for (auto _ : state) {
+        WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(lastRow(cnr)), MPFROM2SHORT(TRUE, CRA_SELECTED));
+        const auto t0 = Clock::now();
+        command(v.client, ADDR_CMD_DELETE);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        command(v.client, ADDR_CMD_ADD);
+        WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
+    }
+    state.SetLabel("address book, " + std::to_string(rows) + " rows");
+}
+
+// A committed edit of the last row's name: the new text, the stamp, the redraw and refit.
+void BM_EditAtEnd(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    v.open();
+    HWND cnr = v.info.viewControl;
+    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(lastRow(cnr)), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    int n = 0;
+    for (auto _ : state) {
+        command(v.client, ADDR_CMD_BEGIN_EDIT);
+        pmtest::typeText(++n % 2 ? "Renamed" : "Named again");
+        const auto t0 = Clock::now();
+        WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
+        pmtest::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.SetLabel("address book, " + std::to_string(rows) + " rows");
+}
+
+// Undo (0) or Redo (1) of a Delete of a row in the middle of an address book.
+void BM_UndoRedoDelete(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    const bool redo = state.range(1) != 0;
+    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    v.open();
+    HWND cnr = v.info.viewControl;
+    PRECORDCORE middle = lastRow(cnr);
+    for (int i = 0; i < rows / 2; ++i)
+        middle = static_cast<PRECORDCORE>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(middle), MPFROM2SHORT(CMA_PREV, CMA_ITEMORDER))));
+    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(middle), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    command(v.client, ADDR_CMD_DELETE);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        command(v.client, redo ? ADDR_CMD_REDO : ADDR_CMD_UNDO);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        command(v.client, redo ? ADDR_CMD_UNDO : ADDR_CMD_REDO);
+    }
+    state.SetLabel(std::string(redo ? "redo" : "undo") + " delete, address book, " + std::to_string(rows) + " rows");
+}
+
+// Undo (0) or Redo (1) of a sort of an address book by name.
+void BM_UndoRedoSort(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    const bool redo = state.range(1) != 0;
+    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    v.open();
+    command(v.client, ADDR_CMD_SORT);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        command(v.client, redo ? ADDR_CMD_REDO : ADDR_CMD_UNDO);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        command(v.client, redo ? ADDR_CMD_UNDO : ADDR_CMD_REDO);
+    }
+    state.SetLabel(std::string(redo ? "redo" : "undo") + " sort, address book, " + std::to_string(rows) + " rows");
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int kind = 0; kind < 3; ++kind)
@@ -337,5 +432,9 @@ BENCHMARK(BM_Sort)->Apply(sorts)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ScrollFirstToLast)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ToggleDoneAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_AddAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DeleteAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EditAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UndoRedoDelete)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UndoRedoSort)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 PM_BENCHMARK_MAIN();

@@ -29,6 +29,8 @@ constexpr USHORT ADDR_CMD_BEGIN_EDIT = 616;
 constexpr USHORT ADDR_CMD_NEXT_EDIT = 617;
 constexpr USHORT ADDR_CMD_PREVIOUS_EDIT = 618;
 constexpr USHORT ADDR_CMD_END_EDIT = 619;
+constexpr USHORT ADDR_CMD_UNDO = 620;
+constexpr USHORT ADDR_CMD_REDO = 621;
 
 inline constexpr PCSZ ADDRESS_CLASS = "PMTsyAddr";
 MRESULT AddressBookWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

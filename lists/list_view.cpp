@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/font_choice.h"
+#include "lists/list_history.h"
 #include "outline/outline_clipboard.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
@@ -94,6 +98,16 @@ void applyFont(HWND cnr, const NodeInfo* info)
     WinSetPresParam(cnr, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
 }
 
+// The rows as they stand are what the node holds (just loaded, or just stored): Undo back to
+// here makes the view unchanged again.
+void MarkHistorySaved(HWND view, const NodeInfo* info)
+{
+    if (ListHistory* h = ListHistoryOf(view)) {
+        h->steps.markSaved();
+        h->keptAtSave = info->contentKept;
+    }
+}
+
 // ---- Giving the view up ----
 
 // What the view holds goes with it: the rows' strings, what the columns own and the kind's
@@ -104,6 +118,8 @@ void ReleaseView(const ListKind& kind, HWND view)
     if (!node || !node->info)
         return;
     NodeInfo* info = node->info;
+    // The rows the history holds go while the container can still free them.
+    DropListHistory(view);
     if (HWND cnr = info->viewControl) {
         for (PRECORDCORE row = firstRow(cnr); row; row = nextRow(cnr, row))
             kind.freeRow(row);
@@ -153,6 +169,8 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
     if (!cnr)
         return AbandonLoad(kind, view, node);
     info->viewControl = cnr;
+    if (!OpenListHistory(view, kind, cnr))
+        return AbandonLoad(kind, view, node);
 
     CNRINFO ci{};
     ci.cb = sizeof ci;
@@ -213,6 +231,7 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
 
     if (kind.loaded && !kind.loaded(view, node))
         return AbandonLoad(kind, view, node);
+    MarkHistorySaved(view, info);
     info->infoFlags |= IF_VIEW_OPEN;
     if (failure != RowRead::Ok)
         ShowError(view, failure == RowRead::Damaged ? kDamaged : kNotAllShown);
@@ -255,6 +274,7 @@ MRESULT StoreView(const ListKind& kind, HWND view)
     if (!info->contentKept && !EncodeIntoNode(kind, view, info))
         return MRFROMLONG(FALSE);
     info->viewChanged = 0;
+    MarkHistorySaved(view, info);
     StampNow(&node->written.date, &node->written.time);
     StoreViewPlacement(info);
     CNRINFO ci{};
@@ -287,38 +307,23 @@ bool CopyRow(const ListKind& kind, HWND view, HWND cnr)
     return copied;
 }
 
-void PasteRow(const ListKind& kind, HWND view, NodeInfo* info)
+void PasteRow(const ListKind& kind, HWND view)
 {
-    HWND cnr = info->viewControl;
     const ATOM format = kind.format();
     if (!ClipboardHasFormat(view, format))
         return;
-    PRECORDCORE after = SelectedRow(cnr);
-    PRECORDCORE row = allocRow(cnr, kind);
-    if (!row) {
-        ShowError(view, kNoMemory);
-        return;
-    }
     const HAB hab = WinQueryAnchorBlock(view);
     RowRead read = RowRead::Damaged;
     if (WinOpenClipbrd(hab)) {
         // Valid until the clipboard is closed, and exactly that long.
         const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, format));
         const ULONG size = data ? PmQueryClipbrdDataSize(hab, format) : 0;
-        ByteReader in(data, size);
-        read = kind.decodeRow(in, row);
+        read = InsertListRows(view, data, size, 1, "paste");
         WinCloseClipbrd(hab);
     }
-    if (read == RowRead::Ok && insertRow(cnr, row, after)) {
-        MarkViewChanged(info);
-        return;
-    }
-    if (read == RowRead::Ok)
-        kind.freeRow(row);
-    freeLoneRow(cnr, row);
     if (read == RowRead::Damaged)
         WinAlarm(HWND_DESKTOP, WA_NOTE);  // a block that is not a whole row of ours
-    else
+    else if (read == RowRead::NoMemory)
         ShowError(view, kNoMemory);
 }
 
@@ -330,6 +335,7 @@ void AddRow(const ListKind& kind, HWND view, NodeInfo* info)
     if (row && kind.newRow(row)) {
         if (insertRow(cnr, row, after)) {
             MarkViewChanged(info);
+            RecordRowsInserted(view, {row}, RowBefore(cnr, row), "add", true);
             send(cnr, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
             WinPostMsg(view, WM_COMMAND, MPFROMSHORT(kind.cmdFirstEdit), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return;
@@ -341,26 +347,67 @@ void AddRow(const ListKind& kind, HWND view, NodeInfo* info)
     ShowError(view, kNoMemory);
 }
 
-void DeleteRow(const ListKind& kind, NodeInfo* info)
+// Delete and Cut: the row leaves the container and is held by its Undo step.
+void DeleteRow(const ListKind& kind, HWND view, NodeInfo* info, const char* step)
 {
     HWND cnr = info->viewControl;
     PRECORDCORE row = SelectedRow(cnr);
     if (!row)
         return;
-    // Out of the container first, so nothing shows the row while its strings go.
-    if (static_cast<LONG>(LONGFROMMR(send(cnr, CM_REMOVERECORD, MPFROMP(&row), MPFROM2SHORT(1, CMA_INVALIDATE)))) < 0)
+    PRECORDCORE before = RowBefore(cnr, row);
+    if (!RemoveListRows(cnr, &row, 1))
         return;
-    kind.freeRow(row);
-    freeLoneRow(cnr, row);
     MarkViewChanged(info);
+    if (ListHistoryOf(view)) {
+        RecordRowsRemoved(view, {row}, before, step);
+    } else {
+        kind.freeRow(row);
+        freeLoneRow(cnr, row);
+    }
 }
 
 // The comparison gets the command, so one comparison serves each sort of a kind.
-void SortRows(NodeInfo* info, const ListSortCommand& sort)
+void SortRows(HWND view, NodeInfo* info, const ListSortCommand& sort)
 {
+    HWND cnr = info->viewControl;
+    std::vector<PRECORDCORE> before;
+    bool recorded = true;
+    try {
+        CNRINFO ci{};
+        ci.cb = sizeof ci;
+        send(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci));
+        before.reserve(ci.cRecords);
+        for (PRECORDCORE row = firstRow(cnr); row; row = nextRow(cnr, row))
+            before.push_back(row);
+    } catch (const std::bad_alloc&) {
+        recorded = false;
+    }
     ULONG command = sort.command;
-    send(info->viewControl, CM_SORTRECORD, MPFROMP(reinterpret_cast<void*>(sort.compare)), MPFROMP(&command));
+    send(cnr, CM_SORTRECORD, MPFROMP(reinterpret_cast<void*>(sort.compare)), MPFROMP(&command));
     MarkViewChanged(info);
+    if (recorded)
+        RecordSort(view, std::move(before), sort);
+    else
+        RecordListStep(view, nullptr);  // a sort that cannot be undone
+}
+
+// Undo and Redo change the rows as the steps did, so they mark the view as a change does;
+// back at the state the node holds, the view is unchanged again (the document stays
+// modified: it may hold other changes).
+void MoveInHistory(HWND view, NodeInfo* info, bool back)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (!h || !(back ? h->steps.canUndo() : h->steps.canRedo()))
+        return;
+    if (!(back ? h->steps.undo() : h->steps.redo())) {
+        ShowError(view, kNoMemory);
+        return;
+    }
+    MarkViewChanged(info);
+    if (h->steps.atSaved()) {
+        info->viewChanged = 0;
+        info->contentKept = h->keptAtSave;
+    }
 }
 
 void ChooseFont(HWND view, NodeRecord* node)
@@ -389,7 +436,7 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
     }
     for (const ListSortCommand& sort : kind.sorts)
         if (sort.command == cmd) {
-            SortRows(info, sort);
+            SortRows(view, info, sort);
             return;
         }
     if (cmd == kind.cmdSave())
@@ -399,15 +446,17 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
     else if (cmd == kind.cmdCut()) {
         // A row whose copy failed stays where it is.
         if (CopyRow(kind, view, cnr))
-            send(view, WM_COMMAND, MPFROMSHORT(kind.cmdDelete()), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            DeleteRow(kind, view, info, "cut");
     } else if (cmd == kind.cmdCopy())
         CopyRow(kind, view, cnr);
     else if (cmd == kind.cmdPaste())
-        PasteRow(kind, view, info);
+        PasteRow(kind, view);
     else if (cmd == kind.cmdAdd())
         AddRow(kind, view, info);
     else if (cmd == kind.cmdDelete())
-        DeleteRow(kind, info);
+        DeleteRow(kind, view, info, "delete");
+    else if (cmd == kind.cmdUndo() || cmd == kind.cmdRedo())
+        MoveInHistory(view, info, cmd == kind.cmdUndo());
     else if (kind.command)
         kind.command(view, node, cmd);
 }
@@ -420,8 +469,10 @@ MRESULT ReallocText(const ListKind& kind, HWND view, NodeInfo* info, CNREDITDATA
     if (!ed || !ed->ppszText || ed->cbText == 0)
         return MRFROMLONG(FALSE);
     if (!ed->pRecord) {
-        if (!kind.titlesEditable)
-            return MRFROMLONG(FALSE);  // the heading keeps its text
+        // A heading keeps its text unless the kind keeps headings; only its own text gets room.
+        if (!kind.titlesEditable || !ed->pFieldInfo ||
+            ed->ppszText != reinterpret_cast<PSZ*>(&ed->pFieldInfo->pTitleData))
+            return MRFROMLONG(FALSE);
     } else {
         PFIELDINFO field = ed->pFieldInfo;
         if (!field || !(field->flData & CFA_STRING) || field->offStruct < sizeof(RECORDCORE) ||
@@ -432,15 +483,23 @@ MRESULT ReallocText(const ListKind& kind, HWND view, NodeInfo* info, CNREDITDATA
         if (slot != ed->ppszText)
             return MRFROMLONG(FALSE);
     }
-    char* text = static_cast<char*>(std::realloc(*ed->ppszText, ed->cbText));
+    // A new block, so that the text replaced can be kept for Undo.
+    char* text = static_cast<char*>(std::malloc(ed->cbText));
     if (!text) {
         ShowError(view, kNoMemory);  // the old text stays
         return MRFROMLONG(FALSE);
     }
+    char* replaced = *ed->ppszText;
     *ed->ppszText = text;
-    if (ed->pRecord)
-        StampNow(reinterpret_cast<CDATE*>(reinterpret_cast<BYTE*>(ed->pRecord) + kind.stampOffset), nullptr);
+    text[0] = 0;  // the container copies the new text in once this answers
+    CDATE stampBefore{};
+    if (ed->pRecord) {
+        auto* stamp = reinterpret_cast<CDATE*>(reinterpret_cast<BYTE*>(ed->pRecord) + kind.stampOffset);
+        stampBefore = *stamp;
+        StampNow(stamp, nullptr);
+    }
     MarkViewChanged(info);
+    RecordTextEdit(view, ed->pRecord, ed->pFieldInfo, replaced, ed->cbText, ed->pRecord ? &stampBefore : nullptr);
     return MRFROMLONG(TRUE);
 }
 
@@ -451,6 +510,20 @@ void SetItemEnabled(HWND menu, USHORT id, bool enabled)
     send(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
 }
 
+// Undo and Redo name the step they would act on.
+void SetHistoryItems(const ListKind& kind, HWND view, HWND menu)
+{
+    const ListHistory* h = ListHistoryOf(view);
+    const undo::Step* undo = h ? h->steps.nextUndo() : nullptr;
+    const undo::Step* redo = h ? h->steps.nextRedo() : nullptr;
+    const std::string undoText = undo ? "~Undo " + undo->name() + "\tCtrl+Z" : std::string("~Undo\tCtrl+Z");
+    const std::string redoText = redo ? "~Redo " + redo->name() + "\tCtrl+Y" : std::string("~Redo\tCtrl+Y");
+    send(menu, MM_SETITEMTEXT, MPFROMSHORT(kind.cmdUndo()), MPFROMP(undoText.c_str()));
+    send(menu, MM_SETITEMTEXT, MPFROMSHORT(kind.cmdRedo()), MPFROMP(redoText.c_str()));
+    SetItemEnabled(menu, kind.cmdUndo(), undo != nullptr);
+    SetItemEnabled(menu, kind.cmdRedo(), redo != nullptr);
+}
+
 void InitMenu(const ListKind& kind, HWND view, USHORT submenu)
 {
     HWND frame = frameOf(view);
@@ -459,6 +532,7 @@ void InitMenu(const ListKind& kind, HWND view, USHORT submenu)
     if (submenu != kind.cmdEditMenu() || !info || !info->viewControl)
         return;
     HWND menu = WinWindowFromID(frame, FID_MENU);
+    SetHistoryItems(kind, view, menu);
     SetItemEnabled(menu, kind.cmdPaste(), ClipboardHasFormat(view, kind.format()) != FALSE);
     const bool selected = SelectedRow(info->viewControl) != nullptr;
     for (USHORT id : kind.rowCommands)
@@ -473,6 +547,7 @@ void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE ro
     if (!menu)
         return;
     SetItemEnabled(menu, kind.cmdDelete(), row != nullptr);
+    SetHistoryItems(kind, view, menu);
     if (row)
         send(info->viewControl, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
     POINTL p{};
@@ -581,6 +656,60 @@ BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT pan
 bool ListStillBound(HWND view, NodeRecord* node)
 {
     return WinIsWindow(app.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
+}
+
+RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step)
+{
+    NodeRecord* node = ListNodeOf(view);
+    ListHistory* h = ListHistoryOf(view);
+    if (!node || !node->info || !node->info->viewControl || !h)
+        return RowRead::Damaged;  // no table view
+    if (count == 0)
+        return RowRead::Ok;
+    const ListKind& kind = h->kind;
+    HWND cnr = node->info->viewControl;
+    std::vector<PRECORDCORE> rows;
+    try {
+        rows.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return RowRead::NoMemory;
+    }
+    // Every row is whole before the first goes in.
+    ByteReader in(bytes, bytes ? size : 0);
+    RowRead read = RowRead::Ok;
+    while (rows.size() < count) {
+        PRECORDCORE row = allocRow(cnr, kind);
+        if (!row) {
+            read = RowRead::NoMemory;
+            break;
+        }
+        read = kind.decodeRow(in, row);
+        if (read != RowRead::Ok) {
+            freeLoneRow(cnr, row);
+            break;
+        }
+        rows.push_back(row);
+    }
+    size_t inserted = 0;
+    if (read == RowRead::Ok) {
+        PRECORDCORE after = SelectedRow(cnr);
+        while (inserted < rows.size() && insertRow(cnr, rows[inserted], inserted ? rows[inserted - 1] : after))
+            ++inserted;
+        if (inserted < rows.size())
+            read = RowRead::NoMemory;
+    }
+    if (read != RowRead::Ok) {
+        RemoveListRows(cnr, rows.data(), inserted);
+        for (PRECORDCORE row : rows) {
+            kind.freeRow(row);
+            freeLoneRow(cnr, row);
+        }
+        return read;
+    }
+    MarkViewChanged(node->info);
+    PRECORDCORE before = RowBefore(cnr, rows.front());
+    RecordRowsInserted(view, std::move(rows), before, step, false);
+    return RowRead::Ok;
 }
 
 uint64_t EncodeListContent(HWND container, int mode, const ListKind& kind, BYTE* buffer)

@@ -42,6 +42,8 @@ struct ListKind {
     USHORT cmdPaste() const { return cmdBase + 13; }
     USHORT cmdAdd() const { return cmdBase + 14; }
     USHORT cmdDelete() const { return cmdBase + 15; }
+    USHORT cmdUndo() const { return cmdBase + 20; }
+    USHORT cmdRedo() const { return cmdBase + 21; }
     USHORT cmdFont = 0;
     USHORT cmdFirstEdit = 0;  // posted after Add: opens the new row for typing
     std::span<const USHORT> rowCommands;       // enabled in the Edit menu only with a selected row
@@ -96,3 +98,12 @@ void MarkViewChanged(NodeInfo* info);
 BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId);
 // Whether the view is still open on that node after a modal call.
 bool ListStillBound(HWND view, NodeRecord* node);
+
+// Inserts count rows of the view's kind, decoded from bytes in the rows' stored encoding (as
+// a row is on the clipboard; a list's headings are not part of it), in their order after the
+// selected row (at the end without one), as one Undo step named by step ("paste", "import").
+// The selection stays; the view is changed. All or nothing: when the bytes do not hold count
+// whole rows (Damaged; bytes after the last row are not read; a window that is no table view
+// answers Damaged too) or memory runs out (NoMemory), nothing is inserted, nothing is said
+// and the view is as it was.
+RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step);

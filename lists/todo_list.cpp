@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "app/app_state.h"
 #include "lists/edit_date_dialog.h"
+#include "lists/list_history.h"
 #include "platform/pmdlg.h"
 
 namespace {
@@ -136,13 +139,65 @@ void redraw(HWND cnr, PRECORDCORE row)
     WinSendMsg(cnr, CM_INVALIDATERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
-void toggleDone(HWND, NodeRecord* node, PRECORDCORE row)
+void flipDone(HWND cnr, PRECORDCORE row)
 {
     TodoRecord* t = rowOf(row);
     t->done = t->done ? 0 : 1;
     setCheck(t);
-    redraw(node->info->viewControl, row);
+    redraw(cnr, row);
+}
+
+// Undo and Redo each turn the mark over again.
+class DoneStep : public undo::Step {
+public:
+    DoneStep(HWND cnr, PRECORDCORE row) : cnr_(cnr), row_(row) {}
+    std::string name() const override { return "done mark"; }
+    std::size_t bytes() const override { return sizeof *this; }
+    bool undo() override { return flip(); }
+    bool redo() override { return flip(); }
+
+private:
+    bool flip()
+    {
+        flipDone(cnr_, row_);
+        return true;
+    }
+    HWND cnr_;
+    PRECORDCORE row_;
+};
+
+// A date the dialog set: the step holds the other one, and each way swaps.
+class DateStep : public undo::Step {
+public:
+    DateStep(HWND cnr, PRECORDCORE row, CDATE* date, const CDATE& held, const char* name)
+        : cnr_(cnr), row_(row), date_(date), held_(held), name_(name)
+    {
+    }
+    std::string name() const override { return name_; }
+    std::size_t bytes() const override { return sizeof *this; }
+    bool undo() override { return swap(); }
+    bool redo() override { return swap(); }
+
+private:
+    bool swap()
+    {
+        std::swap(*date_, held_);
+        redraw(cnr_, row_);
+        return true;
+    }
+    HWND cnr_;
+    PRECORDCORE row_;
+    CDATE* date_;
+    CDATE held_;
+    const char* name_;
+};
+
+void toggleDone(HWND view, NodeRecord* node, PRECORDCORE row)
+{
+    HWND cnr = node->info->viewControl;
+    flipDone(cnr, row);
     MarkViewChanged(node->info);
+    RecordListStep(view, std::unique_ptr<undo::Step>(new (std::nothrow) DoneStep(cnr, row)));
 }
 
 // The dialog edits a copy: the row is written only when it is still there afterwards.
@@ -158,6 +213,9 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
     const char* title = cmd == TODO_CMD_ENTRY_DATE    ? "Entry Date"
                         : cmd == TODO_CMD_TARGET_DATE ? "Target Date"
                                                       : "Completion Date";
+    const char* step = cmd == TODO_CMD_ENTRY_DATE    ? "entry date"
+                       : cmd == TODO_CMD_TARGET_DATE ? "target date"
+                                                     : "completion date";
     std::strncpy(request->title, title, sizeof request->title - 1);
     request->title[sizeof request->title - 1] = 0;
     CDATE edited = *date;
@@ -169,9 +227,12 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
         return;
     if (!LONGFROMMR(WinSendMsg(info->viewControl, CM_QUERYRECORDINFO, MPFROMP(&row), MPFROMSHORT(1))))
         return;
+    const CDATE before = *date;
     *date = edited;
     redraw(info->viewControl, row);
     MarkViewChanged(info);
+    RecordListStep(view,
+                   std::unique_ptr<undo::Step>(new (std::nothrow) DateStep(info->viewControl, row, date, before, step)));
 }
 
 bool command(HWND view, NodeRecord* node, USHORT cmd)
@@ -223,7 +284,8 @@ const ListSortCommand kSorts[] = {
 };
 
 static_assert(TODO_CMD_SAVE == TODO_CMD_FILE + 2 && TODO_CMD_EDIT == TODO_CMD_FILE + 10 && TODO_CMD_CUT == TODO_CMD_FILE + 11 &&
-                  TODO_CMD_PASTE == TODO_CMD_FILE + 13 && TODO_CMD_DELETE == TODO_CMD_FILE + 15,
+                  TODO_CMD_PASTE == TODO_CMD_FILE + 13 && TODO_CMD_DELETE == TODO_CMD_FILE + 15 &&
+                  TODO_CMD_UNDO == TODO_CMD_FILE + 20 && TODO_CMD_REDO == TODO_CMD_FILE + 21,
               "the common commands at their places in the range");
 
 const ListKind kKind = {

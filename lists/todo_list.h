@@ -30,6 +30,8 @@ constexpr USHORT TODO_CMD_ENTRY_DATE = 716;
 constexpr USHORT TODO_CMD_TARGET_DATE = 717;
 constexpr USHORT TODO_CMD_DONE_DATE = 718;
 constexpr USHORT TODO_CMD_TASK = 719;
+constexpr USHORT TODO_CMD_UNDO = 720;
+constexpr USHORT TODO_CMD_REDO = 721;
 
 // The byte of the done mark: the check mark of code page 437.
 constexpr char TODO_CHECK_MARK = static_cast<char>(251);

@@ -25,6 +25,8 @@ constexpr USHORT LIST_CMD_DELETE = 815;
 constexpr USHORT LIST_CMD_COLUMN_1 = 816;
 constexpr USHORT LIST_CMD_COLUMN_2 = 817;
 constexpr USHORT LIST_CMD_END_EDIT = 818;
+constexpr USHORT LIST_CMD_UNDO = 820;
+constexpr USHORT LIST_CMD_REDO = 821;
 
 // The headings of a list that was never stored.
 inline constexpr PCSZ LIST_DEFAULT_TITLE_1 = "Your 1st\ncolumn title\nhere\n(Alt+Left Mouse Button)";

@@ -19,26 +19,41 @@ MENUITEMDEF submenu(USHORT id, const char* text, std::vector<MENUITEMDEF> items)
     return {id, text, MIS_TEXT | MIS_SUBMENU, 0, std::move(items)};
 }
 
-// The row clipboard keys and Add and Delete, which every table view has.
-std::vector<ACCEL> rowKeys(USHORT cut, USHORT copy, USHORT paste, USHORT add, USHORT del)
+// The commands every table view has, each kind at its own ids.
+struct RowCommands {
+    USHORT undo, redo, cut, copy, paste, add, del;
+};
+
+// Undo and Redo, the row clipboard keys and Add and Delete.
+std::vector<ACCEL> rowKeys(const RowCommands& c)
 {
     return {
-        {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, cut}, {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, copy},
-        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, paste}, {AF_CHAR | AF_CONTROL, 'a', add},
-        {AF_CHAR | AF_CONTROL, 'd', del},
+        {AF_CHAR | AF_CONTROL, 'z', c.undo}, {AF_CHAR | AF_CONTROL, 'y', c.redo},
+        {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, c.cut}, {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, c.copy},
+        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, c.paste}, {AF_CHAR | AF_CONTROL, 'a', c.add},
+        {AF_CHAR | AF_CONTROL, 'd', c.del},
     };
 }
 
-std::vector<MENUITEMDEF> rowItems(USHORT cut, USHORT copy, USHORT paste, USHORT add, USHORT del)
+// The frame names the step in Undo's and Redo's texts as the menu opens.
+std::vector<MENUITEMDEF> rowItems(const RowCommands& c)
 {
-    return {item(cut, "Cu~t\tShift+Delete"), item(copy, "~Copy\tCtrl+Insert"), item(paste, "~Paste\tShift+Insert"),
-            kSeparator, item(add, "~Add\tCtrl+A"), item(del, "~Delete\tCtrl+D")};
+    return {item(c.undo, "~Undo\tCtrl+Z"), item(c.redo, "~Redo\tCtrl+Y"), kSeparator,
+            item(c.cut, "Cu~t\tShift+Delete"), item(c.copy, "~Copy\tCtrl+Insert"), item(c.paste, "~Paste\tShift+Insert"),
+            kSeparator, item(c.add, "~Add\tCtrl+A"), item(c.del, "~Delete\tCtrl+D")};
 }
+
+const RowCommands kAddrRow{ADDR_CMD_UNDO, ADDR_CMD_REDO, ADDR_CMD_CUT, ADDR_CMD_COPY,
+                           ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE};
+const RowCommands kTodoRow{TODO_CMD_UNDO, TODO_CMD_REDO, TODO_CMD_CUT, TODO_CMD_COPY,
+                           TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE};
+const RowCommands kListRow{LIST_CMD_UNDO, LIST_CMD_REDO, LIST_CMD_CUT, LIST_CMD_COPY,
+                           LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE};
 
 void addressBook()
 {
     std::vector<MENUITEMDEF> edit =
-        rowItems(ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE);
+        rowItems(kAddrRow);
     edit.insert(edit.end(), {kSeparator, item(ADDR_CMD_BEGIN_EDIT, "~Begin edit\tCtrl+B"),
                              item(ADDR_CMD_NEXT_EDIT, "~Next edit\tCtrl+N"),
                              item(ADDR_CMD_PREVIOUS_EDIT, "P~revious edit\tCtrl+P"),
@@ -50,7 +65,7 @@ void addressBook()
                                                       item(ADDR_CMD_FONT, "Font")}),
                                              submenu(ADDR_CMD_EDIT, "~Edit", std::move(edit)),
                                          });
-    std::vector<ACCEL> keys = rowKeys(ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_PASTE, ADDR_CMD_ADD, ADDR_CMD_DELETE);
+    std::vector<ACCEL> keys = rowKeys(kAddrRow);
     keys.insert(keys.end(), {{AF_CHAR | AF_CONTROL, 's', ADDR_CMD_SORT},
                              {AF_CHAR | AF_CONTROL, 'b', ADDR_CMD_BEGIN_EDIT},
                              {AF_CHAR | AF_CONTROL, 'n', ADDR_CMD_NEXT_EDIT},
@@ -62,7 +77,7 @@ void addressBook()
 void todoList()
 {
     std::vector<MENUITEMDEF> edit =
-        rowItems(TODO_CMD_CUT, TODO_CMD_COPY, TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE);
+        rowItems(kTodoRow);
     edit.insert(edit.end(), {kSeparator, item(TODO_CMD_TASK, "Tas~k\tCtrl+T"), item(TODO_CMD_ENTRY_DATE, "~Entry date"),
                              item(TODO_CMD_TARGET_DATE, "Tar~get date"),
                              item(TODO_CMD_DONE_DATE, "Co~mpletion date")});
@@ -75,7 +90,7 @@ void todoList()
                                                    item(TODO_CMD_FONT, "Font")}),
                                           submenu(TODO_CMD_EDIT, "~Edit", std::move(edit)),
                                       });
-    std::vector<ACCEL> keys = rowKeys(TODO_CMD_CUT, TODO_CMD_COPY, TODO_CMD_PASTE, TODO_CMD_ADD, TODO_CMD_DELETE);
+    std::vector<ACCEL> keys = rowKeys(kTodoRow);
     keys.push_back({AF_CHAR | AF_CONTROL, 't', TODO_CMD_TASK});
     PmAddAccelResource(KIND_TODO_LIST, std::move(keys));
 }
@@ -83,7 +98,7 @@ void todoList()
 void twoColumnList()
 {
     std::vector<MENUITEMDEF> edit =
-        rowItems(LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE);
+        rowItems(kListRow);
     edit.insert(edit.end(), {kSeparator, item(LIST_CMD_COLUMN_1, "Column ~1\tCtrl+1"),
                              item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E")});
     PmAddMenuResource(KIND_LIST, {
@@ -94,7 +109,7 @@ void twoColumnList()
                                               item(LIST_CMD_FONT, "Font")}),
                                      submenu(LIST_CMD_EDIT, "~Edit", std::move(edit)),
                                  });
-    std::vector<ACCEL> keys = rowKeys(LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_PASTE, LIST_CMD_ADD, LIST_CMD_DELETE);
+    std::vector<ACCEL> keys = rowKeys(kListRow);
     keys.insert(keys.end(), {{AF_CHAR | AF_CONTROL, '1', LIST_CMD_COLUMN_1},
                              {AF_CHAR | AF_CONTROL, '2', LIST_CMD_COLUMN_2},
                              {AF_CHAR | AF_CONTROL, 'e', LIST_CMD_END_EDIT}});

@@ -1,0 +1,352 @@
+#include "lists/list_history.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+MRESULT send(HWND w, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
+{
+    return WinSendMsg(w, msg, mp1, mp2);
+}
+
+std::unordered_map<HWND, std::unique_ptr<ListHistory>>& histories()
+{
+    static std::unordered_map<HWND, std::unique_ptr<ListHistory>> open;
+    return open;
+}
+
+// Steps are made without exceptions: no memory is an answer, not a throw.
+template <class T, class... Args>
+std::unique_ptr<T> make(Args&&... args)
+{
+    return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
+// What a row held for Undo costs: the record and about its strings.
+std::size_t rowCost(const ListKind& kind, const RECORDCORE* row)
+{
+    return sizeof(RECORDCORE) + kind.recordExtra + kind.rowBytes(row);
+}
+
+// A run of rows that a change put into the container or took out of it. Whichever way the
+// step stands, the rows that are out are the step's to free.
+class RowsStep : public undo::Step {
+public:
+    RowsStep(const ListKind& kind, HWND cnr, std::vector<PRECORDCORE> rows, PRECORDCORE before, const char* name,
+             bool inserted, bool selectOnInsert)
+        : kind_(kind), cnr_(cnr), rows_(std::move(rows)), before_(before), name_(name), inserted_(inserted),
+          selectOnInsert_(selectOnInsert), held_(!inserted)
+    {
+        cost_ = sizeof *this + rows_.capacity() * sizeof(PRECORDCORE);
+        for (PRECORDCORE r : rows_)
+            cost_ += rowCost(kind, r);
+    }
+    ~RowsStep() override
+    {
+        if (held_)
+            for (PRECORDCORE r : rows_)
+                FreeHeldRow(kind_, cnr_, r);
+    }
+    std::string name() const override { return name_; }
+    std::size_t bytes() const override { return cost_; }
+    bool undo() override { return inserted_ ? takeOut() : putBack(); }
+    bool redo() override { return inserted_ ? putBack() : takeOut(); }
+
+private:
+    bool takeOut()
+    {
+        if (!RemoveListRows(cnr_, rows_.data(), rows_.size()))
+            return false;
+        held_ = true;
+        // An Add taken back leaves the selection on the row the Add followed.
+        if (inserted_ && selectOnInsert_ && before_)
+            send(cnr_, CM_SETRECORDEMPHASIS, MPFROMP(before_), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+        return true;
+    }
+    bool putBack()
+    {
+        PRECORDCORE after = before_;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (!InsertListRowAfter(cnr_, rows_[i], after)) {
+                // The state is the one before the step again: the rows put back go out.
+                RemoveListRows(cnr_, rows_.data(), i);
+                return false;
+            }
+            after = rows_[i];
+        }
+        held_ = false;
+        if (selectOnInsert_ && !rows_.empty())
+            send(cnr_, CM_SETRECORDEMPHASIS, MPFROMP(rows_.front()), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+        return true;
+    }
+
+    const ListKind& kind_;
+    HWND cnr_;
+    std::vector<PRECORDCORE> rows_;
+    PRECORDCORE before_;
+    std::string name_;
+    bool inserted_;
+    bool selectOnInsert_;
+    bool held_;
+    std::size_t cost_ = 0;
+};
+
+// Each row's place in an order, in one flat table (the rows are records at any address).
+class RankTable {
+public:
+    bool build(const std::vector<PRECORDCORE>& order)
+    {
+        std::size_t size = 16;
+        while (size < order.size() * 2)
+            size *= 2;
+        try {
+            slots_.assign(size, Slot{});
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            std::size_t s = home(order[i]);
+            while (slots_[s].row)
+                s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = Slot{order[i], static_cast<uint32_t>(i)};
+        }
+        return true;
+    }
+    // A row the order does not know goes last.
+    uint32_t rank(PRECORDCORE row) const
+    {
+        for (std::size_t s = home(row);; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s].row == row)
+                return slots_[s].rank;
+            if (!slots_[s].row)
+                return UINT32_MAX;
+        }
+    }
+
+private:
+    struct Slot {
+        PRECORDCORE row = nullptr;
+        uint32_t rank = 0;
+    };
+    std::size_t home(PRECORDCORE row) const
+    {
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(row));
+        return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+    }
+    std::vector<Slot> slots_;
+};
+
+SHORT byRank(PRECORDCORE a, PRECORDCORE b, PVOID storage)
+{
+    const auto* ranks = static_cast<const RankTable*>(storage);
+    const uint32_t x = ranks->rank(a), y = ranks->rank(b);
+    return static_cast<SHORT>(x < y ? -1 : x > y ? 1 : 0);
+}
+
+class SortStep : public undo::Step {
+public:
+    SortStep(HWND cnr, std::vector<PRECORDCORE> before, const ListSortCommand& sort)
+        : cnr_(cnr), before_(std::move(before)), sort_(sort)
+    {
+    }
+    std::string name() const override { return "sort"; }
+    std::size_t bytes() const override { return sizeof *this + before_.capacity() * sizeof(PRECORDCORE); }
+    bool undo() override
+    {
+        RankTable ranks;
+        if (!ranks.build(before_))
+            return false;
+        return send(cnr_, CM_SORTRECORD, MPFROMP(reinterpret_cast<void*>(byRank)), MPFROMP(&ranks)) != nullptr;
+    }
+    bool redo() override
+    {
+        ULONG command = sort_.command;
+        return send(cnr_, CM_SORTRECORD, MPFROMP(reinterpret_cast<void*>(sort_.compare)), MPFROMP(&command)) != nullptr;
+    }
+
+private:
+    HWND cnr_;
+    std::vector<PRECORDCORE> before_;
+    ListSortCommand sort_;
+};
+
+// A cell's or a heading's text: the step holds the one not shown, and each way swaps.
+class TextStep : public undo::Step {
+public:
+    TextStep(HWND cnr, PRECORDCORE row, PFIELDINFO field, char* held, std::size_t cost, CDATE* stamp,
+             const CDATE& stampHeld)
+        : cnr_(cnr), row_(row), field_(field), held_(held), cost_(cost), stamp_(stamp), stampHeld_(stampHeld)
+    {
+    }
+    ~TextStep() override { std::free(held_); }
+    std::string name() const override { return row_ ? "edit" : "heading edit"; }
+    std::size_t bytes() const override { return cost_; }
+    bool undo() override { return swap(); }
+    bool redo() override { return swap(); }
+
+private:
+    bool swap()
+    {
+        if (!row_) {
+            char* shown = static_cast<char*>(field_->pTitleData);
+            field_->pTitleData = held_;
+            held_ = shown;
+            send(cnr_, CM_INVALIDATEDETAILFIELDINFO);
+            return true;
+        }
+        auto* slot = reinterpret_cast<char**>(reinterpret_cast<BYTE*>(row_) + field_->offStruct);
+        std::swap(*slot, held_);
+        if (stamp_)
+            std::swap(*stamp_, stampHeld_);
+        PRECORDCORE row = row_;
+        send(cnr_, CM_INVALIDATERECORD, MPFROMP(&row), MPFROMSHORT(1));
+        return true;
+    }
+
+    HWND cnr_;
+    PRECORDCORE row_;
+    PFIELDINFO field_;
+    char* held_;
+    std::size_t cost_;
+    CDATE* stamp_;
+    CDATE stampHeld_;
+};
+
+}  // namespace
+
+bool OpenListHistory(HWND view, const ListKind& kind, HWND container)
+{
+    auto history = make<ListHistory>(kind, container);
+    if (!history)
+        return false;
+    try {
+        histories()[view] = std::move(history);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void DropListHistory(HWND view)
+{
+    auto it = histories().find(view);
+    if (it == histories().end())
+        return;
+    // The steps free what they hold through the container, so they go first.
+    std::unique_ptr<ListHistory> gone = std::move(it->second);
+    histories().erase(it);
+    gone.reset();
+}
+
+ListHistory* ListHistoryOf(HWND view)
+{
+    auto it = histories().find(view);
+    return it == histories().end() ? nullptr : it->second.get();
+}
+
+void RecordListStep(HWND view, std::unique_ptr<undo::Step> step)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (!h)
+        return;
+    if (step)
+        h->steps.record(std::move(step));
+    else
+        h->steps.clear();
+}
+
+void RecordRowsInserted(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE before, const char* name,
+                        bool selectOnInsert)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (!h)
+        return;
+    RecordListStep(view, make<RowsStep>(h->kind, h->container, std::move(rows), before, name, true, selectOnInsert));
+}
+
+void RecordRowsRemoved(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE before, const char* name)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (!h)
+        return;
+    auto step = make<RowsStep>(h->kind, h->container, rows, before, name, false, true);
+    if (!step) {
+        // Nothing can hold them: they go now, and so does the history before them.
+        for (PRECORDCORE r : rows)
+            FreeHeldRow(h->kind, h->container, r);
+        h->steps.clear();
+        return;
+    }
+    h->steps.record(std::move(step));
+}
+
+void RecordSort(HWND view, std::vector<PRECORDCORE> before, const ListSortCommand& sort)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (h)
+        RecordListStep(view, make<SortStep>(h->container, std::move(before), sort));
+}
+
+void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced, std::size_t newBytes,
+                    const CDATE* stampBefore)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (!h) {
+        std::free(replaced);
+        return;
+    }
+    CDATE* stamp = row && stampBefore ? reinterpret_cast<CDATE*>(reinterpret_cast<BYTE*>(row) + h->kind.stampOffset)
+                                      : nullptr;
+    const std::size_t cost = sizeof(TextStep) + (replaced ? std::strlen(replaced) + 1 : 0) + newBytes;
+    auto step = make<TextStep>(h->container, row, field, replaced, cost, stamp, stampBefore ? *stampBefore : CDATE{});
+    if (!step) {
+        std::free(replaced);
+        h->steps.clear();
+        return;
+    }
+    h->steps.record(std::move(step));
+}
+
+bool InsertListRowAfter(HWND container, PRECORDCORE row, PRECORDCORE after)
+{
+    RECORDINSERT ri{};
+    ri.cb = sizeof ri;
+    ri.pRecordOrder = after ? after : RECORD_FIRST();
+    ri.pRecordParent = nullptr;
+    ri.zOrder = CMA_TOP;
+    ri.cRecordsInsert = 1;
+    ri.fInvalidateRecord = TRUE;
+    return LONGFROMMR(send(container, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
+}
+
+bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count)
+{
+    // The container takes at most a USHORT's count at a time.
+    while (count > 0) {
+        const USHORT part = static_cast<USHORT>(std::min<std::size_t>(count, 0xFFFF));
+        if (static_cast<LONG>(LONGFROMMR(send(container, CM_REMOVERECORD, MPFROMP(rows),
+                                                 MPFROM2SHORT(part, CMA_INVALIDATE)))) < 0)
+            return false;
+        rows += part;
+        count -= part;
+    }
+    return true;
+}
+
+void FreeHeldRow(const ListKind& kind, HWND container, PRECORDCORE row)
+{
+    kind.freeRow(row);
+    send(container, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
+}
+
+PRECORDCORE RowBefore(HWND container, PRECORDCORE row)
+{
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(container, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_PREV, CMA_ITEMORDER))));
+}

@@ -1,0 +1,72 @@
+// The Undo history of each open table view, and the steps the frame records in it.
+//
+// A row is known to its steps by its record: a record that a change takes out of the
+// container is not freed but held by the step that took it, so the steps recorded after it
+// can name the rows they touched by pointer, and Undo puts back the same records. A step
+// frees what it holds when it leaves the history; the history goes with the view.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "lists/list_view.h"
+#include "undo/undo_history.h"
+
+// The bounds of one view's history. A sort of 100,000 rows holds 800 KB, a deleted row
+// its strings.
+constexpr std::size_t LIST_UNDO_STEPS = 1000;
+constexpr std::size_t LIST_UNDO_BYTES = 32u << 20;
+
+struct ListHistory {
+    ListHistory(const ListKind& kind, HWND container)
+        : kind(kind), container(container), steps(LIST_UNDO_STEPS, LIST_UNDO_BYTES)
+    {
+    }
+    const ListKind& kind;
+    HWND container;
+    undo::History steps;
+    // What contentKept was at the save point: back there, a store keeps the loaded bytes again.
+    ULONG keptAtSave = 0;
+};
+
+// Made as the view loads; false without memory. Dropped, with what its steps hold, while the
+// view's container is still there.
+bool OpenListHistory(HWND view, const ListKind& kind, HWND container);
+void DropListHistory(HWND view);
+// The view's history, or none.
+ListHistory* ListHistoryOf(HWND view);
+
+// ---- Recording, after the change has been made ----
+
+// A step of a kind's own (the done mark, a date). None: the change could not be recorded
+// (no memory), and the history before it goes, since it no longer leads to this state.
+void RecordListStep(HWND view, std::unique_ptr<undo::Step> step);
+
+// Rows that now stand together in the container, in order, after a change put them there
+// (Add, Paste, an import) or rows it took out (Delete, Cut), with the row before the first of
+// them (none: they are or were the first). Rows taken out are held from now on.
+// selectOnInsert: putting them back selects the first, as the change left it.
+void RecordRowsInserted(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE before, const char* name,
+                        bool selectOnInsert);
+void RecordRowsRemoved(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE before, const char* name);
+
+// A sort: the order the rows had before it. Redo sorts again, which gives the same order.
+void RecordSort(HWND view, std::vector<PRECORDCORE> before, const ListSortCommand& sort);
+
+// A committed edit of a cell (row) or a heading (no row), recorded as the text is given its
+// new block (of newBytes): the text it replaced, which the step now owns, and the row's stamp
+// as it was before the edit stamped it (none: no stamp).
+void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced, std::size_t newBytes,
+                    const CDATE* stampBefore);
+
+// ---- Row operations the frame and the steps share ----
+
+// Inserts after the given row; none: first.
+bool InsertListRowAfter(HWND container, PRECORDCORE row, PRECORDCORE after);
+// Takes rows out of the container without freeing them; false when one is not in it.
+bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count);
+// Frees a row that is not in the container: its strings, then the record.
+void FreeHeldRow(const ListKind& kind, HWND container, PRECORDCORE row);
+// The row before this one, or none.
+PRECORDCORE RowBefore(HWND container, PRECORDCORE row);
