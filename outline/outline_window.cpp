@@ -216,10 +216,11 @@ MRESULT command(HWND hwnd, USHORT cmd)
     }
 }
 
-void initMenu(USHORT submenu)
+// The menu is the frame's menu bar or the pop-up menu being shown.
+void initMenu(USHORT submenu, HWND shown)
 {
     SetActiveHelpWindow(app.outlineFrame);
-    HWND menu = WinWindowFromID(app.outlineFrame, FID_MENU);
+    HWND menu = shown ? shown : WinWindowFromID(app.outlineFrame, FID_MENU);
     switch (submenu) {
     case CMD_EDIT_MENU: {
         const undo::History& history = OutlineHistory();
@@ -388,7 +389,7 @@ MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         SetActiveHelpWindow(SHORT1FROMMP(mp1) ? app.outlineFrame : NULLHANDLE);
         return nullptr;
     case WM_INITMENU:
-        initMenu(SHORT1FROMMP(mp1));
+        initMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
         return nullptr;
     case WM_COMMAND:
         return command(hwnd, SHORT1FROMMP(mp1));
