@@ -144,14 +144,7 @@ public:
         parent_ = parent;
         prev_ = prev;
         parentExpandedIn_ = isExpanded(parent);
-        for (const Held& h : held_) {
-            StatisticsNodeGone(h.node);
-            if (h.node->info && h.node->info->viewWindow) {
-                HWND view = h.node->info->viewWindow;
-                h.node->info->viewWindow = NULLHANDLE;
-                WinDestroyWindow(view);
-            }
-        }
+        WalkTree(top_, -1, WALK_CLOSE_VIEWS, nullptr);
         PRECORDCORE rec = &top_->core;
         WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
         in_ = false;
