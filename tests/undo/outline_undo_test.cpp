@@ -348,3 +348,23 @@ TEST_F(OutlineUndoTest, TheHistoryIsBoundedByStepsAndMemory)
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+Z while a name is being typed ends the naming and takes the typed name back.
+TEST_F(OutlineUndoTest, UndoWhileNamingTakesTheTypedNameBack)
+{
+    build();
+    select(draft);
+    WinSetFocus(HWND_DESKTOP, app.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    ASSERT_TRUE(app.outlineEditing);
+    pmtest::typeText("Half");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'z');
+    pmtest::processEvents();
+    EXPECT_FALSE(app.outlineEditing);
+    EXPECT_STREQ(draft->core.pszTree, "Draft");
+    EXPECT_EQ(itemText(kRedo), "~Redo rename\tCtrl+Y");
+}
+
+}  // namespace
