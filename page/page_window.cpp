@@ -120,6 +120,7 @@ MRESULT LoadView(HWND page, NodeRecord* node)
     send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
     send(editor, MLM_SETFONT, MPFROMP(&info->font));
     send(editor, MLM_SETTEXTLIMIT, MPFROMLONG(static_cast<ULONG>(-1)));
+    send(editor, MLM_SETUNDO, MPFROMLONG(FALSE));  // the load is no edit to undo
 
     const ULONG contentSize = info->content ? info->contentSize : 0;
     ULONG piece = contentSize < kPiece ? contentSize : kPiece;
@@ -141,7 +142,7 @@ MRESULT LoadView(HWND page, NodeRecord* node)
 
     send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
     // The loaded text is where the page's history starts.
-    send(editor, MLM_RESETUNDO);
+    send(editor, MLM_SETUNDO, MPFROMLONG(TRUE));
     WinSetFocus(HWND_DESKTOP, editor);
 
     request->pageWindow = page;

@@ -306,12 +306,15 @@ public:
         ensureCursorVisible();
     }
 
-    void resetUndo()
+    // Off, no history is kept (a load costs nothing for it); on, one starts from the text as
+    // it stands.
+    void setUndo(bool on)
     {
         flushImport();
         QTextDocument* doc = document();
         doc->setUndoRedoEnabled(false);
-        doc->setUndoRedoEnabled(true);
+        undoOn_ = on;
+        doc->setUndoRedoEnabled(on);
         edits_.clear();
         done_ = 0;
         baseEnc_ = fieldEncoding_;
@@ -528,8 +531,10 @@ public:
         Shown shown = mle::decode(canonical.data(), canonical.size(), enc);
         internal_ = true;
         // A text replaced whole is not an edit to undo; an import is one step.
-        if (!recordImport_)
+        const bool quiet = !recordImport_ && undoOn_;
+        if (quiet)
             doc->setUndoRedoEnabled(false);
+        const size_t doneBefore = done_;
         pendingKind_ = MLUNDO_IMPORT;
         QTextCursor c(doc);
         c.setPosition(at);
@@ -537,7 +542,7 @@ public:
         insertShown(c, shown);
         c.endEditBlock();
         pendingKind_ = MLUNDO_TYPING;
-        if (!recordImport_)
+        if (quiet)
             doc->setUndoRedoEnabled(true);
         internal_ = false;
         if (load) {
@@ -552,7 +557,7 @@ public:
             mayHaveMarks_ = mayHaveMarks_ || !shown.marks.empty();
             cacheValid_ = false;
         }
-        if (recordImport_ && done_ > 0) {
+        if (done_ > doneBefore) {
             edits_[done_ - 1].enc = fieldEncoding_;  // what the import left
             historyHadMarks_ = historyHadMarks_ || mayHaveMarks_;
         }
@@ -580,7 +585,7 @@ public:
         internal_ = true;
         document()->setUndoRedoEnabled(false);
         document()->clear();
-        document()->setUndoRedoEnabled(true);
+        document()->setUndoRedoEnabled(undoOn_);
         internal_ = false;
         cache_.assign(std::string(), Encoding::Utf8);
         cacheValid_ = true;
@@ -596,7 +601,7 @@ public:
             flushImport();
             recordImport_ = true;
         }
-        resetUndo();
+        setUndo(undoOn_);
         changed_ = true;
     }
 
@@ -736,6 +741,7 @@ public:
     Encoding baseEnc_ = Encoding::Utf8;  // the encoding before the first edit kept
     bool historyHadMarks_ = false;       // a stand-in was in the text since the history began
     bool recordImport_ = true;           // false while a text replaced whole is put in
+    bool undoOn_ = true;                 // a history is kept
 
 protected:
     bool event(QEvent* e) override
@@ -919,7 +925,7 @@ MleWidget* mleOf(HWND hwnd)
 
 bool needsText(ULONG msg)
 {
-    return (msg >= MLM_SETTEXTLIMIT && msg <= MLM_RESETUNDO && msg != MLM_IMPORT && msg != MLM_SETIMPORTEXPORT);
+    return (msg >= MLM_SETTEXTLIMIT && msg <= MLM_SETUNDO && msg != MLM_IMPORT && msg != MLM_SETIMPORTEXPORT);
 }
 
 MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -1003,8 +1009,8 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(e->undoEdit());
     case MLM_REDO:
         return MRFROMLONG(e->redoEdit());
-    case MLM_RESETUNDO:
-        e->resetUndo();
+    case MLM_SETUNDO:
+        e->setUndo(LONGFROMMP(mp1) != 0);
         return MRFROMLONG(TRUE);
     case WM_SETWINDOWPARAMS: {
         const auto* wp = static_cast<const WNDPARAMS*>(mp1);

@@ -48,12 +48,14 @@ constexpr ULONG MLM_CLEAR = 0x01C0;            // deletes the selection → TRUE
 constexpr ULONG MLM_SETFONT = 0x01C1;
 // The field keeps a history of its edits. Typing (and deleting with keys), each Cut, Paste
 // and Clear, and each import (one run of MLM_IMPORT) are one step each. A load is an import
-// too: MLM_RESETUNDO after it makes it the text the history starts from.
+// too: MLM_SETUNDO FALSE before it and TRUE after make it the text the history starts from.
 constexpr ULONG MLM_QUERYUNDO = 0x01C2;  // → the MLUNDO_* kind of the edit Undo would take back, 0: none
 constexpr ULONG MLM_QUERYREDO = 0x01C3;  // → the MLUNDO_* kind of the edit Redo would make again, 0: none
 constexpr ULONG MLM_UNDO = 0x01C4;       // → TRUE when an edit was taken back
 constexpr ULONG MLM_REDO = 0x01C5;       // → TRUE when an edit was made again
-constexpr ULONG MLM_RESETUNDO = 0x01C6;  // forgets every edit → TRUE
+// mp1 BOOL → TRUE. FALSE: no history is kept (the one there was is forgotten); TRUE: a
+// history starts from the text as it stands. On when the field is made.
+constexpr ULONG MLM_SETUNDO = 0x01C6;
 
 // ---- MLM_QUERYUNDO, MLM_QUERYREDO ----
 constexpr ULONG MLUNDO_TYPING = 1;
