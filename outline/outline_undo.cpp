@@ -397,10 +397,16 @@ BOOL RemoveSubtreeUndoably(NodeRecord* node, SubtreeVerb verb)
     } catch (const std::bad_alloc&) {
         step.reset();
     }
+    if (step && step->bytes() > g_history.maxBytes()) {
+        // More than the history may hold: the older steps go as they would with it, and the
+        // subtree goes for good at once.
+        step.reset();
+        ClearOutlineHistory();
+    }
     if (app.rootNode && app.rootNode->info && app.rootNode->info->entries && step)
         step->countsOnRoot_ = 1;  // the root counts a Delete as one node, whatever its size
     if (!step || !step->takeOut(true)) {
-        // No memory to hold it: the subtree goes for good, as before Undo.
+        // Too big, or no memory to hold it: the subtree goes for good, as before Undo.
         WalkTree(node, -1, WALK_DESTROY, nullptr);
         currentFromSelection();
         if (app.rootNode && app.rootNode->info && app.rootNode->info->entries)
