@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "outline/node.h"
+#include "outline/outline_undo.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "storage/paste_subtree.h"
@@ -92,8 +93,10 @@ void OutlineCopy(BOOL cut)
     const bool removes = node != app.rootNode;
     WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(CMD_DELETE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     // Delete itself leaves the flag alone; a cut subtree must not be lost without a question.
-    if (removes)
+    if (removes) {
         app.documentModified = TRUE;
+        MarkLatestRemovalAsCut(node);
+    }
 }
 
 void OutlinePaste(BOOL after)
@@ -114,6 +117,8 @@ void OutlinePaste(BOOL after)
     const HAB hab = WinQueryAnchorBlock(app.outlineClient);
     if (!WinOpenClipbrd(hab))
         return;
+    const bool parentWasExpanded = parent && (parent->core.flRecordAttr & CRA_EXPANDED);
+    NodeRecord* follows = after ? app.currentNode : nullptr;
     size_t pasted = 0;
     // Valid until the clipboard is closed, and exactly size bytes long.
     const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, app.atomTree));
@@ -122,6 +127,13 @@ void OutlinePaste(BOOL after)
         PasteSubtree(app.container, data, size, parent, order, &pasted);
     WinCloseClipbrd(hab);
     // A pasted subtree must not vanish on quitting without a question.
-    if (pasted > 0)
-        app.documentModified = TRUE;
+    if (pasted == 0)
+        return;
+    app.documentModified = TRUE;
+    // The pasted subtree's top stands where the paste put it.
+    NodeRecord* top = follows ? NextSibling(follows)
+                      : parent ? FirstChild(parent)
+                               : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+                                     app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+    RecordSubtreeInsertion(top, SubtreeVerb::Paste, parentWasExpanded, 0);
 }

@@ -11,6 +11,7 @@
 #include "app/font_choice.h"
 #include "outline/node.h"
 #include "outline/outline_clipboard.h"
+#include "outline/outline_undo.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
@@ -27,6 +28,8 @@ constexpr USHORT CMD_PASTE_AFTER = 414;
 constexpr USHORT CMD_DELETE = 415;
 constexpr USHORT CMD_DETAIL = 416;
 constexpr USHORT CMD_NAME = 417;
+constexpr USHORT CMD_UNDO = 418;
+constexpr USHORT CMD_REDO = 419;
 constexpr USHORT CMD_VIEW_MENU = 420;
 constexpr USHORT CMD_ICON = 421;
 constexpr USHORT CMD_FONT = 422;
@@ -86,9 +89,13 @@ void chooseFont(HWND client)
     // The dialog ran a loop of its own: the document may have changed meanwhile.
     if (!AskFont(client, app.rootNode->info->font, app.rootNode->info->pointSize, &chosen, &points) || !app.rootNode)
         return;
+    const FATTRS oldFont = app.rootNode->info->font;
+    const SHORT oldPoints = app.rootNode->info->pointSize;
     app.rootNode->info->font = chosen;
     app.rootNode->info->pointSize = points;
     ApplyOutlineFont();
+    if (std::memcmp(&oldFont, &chosen, sizeof chosen) != 0 || oldPoints != points)
+        RecordOutlineFont(oldFont, oldPoints);
 }
 
 void toggleIcons()
@@ -98,8 +105,11 @@ void toggleIcons()
     app.rootNode->flags ^= NF_SHOW_ICONS;
     SetOutlineView(CV_TREE | CA_TREELINE | ((app.rootNode->flags & NF_SHOW_ICONS) ? CV_ICON : CV_TEXT));
     app.documentModified = TRUE;
+    RecordIconToggle();
 }
 
+// The subtree goes into the history, where Undo finds it; the root counts one node fewer.
+// A structural change is a change: quitting after a delete asks.
 void deleteCurrent()
 {
     if (!app.currentNode || !app.rootNode)
@@ -108,14 +118,29 @@ void deleteCurrent()
         WinAlarm(HWND_DESKTOP, WA_NOTE);
         return;
     }
-    WalkTree(app.currentNode, -1, WALK_DESTROY, nullptr);
-    app.currentNode = static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(app.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
-    if (app.rootNode->info->entries)
-        --app.rootNode->info->entries;
-    // A structural change is a change: quitting after a delete asks.
-    app.documentModified = TRUE;
+    RemoveSubtreeUndoably(app.currentNode, SubtreeVerb::Delete);
 }
+
+void addNode(USHORT kind)
+{
+    if (!app.rootNode)
+        return;
+    const bool parentWasExpanded = app.currentNode && (app.currentNode->core.flRecordAttr & CRA_EXPANDED);
+    if (NodeRecord* node = CreateNode(app.currentNode, kind, TRUE, TRUE)) {
+        ++app.rootNode->info->entries;
+        app.documentModified = TRUE;
+        RecordSubtreeInsertion(node, SubtreeVerb::Add, parentWasExpanded, 1);
+    }
+}
+
+// The name and stamp of the node being renamed, kept from the moment the container asks for
+// room for the new name until the edit ends.
+struct PendingRename {
+    NodeRecord* node = nullptr;
+    std::string name;
+    NodeStamp written;
+};
+PendingRename g_rename;
 
 void startOrEndNameEdit()
 {
@@ -148,12 +173,13 @@ MRESULT command(HWND hwnd, USHORT cmd)
     case KIND_ADDRESS_BOOK:
     case KIND_TODO_LIST:
     case KIND_LIST:
-        if (!app.rootNode)
-            return nullptr;
-        if (CreateNode(app.currentNode, cmd, TRUE, TRUE)) {
-            ++app.rootNode->info->entries;
-            app.documentModified = TRUE;
-        }
+        addNode(cmd);
+        return nullptr;
+    case CMD_UNDO:
+        OutlineUndo();
+        return nullptr;
+    case CMD_REDO:
+        OutlineRedo();
         return nullptr;
     case CMD_DELETE:
         deleteCurrent();
@@ -190,12 +216,18 @@ MRESULT command(HWND hwnd, USHORT cmd)
     }
 }
 
-void initMenu(USHORT submenu)
+// The menu is the frame's menu bar or the pop-up menu being shown.
+void initMenu(USHORT submenu, HWND shown)
 {
     SetActiveHelpWindow(app.outlineFrame);
-    HWND menu = WinWindowFromID(app.outlineFrame, FID_MENU);
+    HWND menu = shown ? shown : WinWindowFromID(app.outlineFrame, FID_MENU);
     switch (submenu) {
     case CMD_EDIT_MENU: {
+        const undo::History& history = OutlineHistory();
+        WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_UNDO), MPFROMP(OutlineUndoMenuText(false).c_str()));
+        WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_REDO), MPFROMP(OutlineUndoMenuText(true).c_str()));
+        setMenuItemEnabled(menu, CMD_UNDO, history.canUndo());
+        setMenuItemEnabled(menu, CMD_REDO, history.canRedo());
         bool paste = ClipboardHasFormat(app.outlineClient, app.atomTree);
         setMenuItemEnabled(menu, CMD_PASTE, paste);
         setMenuItemEnabled(menu, CMD_PASTE_AFTER, paste);
@@ -261,9 +293,14 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
         if (!ed || !ed->pRecord || ed->cbText == 0)
             return MRFROMLONG(FALSE);
         auto* node = reinterpret_cast<NodeRecord*>(ed->pRecord);
+        g_rename.node = node;
+        g_rename.name = node->core.pszTree ? node->core.pszTree : "";
+        g_rename.written = node->written;
         char* name = static_cast<char*>(std::realloc(node->core.pszTree, ed->cbText));
-        if (!name)
+        if (!name) {
+            g_rename.node = nullptr;
             return MRFROMLONG(FALSE);
+        }
         std::memset(name, 0, ed->cbText);
         node->core.pszTree = name;
         app.documentModified = TRUE;
@@ -278,6 +315,9 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
             WinSetWindowText(node->info->viewWindow, node->core.pszTree);
         if (node && node == app.rootNode)
             ShowRootInTitle();
+        if (node && node == g_rename.node)
+            RecordRename(node, g_rename.name.c_str(), g_rename.written);
+        g_rename = PendingRename();
         StatisticsNodeChanged(node);
         return MRFROMLONG(TRUE);
     }
@@ -349,7 +389,7 @@ MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         SetActiveHelpWindow(SHORT1FROMMP(mp1) ? app.outlineFrame : NULLHANDLE);
         return nullptr;
     case WM_INITMENU:
-        initMenu(SHORT1FROMMP(mp1));
+        initMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));
         return nullptr;
     case WM_COMMAND:
         return command(hwnd, SHORT1FROMMP(mp1));

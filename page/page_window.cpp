@@ -120,6 +120,7 @@ MRESULT LoadView(HWND page, NodeRecord* node)
     send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
     send(editor, MLM_SETFONT, MPFROMP(&info->font));
     send(editor, MLM_SETTEXTLIMIT, MPFROMLONG(static_cast<ULONG>(-1)));
+    send(editor, MLM_SETUNDO, MPFROMLONG(FALSE));  // the load is no edit to undo
 
     const ULONG contentSize = info->content ? info->contentSize : 0;
     ULONG piece = contentSize < kPiece ? contentSize : kPiece;
@@ -140,6 +141,8 @@ MRESULT LoadView(HWND page, NodeRecord* node)
     std::free(buffer);
 
     send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
+    // The loaded text is where the page's history starts.
+    send(editor, MLM_SETUNDO, MPFROMLONG(TRUE));
     WinSetFocus(HWND_DESKTOP, editor);
 
     request->pageWindow = page;
@@ -409,6 +412,11 @@ void Command(HWND page, USHORT cmd)
         ExportFile(page, node, path);
         break;
     }
+    case PAGE_CMD_UNDO:
+    case PAGE_CMD_REDO:
+        if (!LONGFROMMR(send(editor, cmd == PAGE_CMD_UNDO ? MLM_UNDO : MLM_REDO)))
+            WinAlarm(HWND_DESKTOP, WA_NOTE);
+        break;
     case PAGE_CMD_CUT:
         send(editor, MLM_CUT);
         break;
@@ -461,6 +469,16 @@ void SetItemEnabled(HWND menu, USHORT id, bool enabled)
     send(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
 }
 
+// "~Undo paste\tCtrl+Z": the item names the edit it acts on.
+std::string UndoItemText(bool redo, ULONG kind)
+{
+    static const char* const kinds[] = {"", " typing", " cut", " paste", " clear", " import"};
+    std::string text = redo ? "~Redo" : "~Undo";
+    if (kind < sizeof kinds / sizeof kinds[0])
+        text += kinds[kind];
+    return text + (redo ? "\tCtrl+Y" : "\tCtrl+Z");
+}
+
 void InitMenu(HWND page, USHORT submenu)
 {
     HWND frame = frameOf(page);
@@ -473,6 +491,12 @@ void InitMenu(HWND page, USHORT submenu)
     HWND editor = editorOf(page);
     bool selected = editor && LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL))) !=
                                   LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL)));
+    const ULONG undoKind = editor ? LONGFROMMR(send(editor, MLM_QUERYUNDO)) : 0;
+    const ULONG redoKind = editor ? LONGFROMMR(send(editor, MLM_QUERYREDO)) : 0;
+    send(menu, MM_SETITEMTEXT, MPFROMSHORT(PAGE_CMD_UNDO), MPFROMP(UndoItemText(false, undoKind).c_str()));
+    send(menu, MM_SETITEMTEXT, MPFROMSHORT(PAGE_CMD_REDO), MPFROMP(UndoItemText(true, redoKind).c_str()));
+    SetItemEnabled(menu, PAGE_CMD_UNDO, undoKind != 0);
+    SetItemEnabled(menu, PAGE_CMD_REDO, redoKind != 0);
     SetItemEnabled(menu, PAGE_CMD_CUT, selected);
     SetItemEnabled(menu, PAGE_CMD_COPY, selected);
     SetItemEnabled(menu, PAGE_CMD_CLEAR, selected);

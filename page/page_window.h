@@ -22,6 +22,8 @@ constexpr USHORT PAGE_CMD_PASTE = 513;
 constexpr USHORT PAGE_CMD_CLEAR = 514;
 constexpr USHORT PAGE_CMD_FIND = 515;
 constexpr USHORT PAGE_CMD_FIND_NEXT = 516;
+constexpr USHORT PAGE_CMD_UNDO = 517;
+constexpr USHORT PAGE_CMD_REDO = 518;
 
 // The editor that fills the page window.
 constexpr ULONG PAGE_EDITOR_ID = 259;

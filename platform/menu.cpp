@@ -107,18 +107,24 @@ MenuItem* findItem(std::vector<MenuItem>& items, USHORT id)
     return nullptr;
 }
 
-// "~" marks the mnemonic; a literal "&" must not become one in Qt.
+// "~" marks the mnemonic and "~~" is a tilde (a name shown in an item may hold one); a
+// literal "&" must not become one in Qt.
 QString qtMenuText(const std::string& text)
 {
     QString s = decodeBytes(text.data(), text.size());
     QString out;
-    for (QChar c : s) {
-        if (c == '&')
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == '&') {
             out += "&&";
-        else if (c == '~')
+        } else if (c == '~' && i + 1 < s.size() && s[i + 1] == '~') {
+            out += '~';
+            ++i;
+        } else if (c == '~') {
             out += '&';
-        else
+        } else {
             out += c;
+        }
     }
     return out;
 }

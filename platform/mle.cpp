@@ -23,6 +23,7 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -226,6 +227,99 @@ public:
             cacheValid_ = false;
             changed_ = true;
         });
+        connect(document(), &QTextDocument::undoCommandAdded, this, [this] { editAdded(); });
+    }
+
+    // ---- Undo ----
+    //
+    // The document's own undo stack holds the edits; beside it the field keeps what each
+    // edit was and the encoding the text had after it, since an import may change the
+    // encoding and Undo must give back the same bytes. The document counts an edit block's
+    // parts as steps, so the field counts the edits itself and is the only one to call
+    // Undo and Redo on the document.
+
+    struct Edit {
+        ULONG kind;
+        Encoding enc;
+    };
+
+    void editAdded()
+    {
+        edits_.resize(done_);
+        edits_.push_back({pendingKind_, fieldEncoding_});
+        ++done_;
+        historyHadMarks_ = historyHadMarks_ || mayHaveMarks_;
+    }
+
+    // The next typing starts a step of its own instead of joining the last one: the document
+    // joins typed text to the step before only while it is marked modified.
+    void closeStep() { document()->setModified(false); }
+
+    // Runs an edit of this kind as one step.
+    template <typename F>
+    void asStep(ULONG kind, F&& edit)
+    {
+        pendingKind_ = kind;
+        edit();
+        pendingKind_ = MLUNDO_TYPING;
+        closeStep();
+    }
+
+    ULONG undoKind() const
+    {
+        return done_ > 0 && document()->isUndoAvailable() ? edits_[done_ - 1].kind : 0;
+    }
+    ULONG redoKind() const
+    {
+        return done_ < edits_.size() && document()->isRedoAvailable() ? edits_[done_].kind : 0;
+    }
+
+    bool undoEdit()
+    {
+        flushImport();
+        if (!undoKind())
+            return false;
+        QPlainTextEdit::undo();
+        --done_;
+        afterHistoryMove(done_ > 0 ? edits_[done_ - 1].enc : baseEnc_);
+        return true;
+    }
+
+    bool redoEdit()
+    {
+        flushImport();
+        if (!redoKind())
+            return false;
+        QPlainTextEdit::redo();
+        ++done_;
+        afterHistoryMove(edits_[done_ - 1].enc);
+        return true;
+    }
+
+    void afterHistoryMove(Encoding enc)
+    {
+        fieldEncoding_ = enc;
+        // A stand-in taken out may come back: the text is walked for them from now on.
+        mayHaveMarks_ = mayHaveMarks_ || historyHadMarks_;
+        cacheValid_ = false;
+        closeStep();
+        ensureCursorVisible();
+    }
+
+    // Off, no history is kept (a load costs nothing for it); on, one starts from the text as
+    // it stands.
+    void setUndo(bool on)
+    {
+        flushImport();
+        QTextDocument* doc = document();
+        doc->setUndoRedoEnabled(false);
+        undoOn_ = on;
+        doc->setUndoRedoEnabled(on);
+        edits_.clear();
+        done_ = 0;
+        baseEnc_ = fieldEncoding_;
+        historyHadMarks_ = mayHaveMarks_;
+        closeStep();
     }
 
     void applyStyle(ULONG style)
@@ -436,13 +530,20 @@ public:
         Encoding enc = run.decided ? run.dec : mle::chooseEncoding(canonical.data(), canonical.size(), asciiEncoding());
         Shown shown = mle::decode(canonical.data(), canonical.size(), enc);
         internal_ = true;
-        doc->setUndoRedoEnabled(false);  // a loaded text is not an edit to undo, and would cost its size again
+        // A text replaced whole is not an edit to undo; an import is one step.
+        const bool quiet = !recordImport_ && undoOn_;
+        if (quiet)
+            doc->setUndoRedoEnabled(false);
+        const size_t doneBefore = done_;
+        pendingKind_ = MLUNDO_IMPORT;
         QTextCursor c(doc);
         c.setPosition(at);
         c.beginEditBlock();
         insertShown(c, shown);
         c.endEditBlock();
-        doc->setUndoRedoEnabled(true);
+        pendingKind_ = MLUNDO_TYPING;
+        if (quiet)
+            doc->setUndoRedoEnabled(true);
         internal_ = false;
         if (load) {
             fieldEncoding_ = enc;
@@ -456,6 +557,11 @@ public:
             mayHaveMarks_ = mayHaveMarks_ || !shown.marks.empty();
             cacheValid_ = false;
         }
+        if (done_ > doneBefore) {
+            edits_[done_ - 1].enc = fieldEncoding_;  // what the import left
+            historyHadMarks_ = historyHadMarks_ || mayHaveMarks_;
+        }
+        closeStep();
         changed_ = true;
     }
 
@@ -479,7 +585,7 @@ public:
         internal_ = true;
         document()->setUndoRedoEnabled(false);
         document()->clear();
-        document()->setUndoRedoEnabled(true);
+        document()->setUndoRedoEnabled(undoOn_);
         internal_ = false;
         cache_.assign(std::string(), Encoding::Utf8);
         cacheValid_ = true;
@@ -491,8 +597,11 @@ public:
             pending_.active = true;
             pending_.crlf = false;
             pending_.bytes = std::move(canonical);
+            recordImport_ = false;
             flushImport();
+            recordImport_ = true;
         }
+        setUndo(undoOn_);
         changed_ = true;
     }
 
@@ -562,7 +671,7 @@ public:
         QTextCursor c = textCursor();
         if (!c.hasSelection())
             return FALSE;
-        c.removeSelectedText();
+        asStep(MLUNDO_CLEAR, [&] { c.removeSelectedText(); });
         setTextCursor(c);
         return TRUE;
     }
@@ -626,6 +735,13 @@ public:
     std::shared_ptr<LineTotals> lineTotals_ = std::make_shared<LineTotals>();  // measured only under a limit
     PendingImport pending_;
     size_t baseLength_ = 0;  // bytes (LF form) in the document when the pending run began
+    std::vector<Edit> edits_;  // what each step of the document's undo stack was
+    size_t done_ = 0;          // edits_[0, done_) are done
+    ULONG pendingKind_ = MLUNDO_TYPING;  // the kind an edit now being made gets
+    Encoding baseEnc_ = Encoding::Utf8;  // the encoding before the first edit kept
+    bool historyHadMarks_ = false;       // a stand-in was in the text since the history began
+    bool recordImport_ = true;           // false while a text replaced whole is put in
+    bool undoOn_ = true;                 // a history is kept
 
 protected:
     bool event(QEvent* e) override
@@ -666,6 +782,17 @@ protected:
                             static_cast<ushort>(e->count()));
             keyPressEvent(&plain);
             e->setAccepted(plain.isAccepted());
+            return;
+        }
+        // The field's own history, not the document's: see undoEdit.
+        if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+            if (!(e->matches(QKeySequence::Undo) ? undoEdit() : redoEdit()))
+                WinAlarm(HWND_DESKTOP, WA_NOTE);
+            e->accept();
+            return;
+        }
+        if (e->matches(QKeySequence::Cut)) {
+            asStep(MLUNDO_CUT, [&] { QPlainTextEdit::keyPressEvent(e); });
             return;
         }
         const QString text = e->text();
@@ -717,11 +844,36 @@ protected:
         }
         mayHaveMarks_ = mayHaveMarks_ || !shown.marks.empty();
         QTextCursor c = textCursor();
-        c.beginEditBlock();
-        insertShown(c, shown);
-        c.endEditBlock();
+        asStep(MLUNDO_PASTE, [&] {
+            c.beginEditBlock();
+            insertShown(c, shown);
+            c.endEditBlock();
+        });
         setTextCursor(c);
         ensureCursorVisible();
+    }
+
+    // The editor's own menu, with Undo and Redo through the field's history.
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        flushImport();
+        std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+        for (QAction* a : menu->actions()) {
+            const QString name = a->objectName();
+            if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+                const bool isUndo = name == QLatin1String("edit-undo");
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                a->setEnabled(isUndo ? undoKind() != 0 : redoKind() != 0);
+                connect(a, &QAction::triggered, this, [this, isUndo] { isUndo ? undoEdit() : redoEdit(); });
+            } else if (name == QLatin1String("edit-cut")) {
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                connect(a, &QAction::triggered, this, [this] { asStep(MLUNDO_CUT, [this] { cut(); }); });
+            } else if (name == QLatin1String("edit-delete")) {
+                disconnect(a, &QAction::triggered, nullptr, nullptr);
+                connect(a, &QAction::triggered, this, [this] { clearSelection(); });
+            }
+        }
+        menu->exec(e->globalPos());
     }
 
     // The selection as other programs read it: stand-ins as what they stand for.
@@ -773,7 +925,7 @@ MleWidget* mleOf(HWND hwnd)
 
 bool needsText(ULONG msg)
 {
-    return (msg >= MLM_SETTEXTLIMIT && msg <= MLM_SETFONT && msg != MLM_IMPORT && msg != MLM_SETIMPORTEXPORT);
+    return (msg >= MLM_SETTEXTLIMIT && msg <= MLM_SETUNDO && msg != MLM_IMPORT && msg != MLM_SETIMPORTEXPORT);
 }
 
 MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -833,7 +985,7 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_CUT:
         if (!e->textCursor().hasSelection())
             return MRFROMLONG(FALSE);
-        e->cut();
+        e->asStep(MLUNDO_CUT, [e] { e->cut(); });
         return MRFROMLONG(TRUE);
     case MLM_COPY:
         if (!e->textCursor().hasSelection())
@@ -849,6 +1001,17 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case MLM_CLEAR:
         return MRFROMLONG(e->clearSelection());
+    case MLM_QUERYUNDO:
+        return MRFROMLONG(e->undoKind());
+    case MLM_QUERYREDO:
+        return MRFROMLONG(e->redoKind());
+    case MLM_UNDO:
+        return MRFROMLONG(e->undoEdit());
+    case MLM_REDO:
+        return MRFROMLONG(e->redoEdit());
+    case MLM_SETUNDO:
+        e->setUndo(LONGFROMMP(mp1) != 0);
+        return MRFROMLONG(TRUE);
     case WM_SETWINDOWPARAMS: {
         const auto* wp = static_cast<const WNDPARAMS*>(mp1);
         if (wp && (wp->fsStatus & WPM_TEXT))

@@ -46,6 +46,23 @@ constexpr ULONG MLM_PASTE = 0x01BF;            // → TRUE when clipboard text w
 constexpr ULONG MLM_CLEAR = 0x01C0;            // deletes the selection → TRUE when there was one
 // mp1 FATTRS* → TRUE. The height comes from lMaxBaselineExt; an all-zero record is the default font.
 constexpr ULONG MLM_SETFONT = 0x01C1;
+// The field keeps a history of its edits. Typing (and deleting with keys), each Cut, Paste
+// and Clear, and each import (one run of MLM_IMPORT) are one step each. A load is an import
+// too: MLM_SETUNDO FALSE before it and TRUE after make it the text the history starts from.
+constexpr ULONG MLM_QUERYUNDO = 0x01C2;  // → the MLUNDO_* kind of the edit Undo would take back, 0: none
+constexpr ULONG MLM_QUERYREDO = 0x01C3;  // → the MLUNDO_* kind of the edit Redo would make again, 0: none
+constexpr ULONG MLM_UNDO = 0x01C4;       // → TRUE when an edit was taken back
+constexpr ULONG MLM_REDO = 0x01C5;       // → TRUE when an edit was made again
+// mp1 BOOL → TRUE. FALSE: no history is kept (the one there was is forgotten); TRUE: a
+// history starts from the text as it stands. On when the field is made.
+constexpr ULONG MLM_SETUNDO = 0x01C6;
+
+// ---- MLM_QUERYUNDO, MLM_QUERYREDO ----
+constexpr ULONG MLUNDO_TYPING = 1;
+constexpr ULONG MLUNDO_CUT = 2;
+constexpr ULONG MLUNDO_PASTE = 3;
+constexpr ULONG MLUNDO_CLEAR = 4;
+constexpr ULONG MLUNDO_IMPORT = 5;
 
 // ---- Import and export formats ----
 constexpr ULONG MLFIE_CFTEXT = 0;   // line break CR LF (the default)

@@ -52,6 +52,9 @@ void RegisterMainResources()
                                 }},
                                {410, "~Edit", MIS_TEXT, 0,
                                 {
+                                    {418, "~Undo\tCtrl+Z", MIS_TEXT, 0, {}},
+                                    {419, "~Redo\tCtrl+Y", MIS_TEXT, 0, {}},
+                                    {0, nullptr, MIS_SEPARATOR, 0, {}},
                                     {417, "~Name\tCtrl+N", MIS_TEXT, 0, {}},
                                     {411, "Cu~t\tShift+Delete", MIS_TEXT, 0, {}},
                                     {412, "~Copy\tCtrl+Insert", MIS_TEXT, 0, {}},
@@ -74,6 +77,8 @@ void RegisterMainResources()
                                 {AF_CHAR | AF_ALT, 'a', 264},
                                 {AF_CHAR | AF_ALT, 't', 265},
                                 {AF_CHAR | AF_ALT, 'l', 266},
+                                {AF_CHAR | AF_CONTROL, 'z', 418},
+                                {AF_CHAR | AF_CONTROL, 'y', 419},
                                 {AF_CHAR | AF_CONTROL, 'n', 417},
                                 {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, 411},
                                 {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, 412},

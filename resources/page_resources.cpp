@@ -17,6 +17,9 @@ void RegisterPageResources()
                            }},
                           {PAGE_CMD_EDIT, "~Edit", MIS_TEXT | MIS_SUBMENU, 0,
                            {
+                               {PAGE_CMD_UNDO, "~Undo\tCtrl+Z", MIS_TEXT, 0, {}},
+                               {PAGE_CMD_REDO, "~Redo\tCtrl+Y", MIS_TEXT, 0, {}},
+                               {0, "", MIS_SEPARATOR, 0, {}},
                                {PAGE_CMD_CUT, "Cu~t\tShift+Delete", MIS_TEXT, 0, {}},
                                {PAGE_CMD_COPY, "~Copy\tCtrl+Insert", MIS_TEXT, 0, {}},
                                {PAGE_CMD_PASTE, "~Paste\tShift+Insert", MIS_TEXT, 0, {}},
@@ -28,6 +31,8 @@ void RegisterPageResources()
                       });
     // Clear has no accelerator: the text field takes the Delete key itself.
     PmAddAccelResource(PAGE_RESOURCE_ID, {
+                                             {AF_CHAR | AF_CONTROL, 'z', PAGE_CMD_UNDO},
+                                             {AF_CHAR | AF_CONTROL, 'y', PAGE_CMD_REDO},
                                              {AF_CHAR | AF_CONTROL, 'i', PAGE_CMD_IMPORT},
                                              {AF_CHAR | AF_CONTROL, 'e', PAGE_CMD_EXPORT},
                                              {AF_CHAR | AF_CONTROL, 's', PAGE_CMD_SAVE},

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "outline/node.h"
+#include "outline/outline_undo.h"
 #include "outline/outline_window.h"
 #include "platform/pmdos.h"
 #include "storage/byte_io.h"
@@ -235,6 +236,8 @@ BOOL QueryCloseDocument()
 
 void DiscardDocument()
 {
+    // The history holds nodes of this document: it goes first, with them.
+    ClearOutlineHistory();
     if (app.rootNode) {
         WalkTree(app.rootNode, 0, WALK_DESTROY, nullptr);
         app.rootNode = nullptr;

@@ -60,13 +60,15 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
         return sink->Flush(false);
     }
     case WALK_DESTROY:
+    case WALK_CLOSE_VIEWS:
         StatisticsNodeGone(node);
         if (node->info && node->info->viewWindow) {
             HWND view = node->info->viewWindow;
             node->info->viewWindow = NULLHANDLE;
             WinDestroyWindow(view);
         }
-        FreeNodeBlocks(node);
+        if (mode == WALK_DESTROY)
+            FreeNodeBlocks(node);
         return true;
     case WALK_COUNT_CHANGED:
     case WALK_STORE_CHANGED:

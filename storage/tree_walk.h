@@ -10,6 +10,8 @@ constexpr int WALK_COPY = 5;
 // Open views with changes not yet in their nodes: counted (file: a ULONG) or stored.
 constexpr int WALK_COUNT_CHANGED = 6;
 constexpr int WALK_STORE_CHANGED = 7;
+// Every open view closes as Delete closes it, and the statistics let go; the nodes stay.
+constexpr int WALK_CLOSE_VIEWS = 8;
 
 // file: the DocumentSink of a save (WALK_WRITE) or the TransferBuffer of a copy (WALK_COPY).
 // Depth -1 restricts the walk to the node and its subtree. Answers 1, or 0 when a step of

@@ -107,3 +107,35 @@ TEST_F(RealProgram, MenuBarFromF10AndNoReplacingUnasked)
 }
 
 }  // namespace
+
+namespace {
+
+// Delete takes a book with its pages, Ctrl+Z brings them back: saved again, the file is the
+// one saved before the Delete, byte for byte.
+TEST_F(RealProgram, DeleteThenCtrlZSavesTheFileOfBefore)
+{
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    // A book under the root, made current, with two pages.
+    keys({QStringLiteral("alt+b"), QStringLiteral("Down"), QStringLiteral("alt+p"), QStringLiteral("alt+p")});
+    keys({QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Save as$")));
+    const std::string path = dir_.file("undo.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    const std::vector<unsigned char> before = waitForFile(path);
+    ASSERT_TRUE(contains(before, std::string("#3\0", 3)));
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+
+    QDateTime saved = QFileInfo(QString::fromStdString(path)).lastModified();
+    QThread::msleep(20);
+    keys({QStringLiteral("Delete"), QStringLiteral("ctrl+s")});
+    EXPECT_FALSE(contains(waitForFile(path, saved), std::string("#3\0", 3))) << "the Delete took the book";
+
+    saved = QFileInfo(QString::fromStdString(path)).lastModified();
+    QThread::msleep(20);
+    keys({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+s")});
+    EXPECT_EQ(waitForFile(path, saved), before);
+}
+
+}  // namespace

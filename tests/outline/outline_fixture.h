@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "outline/node.h"
+#include "outline/outline_undo.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmwin.h"
@@ -87,6 +88,7 @@ inline bool Open(Outline& o)
 // Destroys every node (as closing a document does) and the windows.
 inline void Close(Outline& o)
 {
+    ClearOutlineHistory();
     if (o.container) {
         NodeRecord* first = static_cast<NodeRecord*>(PVOIDFROMMR(
             WinSendMsg(o.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));

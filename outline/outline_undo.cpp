@@ -1,0 +1,479 @@
+#include "outline/outline_undo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/app_state.h"
+#include "outline/outline_window.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+undo::History g_history(kOutlineUndoSteps, kOutlineUndoBytes);
+
+NodeRecord* queryRecord(NodeRecord* node, USHORT cmd)
+{
+    return static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+        app.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr), MPFROM2SHORT(cmd, CMA_ITEMORDER))));
+}
+
+bool isExpanded(const NodeRecord* node)
+{
+    return node && (node->core.flRecordAttr & CRA_EXPANDED);
+}
+
+void setExpanded(NodeRecord* node, bool on)
+{
+    if (!node || isExpanded(node) == on)
+        return;
+    WinSendMsg(app.container, on ? CM_EXPANDTREE : CM_COLLAPSETREE, MPFROMP(&node->core), nullptr);
+}
+
+// The current node follows the selection the container leaves.
+void currentFromSelection()
+{
+    app.currentNode = static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(app.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
+}
+
+void makeCurrent(NodeRecord* node)
+{
+    if (app.currentNode && app.currentNode != node && NodeInOutline(app.currentNode))
+        WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&app.currentNode->core),
+                   MPFROM2SHORT(FALSE, CRA_SELECTED));
+    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    app.currentNode = node;
+}
+
+// A name as a menu item shows it: one line, a literal tilde, and short enough for a menu.
+std::string menuName(const char* name)
+{
+    constexpr size_t kMost = 40;
+    std::string out;
+    const size_t length = name ? std::strlen(name) : 0;
+    size_t end = std::min(length, kMost);
+    // Not inside a UTF-8 character: continuation bytes go with the character they end.
+    while (end > 0 && end < length && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    for (size_t i = 0; i < end; ++i) {
+        const char c = name[i];
+        if (c == '~')
+            out += "~~";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += ' ';
+        else
+            out += c;
+    }
+    if (end < length)
+        out += "...";
+    return out;
+}
+
+// What a node holds in memory, for the history's bound.
+std::size_t nodeBytes(const NodeRecord* node)
+{
+    constexpr std::size_t kRecordOverhead = 64;  // the container's links beside the record
+    std::size_t bytes = sizeof(NodeRecord) + kRecordOverhead + sizeof(void*) * 2;
+    if (node->core.pszTree)
+        bytes += std::strlen(node->core.pszTree) + 1;
+    if (node->info)
+        bytes += sizeof(NodeInfo) + (node->info->content ? node->info->contentSize : 0);
+    return bytes;
+}
+
+// A subtree that a step moves in and out of the outline. In, the outline owns its nodes;
+// out, the step does, and frees them when it goes.
+class SubtreeStep final : public undo::Step {
+public:
+    SubtreeStep(SubtreeVerb verb, NodeRecord* top, bool in)
+        : verb_(verb), top_(top), in_(in), container_(app.container),
+          name_(menuName(top->core.pszTree))
+    {
+    }
+
+    ~SubtreeStep() override
+    {
+        if (!in_)
+            freeHeld();
+    }
+
+    std::string name() const override
+    {
+        static const char* const verbs[] = {"add", "paste", "delete", "cut"};
+        return std::string(verbs[static_cast<int>(verb_)]) + " of " + name_;
+    }
+    std::size_t bytes() const override { return bytes_; }
+    bool undo() override { return insertion() ? takeOut(false) : putIn(); }
+    bool redo() override { return insertion() ? putIn() : takeOut(false); }
+
+    bool insertion() const { return verb_ == SubtreeVerb::Add || verb_ == SubtreeVerb::Paste; }
+
+    // Counts the subtree's memory, once: the bound needs a cost that does not change.
+    void measure()
+    {
+        bytes_ = sizeof(*this);
+        std::vector<NodeRecord*> pending{top_};
+        while (!pending.empty()) {
+            NodeRecord* n = pending.back();
+            pending.pop_back();
+            bytes_ += nodeBytes(n) + sizeof(Held);
+            for (NodeRecord* c = FirstChild(n); c; c = NextSibling(c))
+                pending.push_back(c);
+        }
+    }
+
+    // Out of the outline, as Delete takes a subtree: what open views hold that their nodes do
+    // not is stored first, so that Undo brings it back, and then every view closes.
+    bool takeOut(bool first)
+    {
+        if (!in_ || !NodeInOutline(top_))
+            return false;
+        NodeRecord* parent = ParentOf(top_);
+        NodeRecord* prev = queryRecord(top_, CMA_PREV);
+        WalkTree(top_, -1, WALK_STORE_CHANGED, nullptr);
+        try {
+            capture();
+        } catch (const std::bad_alloc&) {
+            held_.clear();
+            return false;
+        }
+        parent_ = parent;
+        prev_ = prev;
+        parentExpandedIn_ = isExpanded(parent);
+        WalkTree(top_, -1, WALK_CLOSE_VIEWS, nullptr);
+        PRECORDCORE rec = &top_->core;
+        WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
+        in_ = false;
+        // The parent as the change left it: closed when its last child went.
+        if (first)
+            parentExpandedOut_ = isExpanded(parent);
+        else if (parent && FirstChild(parent))
+            setExpanded(parent, parentExpandedOut_);
+        if (app.rootNode && app.rootNode->info) {
+            ULONG& entries = app.rootNode->info->entries;
+            entries -= std::min(entries, countsOnRoot_);
+        }
+        currentFromSelection();
+        app.documentModified = TRUE;
+        return true;
+    }
+
+    bool putIn()
+    {
+        if (in_ || held_.empty())
+            return false;
+        // Everything after this step was undone: its place is as it was, unless the
+        // document is not the one it was recorded in.
+        if ((parent_ && !NodeInOutline(parent_)) || (prev_ && (!NodeInOutline(prev_) || ParentOf(prev_) != parent_)))
+            return false;
+        if (!InsertNode(container_, top_, parent_, prev_ ? &prev_->core : RECORD_FIRST()))
+            return false;
+        for (size_t i = 1; i < held_.size(); ++i) {
+            if (!InsertNode(container_, held_[i].node, held_[held_[i].parent].node, RECORD_END())) {
+                PRECORDCORE rec = &top_->core;
+                WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
+                return false;
+            }
+        }
+        // Deepest first: opening a node whose parents are still closed lays out nothing.
+        for (size_t i = held_.size(); i-- > 0;)
+            if (held_[i].expanded)
+                WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&held_[i].node->core), nullptr);
+        in_ = true;
+        setExpanded(parent_, parentExpandedIn_);
+        held_.clear();
+        held_.shrink_to_fit();
+        if (app.rootNode && app.rootNode->info)
+            app.rootNode->info->entries += countsOnRoot_;
+        makeCurrent(top_);
+        StatisticsNodeChanged(top_);
+        app.documentModified = TRUE;
+        return true;
+    }
+
+    SubtreeVerb verb_;
+    NodeRecord* top_;
+    bool in_;
+    HWND container_;
+    std::string name_;
+    NodeRecord* parent_ = nullptr;
+    NodeRecord* prev_ = nullptr;  // none: first among its siblings
+    bool parentExpandedIn_ = false;
+    bool parentExpandedOut_ = false;
+    ULONG countsOnRoot_ = 0;
+    std::size_t bytes_ = 0;
+
+private:
+    struct Held {
+        NodeRecord* node;
+        size_t parent;  // index in held_ (the top has none)
+        bool expanded;
+    };
+
+    // Breadth first: every node after its parent, and siblings in their order, so that
+    // appending each under its parent rebuilds the subtree.
+    void capture()
+    {
+        held_.clear();
+        held_.push_back({top_, 0, isExpanded(top_)});
+        for (size_t i = 0; i < held_.size(); ++i)
+            for (NodeRecord* c = FirstChild(held_[i].node); c; c = NextSibling(c))
+                held_.push_back({c, i, isExpanded(c)});
+    }
+
+    void freeHeld()
+    {
+        // A container already gone freed the records itself.
+        if (!WinIsWindow(app.hab, container_))
+            return;
+        std::vector<PRECORDCORE> records;
+        records.reserve(std::min<size_t>(held_.size(), 65535));
+        auto flush = [&] {
+            if (!records.empty())
+                WinSendMsg(container_, CM_FREERECORD, MPFROMP(records.data()),
+                           MPFROMSHORT(static_cast<USHORT>(records.size())));
+            records.clear();
+        };
+        for (const Held& h : held_) {
+            FreeNodeBlocks(h.node);
+            records.push_back(&h.node->core);
+            if (records.size() == 65535)
+                flush();
+        }
+        flush();
+        held_.clear();
+    }
+
+    std::vector<Held> held_;
+};
+
+SubtreeStep* g_lastRemoval = nullptr;  // the latest Delete, which a Cut names as its own
+
+class RenameStep final : public undo::Step {
+public:
+    RenameStep(NodeRecord* node, const char* oldName, const NodeStamp& oldWritten) : node_(node)
+    {
+        names_[0] = oldName ? oldName : "";
+        names_[1] = node->core.pszTree ? node->core.pszTree : "";
+        written_[0] = oldWritten;
+        written_[1] = node->written;
+    }
+    std::string name() const override { return "rename"; }
+    std::size_t bytes() const override { return sizeof(*this) + names_[0].size() + names_[1].size(); }
+    bool undo() override { return apply(0); }
+    bool redo() override { return apply(1); }
+
+private:
+    bool apply(int which)
+    {
+        if (!NodeInOutline(node_) || !SetNodeNameBytes(node_, names_[which].data(), names_[which].size()))
+            return false;
+        node_->written = written_[which];
+        PRECORDCORE rec = &node_->core;
+        WinSendMsg(app.container, CM_INVALIDATERECORD, MPFROMP(&rec), MPFROM2SHORT(1, 0));
+        if (node_->info && node_->info->viewWindow)
+            WinSetWindowText(node_->info->viewWindow, node_->core.pszTree);
+        if (node_ == app.rootNode)
+            ShowRootInTitle();
+        StatisticsNodeChanged(node_);
+        app.documentModified = TRUE;
+        return true;
+    }
+
+    NodeRecord* node_;
+    std::string names_[2];
+    NodeStamp written_[2];
+};
+
+class IconStep final : public undo::Step {
+public:
+    explicit IconStep(bool shown) : shown_(shown) {}
+    std::string name() const override { return shown_ ? "show icons" : "hide icons"; }
+    std::size_t bytes() const override { return sizeof(*this); }
+    bool undo() override { return apply(!shown_); }
+    bool redo() override { return apply(shown_); }
+
+private:
+    static bool apply(bool shown)
+    {
+        if (!app.rootNode)
+            return false;
+        app.rootNode->flags = shown ? (app.rootNode->flags | NF_SHOW_ICONS) : (app.rootNode->flags & ~NF_SHOW_ICONS);
+        SetOutlineView(CV_TREE | CA_TREELINE | (shown ? CV_ICON : CV_TEXT));
+        app.documentModified = TRUE;
+        return true;
+    }
+    bool shown_;
+};
+
+// The outline's font lives in the root, and choosing it does not mark the document:
+// neither do its Undo and Redo.
+class FontStep final : public undo::Step {
+public:
+    FontStep(const FATTRS& oldFont, SHORT oldPoints)
+    {
+        fonts_[0] = oldFont;
+        points_[0] = oldPoints;
+        fonts_[1] = app.rootNode->info->font;
+        points_[1] = app.rootNode->info->pointSize;
+    }
+    std::string name() const override { return "font"; }
+    std::size_t bytes() const override { return sizeof(*this); }
+    bool undo() override { return apply(0); }
+    bool redo() override { return apply(1); }
+
+private:
+    bool apply(int which)
+    {
+        if (!app.rootNode || !app.rootNode->info)
+            return false;
+        app.rootNode->info->font = fonts_[which];
+        app.rootNode->info->pointSize = points_[which];
+        ApplyOutlineFont();
+        return true;
+    }
+    FATTRS fonts_[2];
+    SHORT points_[2];
+};
+
+void record(std::unique_ptr<undo::Step> step)
+{
+    g_lastRemoval = nullptr;
+    g_history.record(std::move(step));
+}
+
+}  // namespace
+
+undo::History& OutlineHistory()
+{
+    return g_history;
+}
+
+void ClearOutlineHistory()
+{
+    g_lastRemoval = nullptr;
+    g_history.clear();
+}
+
+BOOL OutlineUndo()
+{
+    g_lastRemoval = nullptr;
+    if (g_history.undo())
+        return TRUE;
+    WinAlarm(HWND_DESKTOP, WA_NOTE);
+    return FALSE;
+}
+
+BOOL OutlineRedo()
+{
+    g_lastRemoval = nullptr;
+    if (g_history.redo())
+        return TRUE;
+    WinAlarm(HWND_DESKTOP, WA_NOTE);
+    return FALSE;
+}
+
+std::string OutlineUndoMenuText(bool redo)
+{
+    const undo::Step* step = redo ? g_history.nextRedo() : g_history.nextUndo();
+    std::string text = redo ? "~Redo" : "~Undo";
+    if (step)
+        text += " " + step->name();
+    return text + (redo ? "\tCtrl+Y" : "\tCtrl+Z");
+}
+
+BOOL RemoveSubtreeUndoably(NodeRecord* node, SubtreeVerb verb)
+{
+    if (!node || node == app.rootNode || !NodeInOutline(node))
+        return FALSE;
+    std::unique_ptr<SubtreeStep> step;
+    try {
+        step = std::make_unique<SubtreeStep>(verb, node, true);
+        step->measure();
+    } catch (const std::bad_alloc&) {
+        step.reset();
+    }
+    if (step && step->bytes() > g_history.maxBytes()) {
+        // More than the history may hold: the older steps go as they would with it, and the
+        // subtree goes for good at once.
+        step.reset();
+        ClearOutlineHistory();
+    }
+    if (app.rootNode && app.rootNode->info && app.rootNode->info->entries && step)
+        step->countsOnRoot_ = 1;  // the root counts a Delete as one node, whatever its size
+    if (!step || !step->takeOut(true)) {
+        // Too big, or no memory to hold it: the subtree goes for good, as before Undo.
+        WalkTree(node, -1, WALK_DESTROY, nullptr);
+        currentFromSelection();
+        if (app.rootNode && app.rootNode->info && app.rootNode->info->entries)
+            --app.rootNode->info->entries;
+        app.documentModified = TRUE;
+        return TRUE;
+    }
+    SubtreeStep* kept = step.get();
+    // A step bigger than the whole bound is freed with its nodes at once.
+    record(std::move(step));
+    if (g_history.nextUndo() == kept)
+        g_lastRemoval = kept;
+    return TRUE;
+}
+
+void MarkLatestRemovalAsCut(NodeRecord* top)
+{
+    if (g_lastRemoval && g_lastRemoval->top_ == top && g_history.nextUndo() == g_lastRemoval)
+        g_lastRemoval->verb_ = SubtreeVerb::Cut;
+    g_lastRemoval = nullptr;
+}
+
+void RecordSubtreeInsertion(NodeRecord* top, SubtreeVerb verb, bool parentWasExpanded, ULONG countsOnRoot)
+{
+    if (!top)
+        return;
+    try {
+        auto step = std::make_unique<SubtreeStep>(verb, top, true);
+        step->measure();
+        step->parentExpandedOut_ = parentWasExpanded;
+        step->countsOnRoot_ = countsOnRoot;
+        record(std::move(step));
+    } catch (const std::bad_alloc&) {
+        // Without memory for the step, what came before cannot be undone in order either.
+        ClearOutlineHistory();
+    }
+}
+
+void RecordRename(NodeRecord* node, const char* oldName, const NodeStamp& oldWritten)
+{
+    if (!node)
+        return;
+    try {
+        record(std::make_unique<RenameStep>(node, oldName, oldWritten));
+    } catch (const std::bad_alloc&) {
+        ClearOutlineHistory();
+    }
+}
+
+void RecordIconToggle()
+{
+    if (!app.rootNode)
+        return;
+    try {
+        record(std::make_unique<IconStep>((app.rootNode->flags & NF_SHOW_ICONS) != 0));
+    } catch (const std::bad_alloc&) {
+        ClearOutlineHistory();
+    }
+}
+
+void RecordOutlineFont(const FATTRS& oldFont, SHORT oldPoints)
+{
+    if (!app.rootNode || !app.rootNode->info)
+        return;
+    try {
+        record(std::make_unique<FontStep>(oldFont, oldPoints));
+    } catch (const std::bad_alloc&) {
+        ClearOutlineHistory();
+    }
+}

@@ -1,0 +1,370 @@
+// Undo and Redo in the outline, through the outline window's commands in a running program:
+// each change, undone and redone, gives the document's saved bytes of before and after it.
+#include <cstring>
+#include <functional>
+
+#include "outline/outline_undo.h"
+#include "platform/pmdos.h"
+#include "platform/pmfont.h"
+#include "storage/document.h"
+#include "tests/app/spine_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr USHORT kEditMenu = 410;
+constexpr USHORT kUndo = 418;
+constexpr USHORT kRedo = 419;
+
+class OutlineUndoTest : public SpineTest {
+public:
+    // The cases below act through these.
+    using SpineTest::command;
+
+    // Selects node alone, as a click does, so that it becomes current even when it was
+    // selected already.
+    void select(NodeRecord* node)
+    {
+        while (auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+                   app.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED)))))
+            WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(r), MPFROM2SHORT(FALSE, CRA_SELECTED));
+        SpineTest::select(node);
+    }
+    // Root > Letters (book, open) > [Draft (page, text), Old (chapter, closed) > Note (page)],
+    // then Lists (list, content) and Last (page).
+    void build()
+    {
+        start();
+        DATETIME fixed{14, 5, 9, 0, 3, 1, 1993, 0, 0};
+        PmTestSetClock(&fixed);
+        letters = add(KIND_BOOK);
+        rename(letters, "Letters");
+        select(letters);
+        draft = add(KIND_PAGE);
+        rename(draft, "Draft");
+        setContent(draft, "Dear Sir,\nno.\n");
+        old = add(KIND_CHAPTER);
+        rename(old, "Old");
+        select(old);
+        note = add(KIND_PAGE);
+        rename(note, "Note");
+        setContent(note, std::string("a\0b", 3));
+        WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&old->core), nullptr);
+        select(app.rootNode);
+        lists = add(KIND_LIST);
+        rename(lists, "Lists");
+        setContent(lists, std::string("\x01\x00\x00\x00row", 7), 1);
+        last = add(KIND_PAGE);
+        rename(last, "Last");
+        PmTestSetClock(nullptr);
+        ClearOutlineHistory();  // the building is not what the tests undo
+        pmtest::processEvents();
+    }
+
+    Bytes saved()
+    {
+        std::string path = dir.file("saved.TSY");
+        EXPECT_TRUE(SaveDocument(app.mainClient, path.c_str()));
+        return testsupport::readFile(path);
+    }
+
+    HWND outlineMenu() { return WinWindowFromID(app.outlineFrame, FID_MENU); }
+
+    std::string itemText(USHORT id)
+    {
+        WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(kEditMenu), nullptr);
+        char text[256] = {};
+        WinSendMsg(outlineMenu(), MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+        return text;
+    }
+
+    bool enabled(USHORT id)
+    {
+        WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(kEditMenu), nullptr);
+        return !LONGFROMMR(WinSendMsg(outlineMenu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED)));
+    }
+
+    NodeRecord* letters = nullptr;
+    NodeRecord* draft = nullptr;
+    NodeRecord* old = nullptr;
+    NodeRecord* note = nullptr;
+    NodeRecord* lists = nullptr;
+    NodeRecord* last = nullptr;
+};
+
+// Every change of the outline, done, undone and redone: the saved bytes after Undo are those
+// of before, after Redo those of after, and the menu names the step both ways.
+TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(OutlineUndoTest&)> change;
+        std::string step;  // as the Undo and Redo items name it
+    };
+    const Case cases[] = {
+        {"add under a closed node with children",
+         [](OutlineUndoTest& t) {
+             t.select(t.old);
+             t.command(app.outlineClient, KIND_PAGE);
+         },
+         "add of #"},
+        {"add under a node without children",
+         [](OutlineUndoTest& t) {
+             t.select(t.last);
+             t.command(app.outlineClient, KIND_SECTION);
+         },
+         "add of #"},
+        {"delete of a subtree in the middle of its siblings",
+         [](OutlineUndoTest& t) {
+             t.select(t.letters);
+             t.command(app.outlineClient, 415);
+         },
+         "delete of Letters"},
+        {"delete of the only child of its parent",
+         [](OutlineUndoTest& t) {
+             t.select(t.note);
+             t.command(app.outlineClient, 415);
+         },
+         "delete of Note"},
+        {"cut of a subtree",
+         [](OutlineUndoTest& t) {
+             t.select(t.old);
+             t.command(app.outlineClient, 411);
+         },
+         "cut of Old"},
+        {"paste as the first child",
+         [](OutlineUndoTest& t) {
+             t.select(t.letters);
+             t.command(app.outlineClient, 412);
+             t.select(t.last);
+             t.command(app.outlineClient, 413);
+         },
+         "paste of Letters"},
+        {"paste after",
+         [](OutlineUndoTest& t) {
+             t.select(t.old);
+             t.command(app.outlineClient, 412);
+             t.select(t.lists);
+             t.command(app.outlineClient, 414);
+         },
+         "paste of Old"},
+        {"rename",
+         [](OutlineUndoTest& t) {
+             t.select(t.draft);
+             WinSetFocus(HWND_DESKTOP, app.container);
+             pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+             pmtest::typeText("Reply");
+             pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+             pmtest::processEvents();
+             EXPECT_STREQ(t.draft->core.pszTree, "Reply");
+         },
+         "rename"},
+        {"icons", [](OutlineUndoTest& t) { t.command(app.outlineClient, 421); }, "hide icons"},
+        {"font",
+         [](OutlineUndoTest& t) {
+             pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
+                 auto* fd = static_cast<FONTDLG*>(e.record);
+                 std::memset(&fd->fAttrs, 0, sizeof fd->fAttrs);
+                 fd->fAttrs.usRecordLength = sizeof(FATTRS);
+                 std::strcpy(fd->fAttrs.szFacename, "Tms Rmn");
+                 fd->sNominalPointSize = 140;
+                 return (fd->lReturn = DID_OK);
+             });
+             t.command(app.outlineClient, 422);
+         },
+         "font"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        EXPECT_FALSE(enabled(kUndo));
+        EXPECT_FALSE(enabled(kRedo));
+        EXPECT_EQ(itemText(kUndo), "~Undo\tCtrl+Z");
+        const Bytes before = saved();
+        c.change(*this);
+        const Bytes after = saved();
+        EXPECT_NE(after, before);
+        EXPECT_TRUE(enabled(kUndo));
+        EXPECT_FALSE(enabled(kRedo));
+        EXPECT_EQ(itemText(kUndo).rfind("~Undo " + c.step, 0), 0u) << itemText(kUndo);
+        command(app.outlineClient, kUndo);
+        EXPECT_EQ(saved(), before);
+        EXPECT_FALSE(enabled(kUndo));
+        EXPECT_EQ(itemText(kRedo).rfind("~Redo " + c.step, 0), 0u) << itemText(kRedo);
+        command(app.outlineClient, kRedo);
+        EXPECT_EQ(saved(), after);
+        // And once more, from the keyboard.
+        WinSetFocus(HWND_DESKTOP, app.container);
+        pmtest::pressKey(AF_CHAR | AF_CONTROL, 'z');
+        EXPECT_EQ(saved(), before);
+        pmtest::pressKey(AF_CHAR | AF_CONTROL, 'y');
+        EXPECT_EQ(saved(), after);
+        EXPECT_EQ(pmtest::alarmCount(), 0);
+        app.documentModified = FALSE;
+        StopApplication();
+        started = false;
+        pmtest::processEvents();
+        pmtest::setResponder(nullptr);
+        SetUp();
+    }
+}
+
+// Steps are undone in the reverse order and redone in order, each on the nodes themselves:
+// a node added under a node that is then deleted comes back with it.
+TEST_F(OutlineUndoTest, StepsUndoInReverseOrderAndTheCurrentNodeFollows)
+{
+    build();
+    const Bytes start = saved();
+    select(old);
+    NodeRecord* added = add(KIND_PAGE);
+    const Bytes withAdded = saved();
+    select(letters);
+    command(app.outlineClient, 415);
+    EXPECT_FALSE(NodeInOutline(added));
+    EXPECT_EQ(app.currentNode, lists) << "the next sibling takes the selection";
+    command(app.outlineClient, kUndo);
+    EXPECT_EQ(app.currentNode, letters);
+    EXPECT_EQ(ParentOf(added), old);
+    EXPECT_EQ(saved(), withAdded);
+    command(app.outlineClient, kUndo);
+    EXPECT_EQ(saved(), start);
+    EXPECT_FALSE(NodeInOutline(added));
+    command(app.outlineClient, kRedo);
+    command(app.outlineClient, kRedo);
+    EXPECT_FALSE(NodeInOutline(letters));
+    // A new change drops what could have been redone; nothing is left to redo.
+    command(app.outlineClient, kUndo);
+    select(last);
+    command(app.outlineClient, 421);
+    EXPECT_FALSE(enabled(kRedo));
+    command(app.outlineClient, kRedo);
+    EXPECT_EQ(pmtest::alarmCount(), 1);
+}
+
+// The history is the document's: kept across a save, dropped by New and Open. Undo marks
+// the document, even back at the saved state; Font, which does not mark, undoes unmarked.
+TEST_F(OutlineUndoTest, TheHistoryBelongsToTheDocumentAndUndoMarksIt)
+{
+    build();
+    select(note);
+    command(app.outlineClient, 415);
+    const std::string path = dir.file("doc.TSY");
+    files.push_back(path);
+    command(app.mainClient, 304);
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_TRUE(enabled(kUndo));
+    command(app.outlineClient, kUndo);
+    EXPECT_TRUE(app.documentModified);
+    command(app.outlineClient, kRedo);
+    EXPECT_TRUE(app.documentModified) << "back at the saved state, still marked";
+    answers.push_back(MBID_NO);
+    command(app.mainClient, 301);
+    EXPECT_FALSE(enabled(kUndo));
+    EXPECT_EQ(OutlineHistory().size(), 0u);
+
+    pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
+        auto* fd = static_cast<FONTDLG*>(e.record);
+        fd->sNominalPointSize = 200;
+        return (fd->lReturn = DID_OK);
+    });
+    command(app.outlineClient, 422);
+    EXPECT_FALSE(app.documentModified);
+    command(app.outlineClient, kUndo);
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(itemText(kRedo), "~Redo font\tCtrl+Y");
+}
+
+// A view open in an added subtree closes when Undo takes it out and does not come back with
+// Redo; a page whose text was not yet stored keeps it through Delete and Undo.
+TEST_F(OutlineUndoTest, UndoClosesTheViewsOfWhatItTakesOut)
+{
+    build();
+    NodeRecord* page = add(KIND_PAGE);
+    select(page);
+    command(app.outlineClient, 416);
+    HWND view = page->info->viewWindow;
+    ASSERT_NE(view, NULLHANDLE);
+    command(app.outlineClient, kUndo);
+    EXPECT_FALSE(WinIsWindow(app.hab, view));
+    EXPECT_FALSE(NodeInOutline(page));
+    command(app.outlineClient, kRedo);
+    EXPECT_TRUE(NodeInOutline(page));
+    EXPECT_EQ(page->info->viewWindow, NULLHANDLE);
+
+    select(draft);
+    command(app.outlineClient, 416);
+    ASSERT_NE(draft->info->viewControl, NULLHANDLE);
+    WinSetWindowText(draft->info->viewControl, "typed, not stored");
+    select(letters);
+    command(app.outlineClient, 415);
+    command(app.outlineClient, kUndo);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(draft->info->content), draft->info->contentSize),
+              "typed, not stored");
+    EXPECT_EQ(draft->info->viewWindow, NULLHANDLE);
+}
+
+// The menu shows a name as it is (a tilde is no mnemonic) and cuts a long one short.
+TEST_F(OutlineUndoTest, TheMenuNamesTheNodeAsItIs)
+{
+    build();
+    rename(last, "a~b\tc");
+    select(last);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(itemText(kUndo), "~Undo delete of a~~b c\tCtrl+Z");
+    rename(lists, "An address book with a very long name, longer than any menu");
+    select(lists);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(itemText(kUndo), "~Undo delete of An address book with a very long name, l...\tCtrl+Z");
+}
+
+// The bounds: the oldest steps go past the count, and past the memory; a Delete bigger than
+// the whole bound is not kept (its nodes are freed at once) and takes the history with it.
+TEST_F(OutlineUndoTest, TheHistoryIsBoundedByStepsAndMemory)
+{
+    build();
+    for (size_t i = 0; i < kOutlineUndoSteps + 5; ++i)
+        command(app.outlineClient, 421);
+    EXPECT_EQ(OutlineHistory().size(), kOutlineUndoSteps);
+    ClearOutlineHistory();
+
+    setContent(draft, std::string(kOutlineUndoBytes / 2, 'x'));
+    setContent(last, std::string(kOutlineUndoBytes / 2, 'y'));
+    select(draft);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(OutlineHistory().size(), 1u);
+    select(last);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(OutlineHistory().size(), 1u) << "the older Delete left";
+    EXPECT_LE(OutlineHistory().bytes(), kOutlineUndoBytes);
+    EXPECT_EQ(itemText(kUndo).rfind("~Undo delete of Last", 0), 0u);
+
+    setContent(note, std::string(kOutlineUndoBytes + 1, 'z'));
+    select(note);
+    command(app.outlineClient, 415);
+    EXPECT_EQ(OutlineHistory().size(), 0u);
+    EXPECT_FALSE(NodeInOutline(note));
+    EXPECT_FALSE(enabled(kUndo));
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Z while a name is being typed ends the naming and takes the typed name back.
+TEST_F(OutlineUndoTest, UndoWhileNamingTakesTheTypedNameBack)
+{
+    build();
+    select(draft);
+    WinSetFocus(HWND_DESKTOP, app.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    ASSERT_TRUE(app.outlineEditing);
+    pmtest::typeText("Half");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'z');
+    pmtest::processEvents();
+    EXPECT_FALSE(app.outlineEditing);
+    EXPECT_STREQ(draft->core.pszTree, "Draft");
+    EXPECT_EQ(itemText(kRedo), "~Redo rename\tCtrl+Y");
+}
+
+}  // namespace
