@@ -130,11 +130,8 @@ void ExportDocumentCommand(HWND owner)
         return;
 
     // What the open views show goes out: their changes are stored into the entries first,
-    // as Save stores them (the document stays modified until it is saved).
-    // A cell being typed in counts as typed, as when its view closes.
-    for (const Placed& p : exportNodes(top, whole))
-        if (p.node->info && p.node->info->viewWindow && p.node->info->viewEditing && p.node->info->viewControl)
-            WinSendMsg(p.node->info->viewControl, CM_CLOSEEDIT, nullptr, nullptr);
+    // as Save stores them (the document stays modified until it is saved); a table view
+    // stores a cell being typed in with the rest.
     const LONG walkDepth = whole ? 0 : -1;
     WalkTree(top, walkDepth, WALK_STORE_CHANGED, nullptr);
     ULONG unstored = 0;

@@ -735,8 +735,18 @@ MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPA
         return MRFROMLONG(0);
     case UM_LOAD_VIEW:
         return LoadView(kind, hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
-    case UM_STORE_VIEW:
+    case UM_STORE_VIEW: {
+        // What is being typed in a cell is stored with the rest, as when the view closes:
+        // the document's Save and its close question store views this way.
+        NodeInfo* info = infoOf(hwnd);
+        if (info && info->viewControl && info->viewEditing) {
+            NodeRecord* node = ListNodeOf(hwnd);
+            send(info->viewControl, CM_CLOSEEDIT);
+            if (!ListStillBound(hwnd, node))
+                return MRFROMLONG(FALSE);
+        }
         return StoreView(kind, hwnd);
+    }
     case UM_QUERY_VIEW_CHANGED: {
         // What is being typed in a cell counts as a change too.
         NodeInfo* info = infoOf(hwnd);

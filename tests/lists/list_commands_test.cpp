@@ -624,6 +624,15 @@ TEST_F(ListTest, ViewSaysWhetherItHoldsUnstoredChanges)
     EXPECT_TRUE(unstored());
     store(view);
     EXPECT_FALSE(unstored());
+
+    // The document's Save stores the view while a cell is being typed in: the typing goes with it.
+    command(view, LIST_CMD_COLUMN_1);
+    pmtest::typeText("again");
+    store(view);
+    EXPECT_FALSE(node->info->viewEditing);
+    EXPECT_FALSE(unstored());
+    EXPECT_EQ(contentOf(node).substr(0, 4), str("A") + str("B")) << "the headings stay";
+    EXPECT_NE(contentOf(node).find("again"), std::string::npos);
 }
 
 TEST_F(ListTest, DestroyedWithoutCloseTheNodeForgetsTheView)

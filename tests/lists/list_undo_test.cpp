@@ -263,8 +263,12 @@ TEST_F(UndoTest, AChainOfChangesUndoesAndRedoesThroughEveryState)
     then([&] {
         select(cnr, rows(cnr)[0]);
         send(view, ADDR_CMD_ADD);  // opens the new row's Name
+        send(view, ADDR_CMD_END_EDIT);
     });
-    then([&] { commit("d"); });
+    then([&] {
+        send(view, ADDR_CMD_BEGIN_EDIT);
+        commit("d");
+    });
     then([&] { send(view, ADDR_CMD_SORT); });
     then([&] {
         select(cnr, rows(cnr)[3]);  // the added row, now last
