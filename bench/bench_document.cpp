@@ -79,6 +79,20 @@ void BM_OpenDocument(benchmark::State& state)
                                                                     benchmark::Counter::kInvert);
 }
 
+// Closing a document frees its nodes and empties the outline, for New and Open.
+void BM_CloseDocument(benchmark::State& state)
+{
+    StartBenchProgram();
+    std::string path = makeDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        open(path);
+        app.documentModified = FALSE;
+        state.ResumeTiming();
+        QueryCloseDocument();
+    }
+}
+
 void BM_SaveDocument(benchmark::State& state)
 {
     StartBenchProgram();
@@ -110,6 +124,7 @@ void BM_CopyFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_OpenDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CatFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyFile)->Arg(100000)->Unit(benchmark::kMillisecond);
