@@ -37,6 +37,12 @@ APIRET PmMakeFolders(PCSZ path);
 // Writes data as the whole new content of path: a hidden file beside it, flushed to the
 // disk and renamed over it, so that the path holds the old bytes or all the new ones.
 APIRET PmWriteWholeFile(PCSZ path, const void* data, size_t size);
+// The same from pieces that laid end to end are the content.
+struct PmBytes {
+    const void* data;
+    size_t size;
+};
+APIRET PmWriteWholeFile(PCSZ path, const PmBytes* pieces, size_t count);
 // Creates path holding data, only when nothing is there: the content is complete before
 // the name appears, and of two callers at the same moment exactly one succeeds. A path
 // that exists gives ERROR_OPEN_FAILED.

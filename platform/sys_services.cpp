@@ -175,13 +175,30 @@ APIRET PmMakeFolders(PCSZ path)
 
 APIRET PmWriteWholeFile(PCSZ path, const void* data, size_t size)
 {
-    if (!path || !*path || (!data && size))
+    const PmBytes whole{data, size};
+    return PmWriteWholeFile(path, &whole, 1);
+}
+
+APIRET PmWriteWholeFile(PCSZ path, const PmBytes* pieces, size_t count)
+{
+    if (!path || !*path || (!pieces && count))
         return ERROR_INVALID_PARAMETER;
+    for (size_t i = 0; i < count; ++i)
+        if (!pieces[i].data && pieces[i].size)
+            return ERROR_INVALID_PARAMETER;
     std::string temp;
     const int fd = createBeside(path, &temp, 0600);
     if (fd < 0)
         return fromErrno(errno, ERROR_OPEN_FAILED);
-    APIRET rc = fillTemp(fd, temp, data, size, true);
+    APIRET rc = NO_ERROR;
+    for (size_t i = 0; i < count && rc == NO_ERROR; ++i)
+        rc = writeAll(fd, pieces[i].data, pieces[i].size);
+    if (rc != NO_ERROR) {
+        ::close(fd);
+        unlink(temp.c_str());
+        return rc;
+    }
+    rc = fillTemp(fd, temp, nullptr, 0, true);
     if (rc != NO_ERROR)
         return rc;
     if (rename(temp.c_str(), path) != 0) {

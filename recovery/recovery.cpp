@@ -101,7 +101,6 @@ void writeCopy()
         warnCopies(rc);
         return;
     }
-    std::vector<uint8_t> bytes = s.writer->TakeBuffer();
     RecoveryHeader header;
     header.pid = s.pid;
     header.host = s.host;
@@ -110,29 +109,24 @@ void writeCopy()
         header.path = PmAbsolutePath(app.documentFileName.c_str());
     if (s.identityPath == app.documentFileName)
         header.identity = s.identity;
-    bool ok = true;
-    try {
-        if (bytes.capacity() < s.lastSnapshotSize)
-            bytes.reserve(s.lastSnapshotSize + s.lastSnapshotSize / 8);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    const size_t before = bytes.size();
+    // The header goes first once the document's size is known.
+    std::vector<std::vector<uint8_t>> pieces(1);
+    bool ok = EncodeDocumentSnapshot(pieces, s.lastSnapshotSize);
     if (ok) {
+        for (size_t i = 1; i < pieces.size(); ++i)
+            header.documentSize += pieces[i].size();
         try {
-            AppendRecoveryHeader(bytes, header);
+            AppendRecoveryHeader(pieces[0], header);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
     }
-    const size_t headerSize = bytes.size() - before;
-    ok = ok && EncodeDocumentSnapshot(bytes) && PatchRecoveryDocumentSize(bytes, headerSize);
     if (!ok) {
         warnCopies(ERROR_NOT_ENOUGH_MEMORY);
         return;
     }
-    s.lastSnapshotSize = bytes.size();
-    s.writer->Write(s.copyPath, std::move(bytes));
+    s.lastSnapshotSize = static_cast<size_t>(header.documentSize);
+    s.writer->Write(s.copyPath, std::move(pieces));
     s.copyWritten = true;
 }
 

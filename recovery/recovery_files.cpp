@@ -156,19 +156,8 @@ void AppendRecoveryHeader(std::vector<uint8_t>& out, const RecoveryHeader& h)
                   static_cast<uint64_t>(h.identity.modifiedNs < 0 ? 0 : h.identity.modifiedNs));
     append(out, identity);
     char size[64];
-    std::snprintf(size, sizeof size, "document %0*" PRIu64 "\n", kSizeDigits, h.documentSize);
+    std::snprintf(size, sizeof size, "document %" PRIu64 "\n", h.documentSize);
     append(out, size);
-}
-
-bool PatchRecoveryDocumentSize(std::vector<uint8_t>& out, size_t headerSize)
-{
-    const size_t field = kSizeDigits + 1;
-    if (headerSize < field || headerSize > out.size())
-        return false;
-    char size[64];
-    std::snprintf(size, sizeof size, "%0*" PRIu64, kSizeDigits, static_cast<uint64_t>(out.size() - headerSize));
-    std::memcpy(out.data() + headerSize - field, size, kSizeDigits);
-    return true;
 }
 
 RecoveryRead ReadRecoveryHeader(const uint8_t* data, size_t size, RecoveryHeader* h, size_t* documentOffset)

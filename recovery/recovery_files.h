@@ -23,11 +23,8 @@ struct RecoveryHeader {
     uint64_t documentSize = 0;
 };
 
-// The header with a document size field of fixed width, so that it can be filled in
-// after the document has been appended (PatchRecoveryDocumentSize).
+// The header; the document's documentSize bytes follow it.
 void AppendRecoveryHeader(std::vector<uint8_t>& out, const RecoveryHeader& header);
-// Sets the size field to everything after the header; false when out holds no header.
-bool PatchRecoveryDocumentSize(std::vector<uint8_t>& out, size_t headerSize);
 
 enum class RecoveryRead {
     Ok,

@@ -17,14 +17,14 @@ RecoveryWriter::~RecoveryWriter()
     thread_.join();
 }
 
-void RecoveryWriter::Write(const std::string& path, std::vector<uint8_t> bytes)
+void RecoveryWriter::Write(const std::string& path, std::vector<std::vector<uint8_t>> pieces)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!jobs_.empty() && !jobs_.back().remove && jobs_.back().path == path)
-            jobs_.back().bytes = std::move(bytes);
+            jobs_.back().pieces = std::move(pieces);
         else
-            jobs_.push_back(Job{false, path, std::move(bytes)});
+            jobs_.push_back(Job{false, path, std::move(pieces)});
     }
     wake_.notify_all();
 }
@@ -53,15 +53,6 @@ APIRET RecoveryWriter::TakeFailure()
     return std::exchange(failure_, NO_ERROR);
 }
 
-std::vector<uint8_t> RecoveryWriter::TakeBuffer()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<uint8_t> buffer = std::move(spare_);
-    spare_ = {};
-    buffer.clear();
-    return buffer;
-}
-
 void RecoveryWriter::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -76,14 +67,20 @@ void RecoveryWriter::run()
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        const APIRET rc = job.remove ? PmRemoveFile(job.path.c_str())
-                                     : PmWriteWholeFile(job.path.c_str(), job.bytes.data(), job.bytes.size());
+        APIRET rc = NO_ERROR;
+        if (job.remove) {
+            rc = PmRemoveFile(job.path.c_str());
+        } else {
+            std::vector<PmBytes> pieces;
+            for (const std::vector<uint8_t>& p : job.pieces)
+                pieces.push_back({p.data(), p.size()});
+            rc = PmWriteWholeFile(job.path.c_str(), pieces.data(), pieces.size());
+        }
+        job = Job{};  // the memory goes here, off the UI thread
         lock.lock();
         busy_ = false;
         if (rc != NO_ERROR && failure_ == NO_ERROR && !job.remove)
             failure_ = rc;
-        if (!job.remove && job.bytes.capacity() > spare_.capacity())
-            spare_ = std::move(job.bytes);
         if (jobs_.empty())
             idle_.notify_all();
     }

@@ -20,8 +20,8 @@ public:
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-    // Writes bytes as the whole new content of path (see PmWriteWholeFile).
-    void Write(const std::string& path, std::vector<uint8_t> bytes);
+    // Writes the pieces, end to end, as the whole new content of path (see PmWriteWholeFile).
+    void Write(const std::string& path, std::vector<std::vector<uint8_t>> pieces);
     // Removes path once the jobs before it are done.
     void Remove(const std::string& path);
     // Waits until every job given so far is done.
@@ -33,7 +33,7 @@ private:
     struct Job {
         bool remove = false;
         std::string path;
-        std::vector<uint8_t> bytes;
+        std::vector<std::vector<uint8_t>> pieces;
     };
     void run();
 
@@ -44,11 +44,5 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     APIRET failure_ = 0;
-    std::vector<uint8_t> spare_;  // a written job's buffer, handed back for the next snapshot
     std::thread thread_;
-
-public:
-    // A buffer to encode the next snapshot into: the last one written, emptied, so that its
-    // pages need not be faulted in again.
-    std::vector<uint8_t> TakeBuffer();
 };

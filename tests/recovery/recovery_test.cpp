@@ -125,11 +125,10 @@ protected:
         h.path = documentPath;
         h.time = "2026-12-20 09:58";
         h.identity = PmQueryFileIdentity(documentPath.c_str());
+        h.documentSize = document.size();
         std::vector<uint8_t> bytes;
         AppendRecoveryHeader(bytes, h);
-        const size_t headerSize = bytes.size();
         bytes.insert(bytes.end(), document.begin(), document.end());
-        PatchRecoveryDocumentSize(bytes, headerSize);
         PmMakeFolders(RecoveryFolder().c_str());
         const std::string path = RecoveryFolder() + "/" + RecoveryCopyName(h.host, pid);
         testsupport::writeFile(path, Bytes(bytes.begin(), bytes.end()));
