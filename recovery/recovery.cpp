@@ -455,7 +455,7 @@ int RecoveryOffer(HWND owner)
         // Only copies of runs on this machine that have ended: a live one is still at work.
         if (header.host != s.host || header.pid == s.pid || PmProcessRunning(header.pid))
             continue;
-        const std::string docName = header.path.empty() ? "a tessary not yet saved" : baseOf(header.path);
+        const std::string docName = header.path.empty() ? "an unnamed tessary" : baseOf(header.path);
         const std::string text = "PM Tessary was not closed properly. Recover the unsaved changes to " + docName +
                                  " from " + header.time + "?";
         if (WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, MB_YESNO | MB_ICONQUESTION) !=
