@@ -259,6 +259,35 @@ TEST_F(Recovery, ClosingWithoutSavingAndANormalEndTakeTheCopyAway)
     EXPECT_FALSE(exists(copy));
 }
 
+// With no view open, the copy's document is the file a save writes, byte for byte: order,
+// depths, children and expansion flags, over enough nodes that several threads encode it.
+TEST_F(Recovery, TheCopysDocumentIsTheSavedFileOfALargeOutline)
+{
+    start();
+    for (int b = 0; b < 850; ++b) {
+        NodeRecord* book = CreateNode(app.rootNode, KIND_BOOK, TRUE, TRUE);
+        for (int c = 0; c < 3; ++c) {
+            NodeRecord* chapter = CreateNode(book, KIND_CHAPTER, TRUE, TRUE);
+            for (int p = 0; p < 2; ++p)
+                setContent(CreateNode(chapter, KIND_PAGE, TRUE, TRUE), "page " + std::to_string(b * 6 + c * 2 + p));
+            if (c == 1)
+                WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&chapter->core), nullptr);
+        }
+    }
+    CreateNode(nullptr, KIND_BOOK, TRUE, TRUE);  // a second top-level record
+    app.documentModified = TRUE;
+    RecoveryWriteNow();
+    RecoveryWait();
+    RecoveryHeader header;
+    Bytes document;
+    ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
+    const std::string path = dir.file("large.TSY");
+    ASSERT_EQ(SaveDocument(app.mainClient, path.c_str()), 1);
+    const Bytes saved = testsupport::readFile(path);
+    ASSERT_EQ(document.size(), saved.size());
+    EXPECT_TRUE(document == saved);
+}
+
 // What a view answers for the copy is what its store would put into the node, and asking
 // stores nothing.
 TEST_F(Recovery, EveryViewAnswersWhatAStoreWouldKeep)
