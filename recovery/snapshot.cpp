@@ -54,8 +54,9 @@ bool encodeRange(const CNRTREEENTRY* begin, const CNRTREEENTRY* end, size_t rese
                 __builtin_prefetch(ahead->core.pszTree);
             }
             if (end - e > 2)
-                if (const NodeInfo* info = nodeOf(e[2])->info)
-                    __builtin_prefetch(info->content);
+                if (const NodeInfo* info = nodeOf(e[2])->info; info && info->content)
+                    for (ULONG at = 0; at < info->contentSize && at < 4096; at += 64)
+                        __builtin_prefetch(info->content + at);
             NodeRecord* node = nodeOf(*e);
             if (node->info && node->info->viewWindow) {
                 out.emplace_back();
