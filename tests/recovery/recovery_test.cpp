@@ -352,6 +352,38 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheDocumentGoesOn)
     EXPECT_EQ(testsupport::ContentOf(page), "round 2");
 }
 
+// The writer thread's failure and a backup's are each told once, and the save goes on.
+TEST_F(Recovery, AFailedCopyOnTheWriterThreadAndAFailedBackupAreToldOnceEach)
+{
+    start();
+    // A folder where the copy should go: the rename over it fails on the writer thread.
+    ASSERT_EQ(PmMakeFolders(RecoveryCopyPath().c_str()), NO_ERROR);
+    const std::string path = dir.file("kept.TSY");
+    NodeRecord* page = add(KIND_PAGE);
+    files.push_back(path);
+    command(app.mainClient, 304);
+    // A file where the document's backup folder should go.
+    const std::string backups = BackupFolderOf(PmAbsolutePath(path.c_str()));
+    PmMakeFolders(backups.substr(0, backups.find_last_of('/')).c_str());
+    testsupport::writeFile(backups, Bytes{'x'});
+    for (int round = 0; round < 3; ++round) {
+        setContent(page, "round " + std::to_string(round));
+        app.documentModified = TRUE;
+        RecoveryWriteNow();
+        tickAt(round * 10);  // the failure is told on the next tick
+        command(app.mainClient, 303);
+    }
+    std::vector<std::string> firstLines;
+    for (const Box& b : boxes)
+        firstLines.push_back(b.text.substr(0, b.text.find('\n')));
+    std::sort(firstLines.begin(), firstLines.end());
+    EXPECT_EQ(firstLines, (std::vector<std::string>{"Recovery copies of the document cannot be written.",
+                                                    "The previous version of the document cannot be kept as a backup."}));
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_TRUE(contains(testsupport::readFile(path), "round 2"));
+    rmdir(RecoveryCopyPath().c_str());
+}
+
 // ---- Start-up: what a crashed run left ----
 
 TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
