@@ -1,5 +1,6 @@
 #include "recovery/recovery_files.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -12,12 +13,11 @@ constexpr char kRecoveryMagic[] = "PM Tessary recovery 1\n";
 constexpr char kLockMagic[] = "PM Tessary lock 1\n";
 constexpr int kSizeDigits = 20;
 
-// A value on one line: control bytes would break the line, so they go.
+// A value on one line: a line end in it would end it early.
 std::string oneLine(const std::string& s)
 {
-    std::string out;
-    for (char c : s)
-        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    std::string out = s;
+    std::replace(out.begin(), out.end(), '\n', '?');
     return out;
 }
 
