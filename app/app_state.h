@@ -2,7 +2,9 @@
 // and the clipboard atoms. Created at start-up and kept until exit.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pmwin.h"
 
@@ -43,6 +45,17 @@ constexpr ULONG UM_OPEN_VIEW = WM_USER + 3;
 constexpr ULONG UM_FIND = WM_USER + 4;
 // Sent to a view: TRUE when it holds changes not yet stored into its node.
 constexpr ULONG UM_QUERY_VIEW_CHANGED = WM_USER + 5;
+// Sent to a view: its present content, as a store would put it into its node, without
+// storing anything (no stamp, flag, placement or content of the node changes). mp1: the
+// ViewContent to fill. TRUE when filled; FALSE leaves the node's stored content standing.
+constexpr ULONG UM_QUERY_VIEW_CONTENT = WM_USER + 6;
+struct ViewContent {
+    std::vector<uint8_t> bytes;
+    ULONG entries = 0;
+    LONG splitBar = 0;
+};
+// Posted to the main client once start-up is done: offers what a crashed copy left.
+constexpr ULONG UM_OFFER_RECOVERY = WM_USER + 7;
 
 // The statistics window follows the node it shows: after that node changed (stored,
 // renamed, opened) it shows the present figures; after it is deleted, the empty hyphens.

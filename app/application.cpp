@@ -19,6 +19,7 @@
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "recovery/recovery.h"
 #include "resources/resources.h"
 #include "search/find_window.h"
 #include "storage/document.h"
@@ -190,20 +191,26 @@ int StartApplication(int argc, char** argv)
     app.atomToDo = WinAddAtom(atoms, kFormatNames[2]);
     app.atomLst2 = WinAddAtom(atoms, kFormatNames[3]);
     fillDialogRecords();
+    RecoveryStart();
 
     // Exactly one argument names a document; none or several make a new one.
     if (argc == 2) {
-        if (!OpenDocument(app.outlineClient, argv[1]))
+        if (!RecoveryClaimDocument(app.mainClient, argv[1]) || !OpenDocument(app.outlineClient, argv[1]))
             NewDocument();
+        else
+            RecoveryDocumentOpened(argv[1]);
     } else {
         WinPostMsg(app.mainClient, WM_COMMAND, MPFROMSHORT(301), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     }
+    // After the document above: what a crashed run left is offered once the program is up.
+    WinPostMsg(app.mainClient, UM_OFFER_RECOVERY, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, app.container);
     return 1;
 }
 
 void StopApplication()
 {
+    RecoveryStop();  // a normal end: the recovery copy and the lock go
     if (app.helpInstance)
         WinDestroyHelpInstance(app.helpInstance);
     app.helpInstance = NULLHANDLE;

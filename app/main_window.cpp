@@ -15,6 +15,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "recovery/recovery.h"
 #include "search/find_window.h"
 #include "storage/document.h"
 
@@ -78,8 +79,13 @@ void saveAs(HWND hwnd)
         if (path == app.documentFileName || AskReplaceFile(hwnd, path.c_str()))
             break;
     }
-    if (SaveDocument(hwnd, path.c_str()))
+    if (path == app.documentFileName && !RecoveryConfirmSave(hwnd, path.c_str()))
+        return;
+    RecoveryBeforeSave(path.c_str());
+    if (SaveDocument(hwnd, path.c_str())) {
         app.documentModified = FALSE;
+        RecoveryDocumentSaved(path.c_str());
+    }
 }
 
 void save(HWND hwnd)
@@ -89,8 +95,14 @@ void save(HWND hwnd)
         return;
     }
     std::string name = app.documentFileName;
-    if (SaveDocument(hwnd, name.c_str()))
+    // Someone else's version on disk is not written over unasked; No leaves the document modified.
+    if (!RecoveryConfirmSave(hwnd, name.c_str()))
+        return;
+    RecoveryBeforeSave(name.c_str());
+    if (SaveDocument(hwnd, name.c_str())) {
         app.documentModified = FALSE;
+        RecoveryDocumentSaved(name.c_str());
+    }
 }
 
 void open(HWND hwnd)
@@ -102,12 +114,20 @@ void open(HWND hwnd)
     // A file that cannot be a document is refused while the present one is still there.
     if (!CheckDocumentFile(app.outlineClient, path.c_str()))
         return;
-    if (!QueryCloseDocument())
+    // Another running copy's document is opened only when the user says so.
+    if (!RecoveryClaimDocument(hwnd, path.c_str()))
         return;
+    if (!QueryCloseDocument()) {
+        RecoveryDropClaim(path.c_str());
+        return;
+    }
+    RecoveryDocumentClosed(path.c_str());
     app.documentModified = FALSE;
     app.outlineEditing = FALSE;
     if (!OpenDocument(app.outlineClient, path.c_str()))
         NewDocument();  // never without a document, and never one that names the refused file
+    else
+        RecoveryDocumentOpened(path.c_str());
 }
 
 void toggleStatistics()
@@ -135,6 +155,7 @@ void NewDocument()
 {
     if (!QueryCloseDocument())
         return;
+    RecoveryDocumentClosed();
     NodeRecord* root = CreateNode(nullptr, KIND_ROOT, TRUE, TRUE);
     if (!root) {
         ShowError(app.mainClient, "Not enough memory for a new document.");
@@ -224,6 +245,14 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ERASEBACKGROUND:
         return MRFROMLONG(TRUE);
     case WM_SIZE:
+        return nullptr;
+    case WM_TIMER:
+        if (LONGFROMMP(mp1) == RECOVERY_TIMER_ID)
+            RecoveryTick();
+        return nullptr;
+    case UM_OFFER_RECOVERY:
+        if (RecoveryOffer(hwnd) < 0)
+            NewDocument();
         return nullptr;
     case WM_CLOSE:
         if (QueryCloseDocument())

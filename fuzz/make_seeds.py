@@ -210,6 +210,15 @@ def main():
     write("clipboard_text", "utf16-text", "Gr\u00fc\u00dfe \u2014 \u65e5\u672c\r\nline".encode("utf-16-le"))
     for name, data in MLE.items():
         write("mle_window", name, data)
+    doc = DOCUMENTS[sorted(DOCUMENTS)[0]]
+    path = b"/home/ann/notes \n odd.TSY"
+    recovery = (b"PM Tessary recovery 1\npid 4242\nhost box\ntime 2026-12-20 11:42\npath %d\n%s\n"
+                b"identity 1 2049 131 190 1766230970123456789\ndocument %d\n" % (len(path), path, len(doc)))
+    write("recovery_files", "copy", recovery + doc)
+    write("recovery_files", "copy-cut", recovery + doc[:-7])
+    write("recovery_files", "unsaved", b"PM Tessary recovery 1\npid 7\nhost box\ntime 2026-12-20 11:42\npath 0\n\n"
+                                     b"identity 0 0 0 0 0\ndocument 0\n")
+    write("recovery_files", "lock", b"PM Tessary lock 1\nuser ann\nhost box\npid 4242\ntime 2026-12-20 08:15\n")
     for kind, cases in REGRESSIONS.items():
         d = os.path.join(ROOT, "regressions", kind)
         os.makedirs(d, exist_ok=True)

@@ -265,6 +265,41 @@ bool EncodeIntoNode(const ListKind& kind, HWND view, NodeInfo* info)
     return true;
 }
 
+// The rows as a store would encode them, into content alone: the node keeps its content,
+// flags, stamps and placement. A view that keeps its loaded bytes answers those.
+MRESULT QueryContent(const ListKind& kind, HWND view, ViewContent* content)
+{
+    NodeRecord* node = ListNodeOf(view);
+    NodeInfo* info = node ? node->info : nullptr;
+    if (!info || !info->viewControl || !content)
+        return MRFROMLONG(FALSE);
+    HWND cnr = info->viewControl;
+    CNRINFO ci{};
+    ci.cb = sizeof ci;
+    content->splitBar = send(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci)) ? ci.xVertSplitbar
+                                                                                      : info->splitBar;
+    try {
+        if (info->contentKept) {
+            content->bytes.assign(info->content, info->content + (info->content ? info->contentSize : 0));
+            content->entries = info->entries;
+            return MRFROMLONG(TRUE);
+        }
+        const uint64_t header = kind.headerBytes ? kind.headerBytes(cnr) : 0;
+        const uint64_t total = header + EncodeListContent(cnr, LIST_MEASURE, kind, nullptr);
+        if (total > std::numeric_limits<ULONG>::max())
+            return MRFROMLONG(FALSE);
+        content->bytes.resize(total);
+        ByteWriter out(content->bytes.data(), total);
+        if (kind.writeHeader)
+            kind.writeHeader(cnr, out);
+        content->entries = static_cast<ULONG>(
+            EncodeListContent(cnr, LIST_WRITE, kind, total ? content->bytes.data() + header : nullptr));
+    } catch (const std::bad_alloc&) {
+        return MRFROMLONG(FALSE);
+    }
+    return MRFROMLONG(TRUE);
+}
+
 MRESULT StoreView(const ListKind& kind, HWND view)
 {
     NodeRecord* node = ListNodeOf(view);
@@ -747,6 +782,8 @@ MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPA
         }
         return StoreView(kind, hwnd);
     }
+    case UM_QUERY_VIEW_CONTENT:
+        return QueryContent(kind, hwnd, static_cast<ViewContent*>(PVOIDFROMMP(mp1)));
     case UM_QUERY_VIEW_CHANGED: {
         // What is being typed in a cell counts as a change too.
         NodeInfo* info = infoOf(hwnd);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/app_state.h"
@@ -522,6 +523,43 @@ void Close(HWND page)
     WinDestroyWindow(frame);
 }
 
+// The editor's text in the bytes a store would keep, and nothing else: the node, the
+// editor's changed flag and the window stay as they are.
+MRESULT QueryContent(HWND page, ViewContent* content)
+{
+    HWND editor = editorOf(page);
+    if (!editor || !content)
+        return MRFROMLONG(FALSE);
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    LONG length = static_cast<LONG>(LONGFROMMR(send(editor, MLM_QUERYTEXTLENGTH)));
+    ULONG s = LONGFROMMR(send(editor, MLM_QUERYFORMATTEXTLENGTH, MPFROMLONG(0), MPFROMLONG(static_cast<ULONG>(length))));
+    content->bytes.clear();
+    content->entries = 1;
+    if (!s)
+        return MRFROMLONG(TRUE);
+    BYTE* buffer = static_cast<BYTE*>(std::malloc(kPiece));
+    if (!buffer)
+        return MRFROMLONG(FALSE);
+    bool ok = true;
+    try {
+        content->bytes.reserve(s);
+        send(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer), MPFROMLONG(kPiece));
+        IPT at = 0;
+        while (content->bytes.size() < s) {
+            ULONG want = s - content->bytes.size() < kPiece ? s - static_cast<ULONG>(content->bytes.size()) : kPiece;
+            ULONG got = LONGFROMMR(send(editor, MLM_EXPORT, MPFROMP(&at), MPFROMP(&want)));
+            if (got == 0 || got > s - content->bytes.size())
+                break;
+            content->bytes.insert(content->bytes.end(), buffer, buffer + got);
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    send(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
+    std::free(buffer);
+    return MRFROMLONG(ok ? TRUE : FALSE);
+}
+
 }  // namespace
 
 MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -537,6 +575,8 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         HWND editor = editorOf(hwnd);
         return MRFROMLONG(editor && LONGFROMMR(send(editor, MLM_QUERYCHANGED)) ? TRUE : FALSE);
     }
+    case UM_QUERY_VIEW_CONTENT:
+        return QueryContent(hwnd, static_cast<ViewContent*>(PVOIDFROMMP(mp1)));
     case UM_FIND:
         Find(hwnd);
         return MRFROMLONG(0);

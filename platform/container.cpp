@@ -23,6 +23,8 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             c->removeRecord(static_cast<PRECORDCORE*>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))));
     case CM_QUERYRECORD:
         return MRFROMP(c->queryRecord(static_cast<PRECORDCORE>(mp1), SHORT1FROMMP(mp2)));
+    case CM_QUERYRECORDTREE:
+        return MRFROMLONG(c->store().queryTree(static_cast<CNRTREEENTRY*>(mp1), LONGFROMMP(mp2)));
     case CM_EXPANDTREE:
         return MRFROMLONG(c->expandTree(static_cast<PRECORDCORE>(mp1), true));
     case CM_COLLAPSETREE:

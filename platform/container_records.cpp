@@ -325,6 +325,33 @@ void RecordStore::clear()
     selected_ = PointerSet();
 }
 
+ULONG RecordStore::queryTree(CNRTREEENTRY* entries, ULONG capacity) const
+{
+    struct Place {
+        const RecordNode* parent;
+        uint32_t row;
+    };
+    std::vector<Place> stack{{&root_, 0}};
+    ULONG count = 0;
+    while (!stack.empty()) {
+        Place& p = stack.back();
+        if (p.row >= p.parent->kids.count) {
+            stack.pop_back();
+            continue;
+        }
+        RecordNode* n = p.parent->kids.at(p.row++);
+        // The records lie all over the heap: the next sibling is asked for from memory early.
+        if (p.row + 2 < p.parent->kids.count)
+            __builtin_prefetch(p.parent->kids.at(p.row + 2));
+        if (entries && count < capacity)
+            entries[count] = {recordOf(n), static_cast<LONG>(stack.size() - 1), n->kids.count ? TRUE : FALSE};
+        ++count;
+        if (n->kids.count)
+            stack.push_back({n, 0});
+    }
+    return count;
+}
+
 PRECORDCORE RecordStore::query(PRECORDCORE record, USHORT cmd) const
 {
     const RecordNode* top = &root_;

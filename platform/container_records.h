@@ -75,6 +75,9 @@ public:
 
     // A record this store allocated and still holds (inserted or not), or null.
     RecordNode* find(const void* record) const;
+    // The inserted records in pre-order, up to capacity of them into entries; answers how
+    // many there are.
+    ULONG queryTree(CNRTREEENTRY* entries, ULONG capacity) const;
     RecordNode* findInserted(const void* record) const;
     static PRECORDCORE recordOf(RecordNode* n);
     static RecordNode* nodeOf(PRECORDCORE r);

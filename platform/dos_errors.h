@@ -9,6 +9,8 @@ namespace pm {
 
 // The code for errno value error; fallback when none fits better.
 APIRET errorFromErrno(int error, APIRET fallback);
+// The same code without remembering the errno: safe on any thread.
+APIRET codeOfErrno(int error, APIRET fallback);
 // Every file call starts by forgetting the errno of the one before.
 void forgetLastError();
 // The reason behind a code: the last errno that made it, else the usual one.

@@ -112,6 +112,11 @@ APIRET errorFromErrno(int error, APIRET fallback)
     return rc;
 }
 
+APIRET codeOfErrno(int error, APIRET fallback)
+{
+    return codeFromErrno(error, fallback);
+}
+
 namespace {
 APIRET codeFromErrno(int error, APIRET fallback)
 {

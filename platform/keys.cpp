@@ -12,6 +12,8 @@
 
 namespace pm {
 
+void noteInput();  // platform/sys_services.cpp
+
 const std::vector<ACCEL>* accelTable(HACCEL haccel);
 QAction* mnemonicAction(HWND hwndMenu, QChar letter);
 
@@ -309,6 +311,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
+            if (e->type() != QEvent::Wheel)
+                noteInput();
             altAlone_ = false;
             dispatchPosted();
             return false;
@@ -346,6 +350,7 @@ protected:
         case QEvent::KeyPress: {
             if (!obj->isWidgetType() || !isFirstReceiver(obj))
                 return false;
+            noteInput();
             auto* ke = static_cast<QKeyEvent*>(e);
             if (!ke->isAutoRepeat()) {
                 altAlone_ = ke->key() == Qt::Key_Alt && !(ke->modifiers() & ~Qt::AltModifier);

@@ -202,6 +202,15 @@ constexpr ULONG CM_QUERYRECORDINFO = 0x0352;
 // CM_INVALIDATERECORD      (PRECORDCORE* array, USHORT count)     -> TRUE; redraws those records' cells,
 //                          whose fields the owner changed, and widens their columns as they need
 constexpr ULONG CM_INVALIDATERECORD = 0x0353;
+// CM_QUERYRECORDTREE       (CNRTREEENTRY* array, ULONG capacity)  -> records in the container;
+//                          fills up to capacity entries with the whole tree in pre-order, each
+//                          record before its children: one call instead of two queries a record
+constexpr ULONG CM_QUERYRECORDTREE = 0x0354;
+struct CNRTREEENTRY {
+    PRECORDCORE record;
+    LONG depth;         // 0 at the top level
+    BOOL hasChildren;
+};
 
 // Record pointer values for the orders.
 inline PRECORDCORE RECORD_FIRST() { return reinterpret_cast<PRECORDCORE>(static_cast<uintptr_t>(CMA_FIRST)); }

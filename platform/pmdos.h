@@ -101,6 +101,10 @@ APIRET PmSafeWrite(PmSafeFile* file, const void* data, ULONG cb);
 APIRET PmSafeCommit(PmSafeFile* file);
 // Drops the new file; the target is untouched. Frees the object; null does nothing.
 void PmSafeAbort(PmSafeFile* file);
+// Removes the temporary files that saves to path left when they were killed: only files of
+// the safe save's own naming beside path's target, owned by this user, that no running save
+// holds. Answers how many went.
+int PmRemoveSafeLeftovers(PCSZ path);
 
 // ---- Date and time ----
 struct DATETIME {

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +71,15 @@ APIRET resolveTarget(const std::string& path, std::string* target)
         p = link.front() == '/' ? link : directoryOf(p) + "/" + link;
     }
     return ERROR_PATH_NOT_FOUND;
+}
+
+// The name of a save's temporary file beside target, without its six random characters.
+std::string leftoverPrefix(const std::string& target)
+{
+    std::string base = baseOf(target);
+    if (base.size() > kMaxBaseInTempName)
+        base.resize(kMaxBaseInTempName);
+    return directoryOf(target) + "/." + base + ".pmsave-";
 }
 
 mode_t currentUmask()
@@ -134,11 +146,12 @@ PmSafeFile* PmSafeCreate(PCSZ path, APIRET* err)
         rc = NO_ERROR;
     }
 
-    std::string base = baseOf(target);
-    if (base.size() > kMaxBaseInTempName)
-        base.resize(kMaxBaseInTempName);
-    std::string temp = directoryOf(target) + "/." + base + ".XXXXXX";
+    std::string temp = leftoverPrefix(target) + "XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    // Held until the file is renamed or dropped: a file of this naming that nobody holds
+    // is the leftover of a save that was killed.
+    if (fd >= 0)
+        flock(fd, LOCK_EX | LOCK_NB);
     if (fd < 0) {
         rc = pm::errorFromErrno(errno, ERROR_OPEN_FAILED);
         if (rc == ERROR_FILE_NOT_FOUND)
@@ -186,10 +199,11 @@ APIRET PmSafeCommit(PmSafeFile* file)
         rc = pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
     const int fd = file->fd;
     file->fd = -1;
-    if (::close(fd) != 0 && rc == NO_ERROR && errno != EINTR)
-        rc = pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
+    // Renamed while still open, so that the file is held until it has its new name; the
+    // data reached the disk already, so the close has nothing left to report.
     if (rc == NO_ERROR && rename(file->tempPath.c_str(), file->targetPath.c_str()) != 0)
         rc = pm::errorFromErrno(errno, ERROR_ACCESS_DENIED);
+    ::close(fd);
     if (rc != NO_ERROR) {
         unlink(file->tempPath.c_str());
     } else {
@@ -212,4 +226,43 @@ void PmSafeAbort(PmSafeFile* file)
         ::close(file->fd);
     unlink(file->tempPath.c_str());
     delete file;
+}
+
+int PmRemoveSafeLeftovers(PCSZ path)
+{
+    std::string target;
+    if (!path || !*path || resolveTarget(path, &target) != NO_ERROR)
+        return 0;
+    const std::string prefix = leftoverPrefix(target);
+    const std::string folder = directoryOf(target);
+    const std::string namePrefix = prefix.substr(folder.size() + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> candidates;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() == namePrefix.size() + 6 && name.compare(0, namePrefix.size(), namePrefix) == 0)
+            candidates.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    int removed = 0;
+    const time_t now = time(nullptr);
+    for (const std::string& candidate : candidates) {
+        const int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat named {};
+        // Only our own plain files, held by no running save; an empty one that was made a
+        // moment ago may belong to a save that has not taken hold of it yet.
+        const bool leftover = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                              flock(fd, LOCK_EX | LOCK_NB) == 0 && !(st.st_size == 0 && now - st.st_mtime < 10) &&
+                              lstat(candidate.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+                              named.st_ino == st.st_ino;
+        if (leftover && unlink(candidate.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }

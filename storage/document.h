@@ -1,6 +1,9 @@
 // Saving, opening and closing the document.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/pmwin.h"
 
 // Writes the whole document to fileName through a file beside it that replaces it only
@@ -11,6 +14,9 @@ int SaveDocument(HWND owner, const char* fileName);
 // read (perhaps only its first part, of a damaged file, which the user is told), 0 when
 // the file could not be opened or is not a document.
 int OpenDocument(HWND owner, const char* fileName);
+// The same from bytes in hand: the document gets the name fileName (empty: none yet), and
+// the messages about damage name source, where the bytes came from.
+int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, const uint8_t* bytes, size_t size);
 
 // Checks that fileName can be read and begins with a document header, before anything is
 // discarded for it. Answers 1, or 0 after telling the user.

@@ -114,22 +114,31 @@ int OpenDocument(HWND owner, const char* fileName)
         ShowFileError(owner, "Could not open file.", fileName, rc);
         return 0;
     }
-    app.documentFileName = fileName;
-    WinSetWindowText(app.outlineFrame, fileName);
-    app.rootNode = nullptr;
-    SetOutlineView(CV_TREE | CV_ICON);
-
     std::vector<uint8_t> data;
     APIRET readRc = ReadWholeFile(hf, data);
     DosClose(hf);
-    DocumentReader reader(data.data(), data.size());
-    DocumentHeader header;
     if (readRc != NO_ERROR) {
+        app.documentFileName = fileName;
+        WinSetWindowText(app.outlineFrame, fileName);
+        app.rootNode = nullptr;
+        SetOutlineView(CV_TREE | CV_ICON);
         ShowFileError(owner, "Could not open file.", fileName, readRc);
         return 0;
     }
+    return OpenDocumentBytes(owner, fileName, fileName, data.data(), data.size());
+}
+
+int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, const uint8_t* bytes, size_t size)
+{
+    app.documentFileName = fileName ? fileName : "";
+    WinSetWindowText(app.outlineFrame, app.documentFileName.c_str());
+    app.rootNode = nullptr;
+    SetOutlineView(CV_TREE | CV_ICON);
+
+    DocumentReader reader(bytes, size);
+    DocumentHeader header;
     if (reader.ReadHeader(header) != HEADER_OK) {
-        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
+        ShowFileError(owner, "Not a PM Tessary file.", source, NO_ERROR);
         return 0;
     }
 
@@ -185,7 +194,7 @@ int OpenDocument(HWND owner, const char* fileName)
         }
     }
     if (!app.rootNode) {
-        ShowFileError(owner, "Not a PM Tessary file.", fileName, NO_ERROR);
+        ShowFileError(owner, "Not a PM Tessary file.", source, NO_ERROR);
         return 0;
     }
     // The root counts the nodes: what its own record stored is not added.
@@ -201,7 +210,7 @@ int OpenDocument(HWND owner, const char* fileName)
         app.documentFileName.clear();
         WinSetWindowText(app.outlineFrame, "");
         app.documentModified = TRUE;
-        ShowFileError(owner, "The file is damaged.", fileName, NO_ERROR,
+        ShowFileError(owner, "The file is damaged.", source, NO_ERROR,
                       "Only its first part could be read; save the document under a new name.");
     }
     return 1;

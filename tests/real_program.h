@@ -31,6 +31,8 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("DISPLAY"), server_.display());
         env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // Each test's program keeps its recovery copies and backups in the test's folder.
+        env_.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.file("state")));
     }
     void TearDown() override { stopProgram(); }
 

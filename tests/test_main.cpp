@@ -3,13 +3,20 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/pmwin.h"
 #include "resources/resources.h"
+#include "tests/test_support.h"
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's state (recovery copies, backups) goes to a folder of this run's own,
+    // never the user's, and no run sees another's.
+    testsupport::TempDir state;
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     WinInitialize(0);

@@ -167,7 +167,13 @@ std::string firstSubtreeOf(const std::string& document, std::vector<std::string>
     std::string name = "pmtessary";
     std::string file = document;
     char* argv[] = {name.data(), file.data()};
-    if (!StartApplication(2, argv))
+    // The copy that saved it may still run and hold its lock: this one only reads it.
+    pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
+        return e.kind == pmtest::ModalEvent::Kind::MessageBox ? MBID_YES : DID_CANCEL;
+    });
+    const bool started = StartApplication(2, argv);
+    pmtest::clearResponder();
+    if (!started)
         return "(not started)";
     pmtest::processEvents();
     NodeRecord* first = app.rootNode ? FirstChild(app.rootNode) : nullptr;

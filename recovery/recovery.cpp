@@ -1,0 +1,491 @@
+#include "recovery/recovery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "outline/node.h"
+#include "platform/pmdos.h"
+#include "platform/pmsys.h"
+#include "recovery/recovery_files.h"
+#include "recovery/recovery_writer.h"
+#include "recovery/snapshot.h"
+#include "storage/document.h"
+#include "storage/tree_walk.h"
+
+namespace {
+
+struct Session {
+    std::unique_ptr<RecoveryWriter> writer;
+    std::string host;
+    long pid = 0;
+    std::string copyPath;
+    bool copyWritten = false;  // a copy of ours is on the disk, or on its way
+    // When to write: the input seen, the modified flag seen, and since when a change waits.
+    ULONG lastInput = 0;
+    BOOL lastModified = FALSE;
+    bool pending = false;
+    int64_t pendingSince = 0;
+    int64_t lastActivity = 0;
+    bool inTick = false;
+    bool warnedCopies = false;
+    bool warnedBackups = false;
+    size_t lastSnapshotSize = 0;
+    std::vector<std::string> declined;  // copies of crashed runs the user said No to
+    std::vector<std::string> locks;     // lock files this copy holds
+    std::string identityPath;           // the file whose identity was noted, as named
+    PmFileIdentity identity;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Seconds on the platform's clock (which tests may set), in universal time.
+int64_t clockSeconds()
+{
+    DATETIME t{};
+    DosGetDateTime(&t);
+    // Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+    int64_t y = t.year;
+    const int64_t m = t.month, d = t.day;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const int64_t days = era * 146097 + doe - 719468;
+    return days * 86400 + t.hours * 3600 + t.minutes * 60 + t.seconds + int64_t{t.timezone} * 60;
+}
+
+bool documentDirty()
+{
+    if (!app.rootNode)
+        return false;
+    if (app.documentModified)
+        return true;
+    ULONG changed = 0;
+    WalkTree(app.rootNode, 0, WALK_COUNT_CHANGED, &changed);
+    return changed != 0;
+}
+
+void warnCopies(APIRET rc)
+{
+    Session& s = session();
+    if (s.warnedCopies)
+        return;
+    s.warnedCopies = true;
+    ShowFileError(app.mainClient, "Recovery copies of the document cannot be written.", RecoveryFolder().c_str(), rc,
+                  "The document itself is not affected: save it to keep your changes.");
+}
+
+void writeCopy()
+{
+    Session& s = session();
+    if (!s.writer || !app.rootNode)
+        return;
+    if (APIRET rc = PmMakeFolders(RecoveryFolder().c_str()); rc != NO_ERROR) {
+        warnCopies(rc);
+        return;
+    }
+    RecoveryHeader header;
+    header.pid = s.pid;
+    header.host = s.host;
+    header.time = RecoveryTimeText();
+    if (!app.documentFileName.empty())
+        header.path = PmAbsolutePath(app.documentFileName.c_str());
+    if (s.identityPath == app.documentFileName)
+        header.identity = s.identity;
+    // The header goes first once the document's size is known.
+    std::vector<std::vector<uint8_t>> pieces(1);
+    bool ok = EncodeDocumentSnapshot(pieces, s.lastSnapshotSize);
+    if (ok) {
+        for (size_t i = 1; i < pieces.size(); ++i)
+            header.documentSize += pieces[i].size();
+        try {
+            AppendRecoveryHeader(pieces[0], header);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        warnCopies(ERROR_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    s.lastSnapshotSize = static_cast<size_t>(header.documentSize);
+    s.writer->Write(s.copyPath, std::move(pieces));
+    s.copyWritten = true;
+}
+
+void removeCopy()
+{
+    Session& s = session();
+    s.pending = false;
+    if (s.writer && s.copyWritten)
+        s.writer->Remove(s.copyPath);
+    s.copyWritten = false;
+}
+
+// ---- Locks ----
+
+enum class LockResult { Taken, None, Held };
+
+bool holds(const std::string& lockPath)
+{
+    const auto& locks = session().locks;
+    return std::find(locks.begin(), locks.end(), lockPath) != locks.end();
+}
+
+LockResult takeLock(const std::string& path, LockInfo* holder)
+{
+    Session& s = session();
+    const std::string lockPath = LockPathOf(path);
+    if (holds(lockPath))
+        return LockResult::Taken;
+    const std::string text = LockText({PmUserName(), s.host, s.pid, RecoveryTimeText()});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const APIRET rc = PmCreateExclusiveFile(lockPath.c_str(), text.data(), text.size());
+        if (rc == NO_ERROR) {
+            s.locks.push_back(lockPath);
+            return LockResult::Taken;
+        }
+        // A folder that cannot take the lock (read only, say): the document opens without one.
+        if (rc != ERROR_OPEN_FAILED)
+            return LockResult::None;
+        std::vector<uint8_t> bytes;
+        const APIRET read = PmReadSmallFile(lockPath.c_str(), 4096, &bytes);
+        if (read == ERROR_FILE_NOT_FOUND)
+            continue;  // given up meanwhile
+        LockInfo other;
+        if (read == NO_ERROR && ReadLockText(bytes.data(), bytes.size(), &other)) {
+            // A copy on this machine that no longer runs: its lock is taken over unasked.
+            if (other.host == s.host && (other.pid == s.pid || !PmProcessRunning(other.pid))) {
+                PmRemoveFile(lockPath.c_str());
+                continue;
+            }
+            *holder = other;
+        } else {
+            *holder = {"another user", "an unknown machine", 0, "an unknown time"};
+        }
+        return LockResult::Held;
+    }
+    return LockResult::None;
+}
+
+void releaseLock(const std::string& lockPath)
+{
+    Session& s = session();
+    s.locks.erase(std::remove(s.locks.begin(), s.locks.end(), lockPath), s.locks.end());
+    // Only a lock that is still ours goes: another copy may have taken over one we lost.
+    std::vector<uint8_t> bytes;
+    LockInfo info;
+    if (PmReadSmallFile(lockPath.c_str(), 4096, &bytes) == NO_ERROR &&
+        ReadLockText(bytes.data(), bytes.size(), &info) && info.host == s.host && info.pid == s.pid)
+        PmRemoveFile(lockPath.c_str());
+}
+
+void releaseLocksBut(const std::string& keep)
+{
+    const std::vector<std::string> locks = session().locks;
+    for (const std::string& l : locks)
+        if (l != keep)
+            releaseLock(l);
+}
+
+// ---- Backups ----
+
+void warnBackups(const std::string& folder, APIRET rc)
+{
+    Session& s = session();
+    if (s.warnedBackups)
+        return;
+    s.warnedBackups = true;
+    ShowFileError(app.mainClient, "The previous version of the document cannot be kept as a backup.", folder.c_str(),
+                  rc, "The save goes on without it.");
+}
+
+// "notes 2026-12-20 11.42.50.TSY": the name and the time the version was written.
+std::string backupName(const std::string& base, int64_t modifiedNs, int n)
+{
+    const time_t seconds = static_cast<time_t>(modifiedNs / 1000000000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, " %04d-%02d-%02d %02d.%02d.%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    const size_t dot = base.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    std::string name = (hasExtension ? base.substr(0, dot) : base) + stamp;
+    if (n > 1)
+        name += " (" + std::to_string(n) + ")";
+    return name + (hasExtension ? base.substr(dot) : std::string());
+}
+
+void pruneBackups(const std::string& folder)
+{
+    std::vector<std::pair<int64_t, std::string>> kept;
+    for (const std::string& name : PmListFolder(folder.c_str())) {
+        if (name.empty() || name[0] == '.')
+            continue;  // a copy on its way
+        const std::string path = folder + "/" + name;
+        kept.emplace_back(PmQueryFileIdentity(path.c_str()).modifiedNs, path);
+    }
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = BACKUPS_KEPT; i < kept.size(); ++i)
+        PmRemoveFile(kept[i].second.c_str());
+}
+
+}  // namespace
+
+// ---- Start and end ----
+
+void RecoveryStart()
+{
+    Session& s = session();
+    s = Session{};
+    s.host = PmHostName();
+    s.pid = PmProcessId();
+    s.copyPath = RecoveryFolder() + "/" + RecoveryCopyName(s.host, s.pid);
+    s.writer = std::make_unique<RecoveryWriter>();
+    PmMakeFolders(RecoveryFolder().c_str());  // a failure is told at the first write
+    s.lastInput = PmQueryInputCount();
+    s.lastModified = app.documentModified;
+    WinStartTimer(app.hab, app.mainClient, RECOVERY_TIMER_ID, 1000);
+}
+
+void RecoveryStop()
+{
+    Session& s = session();
+    if (!s.writer)
+        return;
+    WinStopTimer(app.hab, app.mainClient, RECOVERY_TIMER_ID);
+    removeCopy();
+    for (const std::string& d : s.declined)
+        s.writer->Remove(d);
+    s.writer->Wait();
+    s.writer.reset();
+    releaseLocksBut(std::string());
+    s = Session{};
+}
+
+void RecoveryTick()
+{
+    Session& s = session();
+    if (!s.writer || s.inTick)
+        return;
+    s.inTick = true;  // a message box below runs a loop in which the timer goes on
+    if (const APIRET rc = s.writer->TakeFailure(); rc != NO_ERROR)
+        warnCopies(rc);
+    const int64_t now = clockSeconds();
+    const ULONG input = PmQueryInputCount();
+    if (input != s.lastInput || app.documentModified != s.lastModified) {
+        s.lastInput = input;
+        s.lastModified = app.documentModified;
+        s.lastActivity = now;
+        if (!s.pending) {
+            s.pending = true;
+            s.pendingSince = now;
+        }
+    }
+    // A clock set back counts as time gone by.
+    const bool idle = now - s.lastActivity >= RECOVERY_IDLE_SECONDS || now < s.lastActivity;
+    if (s.pending && (idle || now - s.pendingSince >= RECOVERY_LONGEST_WAIT_SECONDS)) {
+        s.pending = false;
+        if (documentDirty())
+            writeCopy();
+    }
+    s.inTick = false;
+}
+
+void RecoveryWriteNow()
+{
+    Session& s = session();
+    s.pending = false;
+    if (documentDirty())
+        writeCopy();
+}
+
+void RecoveryWait()
+{
+    if (session().writer)
+        session().writer->Wait();
+}
+
+std::string RecoveryCopyPath()
+{
+    return session().copyPath;
+}
+
+// ---- Documents ----
+
+BOOL RecoveryClaimDocument(HWND owner, const char* path)
+{
+    if (!path || !*path)
+        return TRUE;
+    LockInfo holder;
+    if (takeLock(path, &holder) != LockResult::Held)
+        return TRUE;
+    const std::string text = baseOf(path) + " is open in another PM Tessary (" + holder.user + " on " + holder.host +
+                             ", since " + holder.time + "). Open it anyway?";
+    // No is the default: a stray Enter leaves the document in hand as it was.
+    return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
+}
+
+void RecoveryDropClaim(const char* path)
+{
+    if (!path || !*path || app.documentFileName == path)
+        return;
+    const std::string lockPath = LockPathOf(path);
+    if (holds(lockPath))
+        releaseLock(lockPath);
+}
+
+void RecoveryDocumentOpened(const char* path)
+{
+    Session& s = session();
+    s.identityPath = path ? path : "";
+    s.identity = PmQueryFileIdentity(path);
+    s.pending = false;
+    s.lastModified = app.documentModified;
+    if (path && *path)
+        PmRemoveSafeLeftovers(path);
+}
+
+void RecoveryDocumentClosed(const char* keepLock)
+{
+    Session& s = session();
+    removeCopy();
+    s.identityPath.clear();
+    s.identity = {};
+    releaseLocksBut(keepLock && *keepLock ? LockPathOf(keepLock) : std::string());
+}
+
+BOOL RecoveryConfirmSave(HWND owner, const char* path)
+{
+    Session& s = session();
+    if (!path || s.identityPath != path || !s.identity.exists)
+        return TRUE;
+    const PmFileIdentity now = PmQueryFileIdentity(path);
+    if (!now.exists || now == s.identity)
+        return TRUE;
+    const std::string text = baseOf(path) + " was changed on disk since it was opened. Save over it?";
+    return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
+}
+
+void RecoveryBeforeSave(const char* path)
+{
+    if (!path || !*path)
+        return;
+    const PmFileIdentity old = PmQueryFileIdentity(path);
+    if (!old.exists)
+        return;
+    const std::string folder = BackupFolderOf(PmAbsolutePath(path));
+    APIRET rc = PmMakeFolders(folder.c_str());
+    const std::string base = baseOf(path);
+    for (int n = 1; rc == NO_ERROR; ++n) {
+        rc = PmKeepCopy(path, (folder + "/" + backupName(base, old.modifiedNs, n)).c_str());
+        if (rc != ERROR_OPEN_FAILED || n >= 100)
+            break;
+        rc = NO_ERROR;  // that name is taken: the next one
+    }
+    if (rc != NO_ERROR) {
+        warnBackups(folder, rc);
+        return;
+    }
+    pruneBackups(folder);
+}
+
+void RecoveryDocumentSaved(const char* path)
+{
+    Session& s = session();
+    removeCopy();
+    s.identityPath = path ? path : "";
+    s.identity = PmQueryFileIdentity(path);
+    s.lastModified = app.documentModified;
+    if (!path || !*path)
+        return;
+    PmRemoveSafeLeftovers(path);
+    // Saved under another name, the document is that file now: its lock, not the old one.
+    const std::string lockPath = LockPathOf(path);
+    LockInfo holder;
+    if (!holds(lockPath))
+        takeLock(path, &holder);
+    releaseLocksBut(lockPath);
+}
+
+int RecoveryOffer(HWND owner)
+{
+    Session& s = session();
+    if (!s.writer)
+        return 0;
+    const std::string folder = RecoveryFolder();
+    const std::string own = RecoveryCopyName(s.host, s.pid);
+    std::vector<std::string> names = PmListFolder(folder.c_str());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string suffix = ".recovery";
+        if (name == own || name.size() <= suffix.size() || name[0] == '.' ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string copy = folder + "/" + name;
+        if (std::find(s.declined.begin(), s.declined.end(), copy) != s.declined.end())
+            continue;
+        std::vector<uint8_t> bytes;
+        if (PmReadSmallFile(copy.c_str(), static_cast<size_t>(-1), &bytes) != NO_ERROR)
+            continue;
+        RecoveryHeader header;
+        size_t offset = 0;
+        if (ReadRecoveryHeader(bytes.data(), bytes.size(), &header, &offset) == RecoveryRead::NotRecovery)
+            continue;
+        // Only copies of runs on this machine that have ended: a live one is still at work.
+        if (header.host != s.host || header.pid == s.pid || PmProcessRunning(header.pid))
+            continue;
+        const std::string docName = header.path.empty() ? "an unnamed tessary" : baseOf(header.path);
+        const std::string text = "PM Tessary was not closed properly. Recover the unsaved changes to " + docName +
+                                 " from " + header.time + "?";
+        if (WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, MB_YESNO | MB_ICONQUESTION) !=
+            MBID_YES) {
+            s.declined.push_back(copy);  // kept until the next normal end: No is not final
+            continue;
+        }
+        if (!QueryCloseDocument())
+            return 0;
+        RecoveryDocumentClosed(header.path.c_str());
+        LockInfo holder;
+        if (!header.path.empty())
+            takeLock(header.path, &holder);
+        app.documentModified = FALSE;
+        app.outlineEditing = FALSE;
+        if (!OpenDocumentBytes(app.outlineClient, header.path.c_str(), copy.c_str(), bytes.data() + offset,
+                               bytes.size() - offset)) {
+            s.declined.push_back(copy);
+            return -1;
+        }
+        // Modified under its original name: the next Save goes there, after the check of a
+        // change on disk since the crashed run opened or saved it.
+        app.documentModified = TRUE;
+        s.identityPath = app.documentFileName;
+        s.identity = app.documentFileName.empty() ? PmFileIdentity{} : header.identity;
+        s.lastModified = TRUE;
+        // Ours now: written as this run's copy before the old one goes.
+        writeCopy();
+        s.writer->Remove(copy);
+        return 1;
+    }
+    return 0;
+}

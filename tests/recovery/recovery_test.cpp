@@ -1,0 +1,640 @@
+// Recovery copies, locks, changes on disk, backups and save leftovers, through the running
+// program in the test process with the platform's test clock driving the timer's ticks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "lists/address_book.h"
+#include "lists/todo_list.h"
+#include "lists/two_column_list.h"
+#include "platform/pmdos.h"
+#include "platform/pmmle.h"
+#include "platform/pmsys.h"
+#include "recovery/recovery.h"
+#include "recovery/recovery_files.h"
+#include "storage/document.h"
+#include "storage/document_format.h"
+#include "tests/app/spine_fixture.h"
+#include "tests/view_host.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool contains(const Bytes& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The id of a process that has ended.
+long deadPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+class Recovery : public SpineTest {
+protected:
+    void SetUp() override
+    {
+        SpineTest::SetUp();
+        setClock(0);
+    }
+    void TearDown() override
+    {
+        SpineTest::TearDown();
+        PmTestSetClock(nullptr);
+    }
+
+    // The test clock at 2026-12-20 10:00:00 plus seconds (under a minute's worth each call).
+    void setClock(int seconds)
+    {
+        DATETIME t{};
+        t.year = 2026;
+        t.month = 12;
+        t.day = 20;
+        t.hours = static_cast<UCHAR>(10 + seconds / 3600);
+        t.minutes = static_cast<UCHAR>(seconds / 60 % 60);
+        t.seconds = static_cast<UCHAR>(seconds % 60);
+        PmTestSetClock(&t);
+    }
+    // One tick of the recovery timer at that moment, and the writer finished.
+    void tickAt(int seconds)
+    {
+        setClock(seconds);
+        WinSendMsg(app.mainClient, WM_TIMER, MPFROMLONG(RECOVERY_TIMER_ID), nullptr);
+        RecoveryWait();
+    }
+
+    HWND openView(NodeRecord* node)
+    {
+        select(node);
+        command(app.outlineClient, 416);
+        return node->info->viewWindow;
+    }
+
+    // A saved document with one page, and that page's editor open with the focus.
+    HWND savedPageOpen(const std::string& path, NodeRecord** pageOut = nullptr)
+    {
+        NodeRecord* page = add(KIND_PAGE);
+        files.push_back(path);
+        command(app.mainClient, 304);
+        openView(page);
+        WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+        if (pageOut)
+            *pageOut = page;
+        return page->info->viewControl;
+    }
+
+    // The copy's header and its document's bytes; false when there is none of ours.
+    static bool readCopy(const std::string& path, RecoveryHeader* header, Bytes* document)
+    {
+        Bytes bytes = testsupport::readFile(path);
+        size_t offset = 0;
+        if (ReadRecoveryHeader(bytes.data(), bytes.size(), header, &offset) != RecoveryRead::Ok)
+            return false;
+        document->assign(bytes.begin() + static_cast<long>(offset), bytes.end());
+        return true;
+    }
+
+    // A copy as a run that crashed would have left it: its pid, this machine, a document.
+    std::string leaveCopy(long pid, const std::string& documentPath, const Bytes& document)
+    {
+        RecoveryHeader h;
+        h.pid = pid;
+        h.host = PmHostName();
+        h.path = documentPath;
+        h.time = "2026-12-20 09:58";
+        h.identity = PmQueryFileIdentity(documentPath.c_str());
+        h.documentSize = document.size();
+        std::vector<uint8_t> bytes;
+        AppendRecoveryHeader(bytes, h);
+        bytes.insert(bytes.end(), document.begin(), document.end());
+        PmMakeFolders(RecoveryFolder().c_str());
+        const std::string path = RecoveryFolder() + "/" + RecoveryCopyName(h.host, pid);
+        testsupport::writeFile(path, Bytes(bytes.begin(), bytes.end()));
+        return path;
+    }
+
+    // A document whose page holds the text, saved by a program run of its own.
+    Bytes documentWithPage(const std::string& path, const std::string& text)
+    {
+        start();
+        NodeRecord* page = add(KIND_PAGE);
+        setContent(page, text);
+        files.push_back(path);
+        command(app.mainClient, 304);
+        app.documentModified = FALSE;
+        StopApplication();
+        started = false;
+        boxes.clear();
+        return testsupport::readFile(path);
+    }
+
+    std::vector<std::string> questions() const
+    {
+        std::vector<std::string> out;
+        for (const Box& b : boxes)
+            out.push_back(b.text);
+        return out;
+    }
+};
+
+// ---- The recovery copy ----
+
+TEST_F(Recovery, ACopyFollowsThePauseInTypingChangesNothingAndGoesWithSave)
+{
+    start();
+    const std::string path = dir.file("diary.TSY");
+    NodeRecord* page = nullptr;
+    HWND editor = savedPageOpen(path, &page);
+    const NodeStamp written = page->written;
+    const SWP placement = page->info->placement;
+    tickAt(0);
+    pmtest::typeText("an afternoon of typing");
+    tickAt(1);
+    tickAt(2);
+    EXPECT_FALSE(exists(RecoveryCopyPath())) << "no copy while the typing is fresh";
+    tickAt(4);
+    RecoveryHeader header;
+    Bytes document;
+    ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
+    EXPECT_EQ(header.path, PmAbsolutePath(path.c_str()));
+    EXPECT_EQ(header.pid, PmProcessId());
+    EXPECT_EQ(header.time, "2026-12-20 10:00");
+    EXPECT_TRUE(header.identity == PmQueryFileIdentity(path.c_str()));
+    EXPECT_TRUE(contains(document, "an afternoon of typing"));
+    // The document in the copy is one the reader takes whole.
+    DocumentReader reader(document.data(), document.size());
+    DocumentHeader dh;
+    ASSERT_EQ(reader.ReadHeader(dh), HEADER_OK);
+    NodeFields f;
+    DocumentRecordPlace place;
+    int records = 0;
+    RecordStatus st;
+    while ((st = reader.Next(f, place)) == NODE_RECORD_OK)
+        ++records;
+    EXPECT_EQ(st, NODE_RECORD_END);
+    EXPECT_EQ(records, 2);
+
+    // Nothing the user can see changed.
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(page->info->contentSize, 0u);
+    EXPECT_EQ(std::memcmp(&page->written, &written, sizeof written), 0);
+    EXPECT_EQ(std::memcmp(&page->info->placement, &placement, sizeof placement), 0);
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(editor, MLM_QUERYCHANGED, nullptr, nullptr)));
+    EXPECT_TRUE(testsupport::readFile(path).size() < 300u) << "the document's file is untouched";
+
+    command(app.mainClient, 303);
+    RecoveryWait();
+    EXPECT_FALSE(exists(RecoveryCopyPath())) << "a save takes the copy away";
+    EXPECT_TRUE(contains(testsupport::readFile(path), "an afternoon of typing"));
+}
+
+TEST_F(Recovery, TypingThatGoesOnGetsACopyOnceAMinuteAndNothingUnchangedGetsOne)
+{
+    start();
+    savedPageOpen(dir.file("long.TSY"));
+    tickAt(0);
+    for (int s = 1; s < 60; s += 2) {
+        pmtest::typeText("x");
+        tickAt(s);
+        ASSERT_FALSE(exists(RecoveryCopyPath())) << "at second " << s;
+    }
+    pmtest::typeText("x");
+    tickAt(61);
+    EXPECT_TRUE(exists(RecoveryCopyPath()));
+
+    // A document without changes never gets a copy, however much the cursor moves.
+    command(app.mainClient, 303);
+    RecoveryWait();
+    ASSERT_FALSE(exists(RecoveryCopyPath()));
+    tickAt(62);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_UP);
+    tickAt(63);
+    tickAt(70);
+    EXPECT_FALSE(exists(RecoveryCopyPath()));
+}
+
+TEST_F(Recovery, ClosingWithoutSavingAndANormalEndTakeTheCopyAway)
+{
+    start();
+    savedPageOpen(dir.file("gone.TSY"));
+    pmtest::typeText("to be dropped");
+    tickAt(1);
+    tickAt(5);
+    ASSERT_TRUE(exists(RecoveryCopyPath()));
+    answers.push_back(MBID_NO);  // New: "Save changes ?" No
+    command(app.mainClient, 301);
+    RecoveryWait();
+    EXPECT_FALSE(exists(RecoveryCopyPath()));
+
+    add(KIND_PAGE);
+    tickAt(10);
+    tickAt(14);
+    ASSERT_TRUE(exists(RecoveryCopyPath()));
+    const std::string copy = RecoveryCopyPath();
+    app.documentModified = FALSE;
+    StopApplication();
+    started = false;
+    EXPECT_FALSE(exists(copy));
+}
+
+// With no view open, the copy's document is the file a save writes, byte for byte: order,
+// depths, children and expansion flags, over enough nodes that several threads encode it.
+TEST_F(Recovery, TheCopysDocumentIsTheSavedFileOfALargeOutline)
+{
+    start();
+    for (int b = 0; b < 850; ++b) {
+        NodeRecord* book = CreateNode(app.rootNode, KIND_BOOK, TRUE, TRUE);
+        for (int c = 0; c < 3; ++c) {
+            NodeRecord* chapter = CreateNode(book, KIND_CHAPTER, TRUE, TRUE);
+            for (int p = 0; p < 2; ++p)
+                setContent(CreateNode(chapter, KIND_PAGE, TRUE, TRUE), "page " + std::to_string(b * 6 + c * 2 + p));
+            if (c == 1)
+                WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&chapter->core), nullptr);
+        }
+    }
+    CreateNode(nullptr, KIND_BOOK, TRUE, TRUE);  // a second top-level record
+    app.documentModified = TRUE;
+    RecoveryWriteNow();
+    RecoveryWait();
+    RecoveryHeader header;
+    Bytes document;
+    ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
+    const std::string path = dir.file("large.TSY");
+    ASSERT_EQ(SaveDocument(app.mainClient, path.c_str()), 1);
+    const Bytes saved = testsupport::readFile(path);
+    ASSERT_EQ(document.size(), saved.size());
+    EXPECT_TRUE(document == saved);
+}
+
+// What a view answers for the copy is what its store would put into the node, and asking
+// stores nothing.
+TEST_F(Recovery, EveryViewAnswersWhatAStoreWouldKeep)
+{
+    struct Case {
+        ULONG kind;
+        USHORT add;
+    };
+    const Case cases[] = {{KIND_PAGE, 0}, {KIND_ADDRESS_BOOK, ADDR_CMD_ADD}, {KIND_TODO_LIST, TODO_CMD_ADD},
+                          {KIND_LIST, LIST_CMD_ADD}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        select(app.rootNode);
+        NodeRecord* node = add(c.kind);
+        HWND frame = openView(node);
+        ASSERT_NE(frame, NULLHANDLE);
+        HWND view = WinWindowFromID(frame, FID_CLIENT);
+        if (c.add) {
+            command(view, c.add);
+            command(view, c.add);
+        } else {
+            WinSetFocus(HWND_DESKTOP, node->info->viewControl);
+            pmtest::typeText("page text\nsecond line");
+        }
+        const ULONG flags = node->info->infoFlags;
+        const ULONG changed = node->info->viewChanged;
+        const NodeStamp written = node->written;
+        app.documentModified = FALSE;
+        ViewContent answer;
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(view, UM_QUERY_VIEW_CONTENT, MPFROMP(&answer), nullptr)));
+        EXPECT_FALSE(app.documentModified);
+        EXPECT_EQ(node->info->contentSize, 0u);
+        EXPECT_EQ(node->info->infoFlags, flags);
+        EXPECT_EQ(node->info->viewChanged, changed);
+        EXPECT_EQ(std::memcmp(&node->written, &written, sizeof written), 0);
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(view, UM_STORE_VIEW, nullptr, nullptr)));
+        EXPECT_EQ(std::string(answer.bytes.begin(), answer.bytes.end()), testsupport::ContentOf(node));
+        EXPECT_EQ(answer.entries, node->info->entries);
+        EXPECT_FALSE(answer.bytes.empty());
+    }
+}
+
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheDocumentGoesOn)
+{
+    // The state folder's place is taken by a file: no copy can be written there.
+    const std::string blocked = dir.file("blocked");
+    testsupport::writeFile(blocked, Bytes{'x'});
+    const std::string saved = std::getenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    for (int round = 0; round < 3; ++round) {
+        setContent(page, "round " + std::to_string(round));
+        app.documentModified = TRUE;
+        RecoveryWriteNow();
+    }
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), "Recovery copies of the document cannot be written.");
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(testsupport::ContentOf(page), "round 2");
+}
+
+// The writer thread's failure and a backup's are each told once, and the save goes on.
+TEST_F(Recovery, AFailedCopyOnTheWriterThreadAndAFailedBackupAreToldOnceEach)
+{
+    start();
+    // A folder where the copy should go: the rename over it fails on the writer thread.
+    ASSERT_EQ(PmMakeFolders(RecoveryCopyPath().c_str()), NO_ERROR);
+    const std::string path = dir.file("kept.TSY");
+    NodeRecord* page = add(KIND_PAGE);
+    files.push_back(path);
+    command(app.mainClient, 304);
+    // A file where the document's backup folder should go.
+    const std::string backups = BackupFolderOf(PmAbsolutePath(path.c_str()));
+    PmMakeFolders(backups.substr(0, backups.find_last_of('/')).c_str());
+    testsupport::writeFile(backups, Bytes{'x'});
+    for (int round = 0; round < 3; ++round) {
+        setContent(page, "round " + std::to_string(round));
+        app.documentModified = TRUE;
+        RecoveryWriteNow();
+        tickAt(round * 10);  // the failure is told on the next tick
+        command(app.mainClient, 303);
+    }
+    std::vector<std::string> firstLines;
+    for (const Box& b : boxes)
+        firstLines.push_back(b.text.substr(0, b.text.find('\n')));
+    std::sort(firstLines.begin(), firstLines.end());
+    EXPECT_EQ(firstLines, (std::vector<std::string>{"Recovery copies of the document cannot be written.",
+                                                    "The previous version of the document cannot be kept as a backup."}));
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_TRUE(contains(testsupport::readFile(path), "round 2"));
+    rmdir(RecoveryCopyPath().c_str());
+}
+
+// ---- Start-up: what a crashed run left ----
+
+TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
+{
+    const std::string path = dir.file("notes.TSY");
+    const Bytes document = documentWithPage(dir.file("as it stood.TSY"), "typed before the crash");
+    const Bytes original = documentWithPage(path, "saved long ago");
+    const std::string copy = leaveCopy(deadPid(), path, document);
+    answers.push_back(MBID_YES);
+    start();
+    ASSERT_EQ(questions(), std::vector<std::string>{"PM Tessary was not closed properly. Recover the unsaved changes "
+                                                    "to notes.TSY from 2026-12-20 09:58?"});
+    EXPECT_EQ(app.documentFileName, path);
+    EXPECT_TRUE(app.documentModified);
+    NodeRecord* page = FirstChild(app.rootNode);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(testsupport::ContentOf(page), "typed before the crash");
+    RecoveryWait();
+    EXPECT_FALSE(exists(copy)) << "the crashed run's copy is this run's now";
+    EXPECT_TRUE(exists(RecoveryCopyPath()));
+    EXPECT_EQ(testsupport::readFile(path), original) << "nothing is saved unasked";
+
+    // The next Save goes to the original, and the copy goes.
+    command(app.mainClient, 303);
+    EXPECT_EQ(boxes.size(), 1u) << "the file did not change since the crashed run saved it";
+    EXPECT_TRUE(contains(testsupport::readFile(path), "typed before the crash"));
+    RecoveryWait();
+    EXPECT_FALSE(exists(RecoveryCopyPath()));
+}
+
+TEST_F(Recovery, NoKeepsTheCopyUntilANormalEndAndLiveRunsAreNotAsked)
+{
+    const std::string path = dir.file("kept.TSY");
+    const Bytes document = documentWithPage(path, "maybe later");
+    const std::string declined = leaveCopy(deadPid(), path, document);
+    const std::string live = leaveCopy(static_cast<long>(getppid()), path, document);
+    answers.push_back(MBID_NO);
+    start();
+    EXPECT_EQ(boxes.size(), 1u) << "the copy of a run that still runs is not offered";
+    EXPECT_TRUE(app.documentFileName.empty());
+    EXPECT_FALSE(app.documentModified);
+    RecoveryWait();
+    EXPECT_TRUE(exists(declined));
+    StopApplication();
+    started = false;
+    EXPECT_FALSE(exists(declined));
+    EXPECT_TRUE(exists(live));
+    PmRemoveFile(live.c_str());
+}
+
+TEST_F(Recovery, ADamagedCopyIsOfferedWithWhatItHolds)
+{
+    const std::string path = dir.file("torn.TSY");
+    const Bytes document = documentWithPage(path, "the first part survives");
+    // A second node after the page, cut through: the page is whole, the rest is not.
+    Bytes longer = document;
+    const Bytes tail = {1, 0, 0, 0, 7, 1, 0, 0};
+    longer.insert(longer.end(), tail.begin(), tail.end());
+    leaveCopy(deadPid(), path, longer);
+    answers.push_back(MBID_YES);
+    start();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text.substr(0, boxes[1].text.find('\n')), "The file is damaged.");
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(app.documentFileName.empty()) << "a damaged document is saved under a new name";
+    NodeRecord* page = FirstChild(app.rootNode);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(testsupport::ContentOf(page), "the first part survives");
+}
+
+// ---- One writer per document ----
+
+TEST_F(Recovery, ADocumentOpenInAnotherRunningCopyAsksAndNoKeepsThePresentOne)
+{
+    const std::string path = dir.file("shared.TSY");
+    documentWithPage(path, "shared text");
+    const std::string lock = LockPathOf(path);
+    const std::string theirs = LockText({"ann", PmHostName(), static_cast<long>(getppid()), "2026-12-20 08:15"});
+    testsupport::writeFile(lock, Bytes(theirs.begin(), theirs.end()));
+    start();
+    files.push_back(path);
+    answers.push_back(MBID_NO);
+    command(app.mainClient, 302);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "shared.TSY is open in another PM Tessary (ann on " + PmHostName() +
+                                 ", since 2026-12-20 08:15). Open it anyway?");
+    EXPECT_TRUE(boxes[0].style & MB_DEFBUTTON2);
+    EXPECT_TRUE(app.documentFileName.empty()) << "No leaves the present document";
+
+    files.push_back(path);
+    answers.push_back(MBID_YES);
+    command(app.mainClient, 302);
+    EXPECT_EQ(app.documentFileName, path);
+    command(app.mainClient, 301);
+    const Bytes after = testsupport::readFile(lock);
+    EXPECT_EQ(std::string(after.begin(), after.end()), theirs) << "their lock is theirs to remove";
+}
+
+TEST_F(Recovery, ALockOfACopyThatEndedIsTakenOverAndGoesWithTheDocument)
+{
+    const std::string path = dir.file("stale.TSY");
+    documentWithPage(path, "text");
+    const std::string lock = LockPathOf(path);
+    const std::string stale = LockText({"ann", PmHostName(), deadPid(), "2026-12-19 17:00"});
+    testsupport::writeFile(lock, Bytes(stale.begin(), stale.end()));
+    start({path});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(app.documentFileName, path);
+    Bytes bytes = testsupport::readFile(lock);
+    LockInfo info;
+    ASSERT_TRUE(ReadLockText(bytes.data(), bytes.size(), &info));
+    EXPECT_EQ(info.pid, PmProcessId());
+    EXPECT_EQ(info.time, "2026-12-20 10:00");
+    command(app.mainClient, 301);
+    EXPECT_FALSE(exists(lock));
+}
+
+TEST(RecoveryLock, OfCopiesStartedAtTheSameMomentExactlyOneGetsTheLock)
+{
+    testsupport::TempDir dir;
+    const std::string lock = dir.file(".same.TSY.lock");
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> winners{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> racers;
+        for (int i = 0; i < 6; ++i)
+            racers.emplace_back([&, i] {
+                while (!go)
+                    std::this_thread::yield();
+                const std::string text = "racer " + std::to_string(i);
+                if (PmCreateExclusiveFile(lock.c_str(), text.data(), text.size()) == NO_ERROR)
+                    ++winners;
+            });
+        go = true;
+        for (std::thread& t : racers)
+            t.join();
+        ASSERT_EQ(winners, 1) << "round " << round;
+        const Bytes held = testsupport::readFile(lock);
+        EXPECT_EQ(std::string(held.begin(), held.begin() + 6), "racer ") << "the lock is whole when it appears";
+        PmRemoveFile(lock.c_str());
+    }
+}
+
+// ---- A change behind the program's back ----
+
+TEST_F(Recovery, SaveAsksWhenTheFileChangedOnDiskAndNoKeepsTheirVersion)
+{
+    start();
+    const std::string path = dir.file("synced.TSY");
+    NodeRecord* page = add(KIND_PAGE);
+    files.push_back(path);
+    command(app.mainClient, 304);
+    setContent(page, "ours");
+    app.documentModified = TRUE;
+    command(app.mainClient, 303);
+    EXPECT_TRUE(boxes.empty()) << "our own save is no change behind our back";
+
+    Bytes theirs = testsupport::readFile(path);
+    theirs.push_back(0);  // a sync tool's version
+    testsupport::writeFile(path, theirs);
+    setContent(page, "ours again");
+    app.documentModified = TRUE;
+    answers.push_back(MBID_NO);
+    command(app.mainClient, 303);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "synced.TSY was changed on disk since it was opened. Save over it?");
+    EXPECT_TRUE(boxes[0].style & MB_DEFBUTTON2);
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(testsupport::readFile(path), theirs);
+
+    answers.push_back(MBID_YES);
+    command(app.mainClient, 303);
+    EXPECT_FALSE(app.documentModified);
+    EXPECT_TRUE(contains(testsupport::readFile(path), "ours again"));
+}
+
+// ---- Backups and leftovers ----
+
+TEST_F(Recovery, EachSaveKeepsTheVersionItReplacesTheLastFive)
+{
+    start();
+    const std::string path = dir.file("versions.TSY");
+    NodeRecord* page = add(KIND_PAGE);
+    std::vector<Bytes> versions;
+    for (int i = 0; i < 8; ++i) {
+        setContent(page, "version " + std::to_string(i));
+        app.documentModified = TRUE;
+        if (i == 0)
+            files.push_back(path);
+        command(app.mainClient, i == 0 ? 304 : 303);
+        versions.push_back(testsupport::readFile(path));
+        // Apart by more than the file system's clock tick, as saves by a person are.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(boxes.empty());
+    const std::string folder = BackupFolderOf(PmAbsolutePath(path.c_str()));
+    std::vector<std::pair<int64_t, std::string>> byAge;
+    for (const std::string& n : PmListFolder(folder.c_str()))
+        byAge.emplace_back(PmQueryFileIdentity((folder + "/" + n).c_str()).modifiedNs, n);
+    std::sort(byAge.begin(), byAge.end());
+    std::vector<std::string> names;
+    for (const auto& [age, n] : byAge)
+        names.push_back(n);
+    ASSERT_EQ(names.size(), static_cast<size_t>(BACKUPS_KEPT));
+    // The newest backup is the version before the last save; the oldest kept is five back.
+    for (int i = 0; i < BACKUPS_KEPT; ++i) {
+        EXPECT_EQ(testsupport::readFile(folder + "/" + names[static_cast<size_t>(i)]),
+                  versions[static_cast<size_t>(8 - 1 - BACKUPS_KEPT + i)])
+            << names[static_cast<size_t>(i)];
+        EXPECT_EQ(names[static_cast<size_t>(i)].rfind("versions ", 0), 0u);
+    }
+}
+
+TEST_F(Recovery, OpenRemovesTheLeftoversOfKilledSavesAndNothingElse)
+{
+    const std::string path = dir.file("doc.TSY");
+    documentWithPage(path, "whole");
+    // A save killed midway, in a process of its own.
+    const pid_t child = fork();
+    if (child == 0) {
+        APIRET rc = NO_ERROR;
+        PmSafeFile* f = PmSafeCreate(path.c_str(), &rc);
+        PmSafeWrite(f, "half a document", 15);
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    std::vector<std::string> killed;
+    for (const std::string& n : PmListFolder(dir.path().c_str()))
+        if (n.rfind(".doc.TSY.pmsave-", 0) == 0)
+            killed.push_back(dir.file(n));
+    ASSERT_EQ(killed.size(), 1u) << "the killed save left its file";
+
+    const std::string held = dir.file(".doc.TSY.pmsave-Held01");
+    const std::string userFile = dir.file(".doc.TSY.backup");
+    const std::string otherDoc = dir.file(".other.TSY.pmsave-Abc123");
+    for (const std::string& f : {held, userFile, otherDoc})
+        testsupport::writeFile(f, Bytes{'k'});
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);  // a save still running
+
+    start();
+    files.push_back(path);
+    command(app.mainClient, 302);
+    EXPECT_EQ(app.documentFileName, path);
+    EXPECT_FALSE(exists(killed[0]));
+    EXPECT_TRUE(exists(held));
+    EXPECT_TRUE(exists(userFile));
+    EXPECT_TRUE(exists(otherDoc));
+    ::close(holder);
+    command(app.mainClient, 303);
+    EXPECT_FALSE(exists(held)) << "once nobody holds it, the next save takes it away";
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The real program under Xvfb: typing survives kill -9 through the recovery copy, and a
+// second copy on the same document is asked before it opens it. Each question is left as a
+// screenshot in the build folder (recovery_offer.png, recovery_lock.png).
+#include <QCoreApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/pmsys.h"
+#include "recovery/recovery_files.h"
+#include "tests/real_program.h"
+
+namespace {
+
+class RecoveryProgram : public testsupport::RealProgramTest {
+protected:
+    // Waits for a shown window whose title is exactly title; false when none came.
+    bool waitForShown(const QString& title)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000) {
+            const QString ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QStringLiteral("^") + title + QStringLiteral("$")});
+            if (!ids.isEmpty()) {
+                focused_ = ids.section('\n', 0, 0);
+                xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), focused_});
+                QThread::msleep(500);
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    void screenshot(const char* name)
+    {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+        p.waitForFinished(15000);
+    }
+    std::string recoveryFolder() const { return dir_.file("state") + "/pmtessary/recovery"; }
+};
+
+TEST_F(RecoveryProgram, TypingSurvivesKillNineThroughTheRecoveryCopy)
+{
+    startProgram({});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary - \\?")));
+    keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Return")});
+    type(QStringLiteral("an afternoon of notes"));
+    const std::string copy =
+        recoveryFolder() + "/" + RecoveryCopyName(PmHostName(), static_cast<long>(program_.processId()));
+    QElapsedTimer t;
+    t.start();
+    while (!contains(testsupport::readFile(copy), "an afternoon of notes") && t.elapsed() < 20000)
+        QThread::msleep(200);
+    ASSERT_TRUE(contains(testsupport::readFile(copy), "an afternoon of notes")) << "no recovery copy came";
+
+    ::kill(static_cast<pid_t>(program_.processId()), SIGKILL);
+    ASSERT_TRUE(program_.waitForFinished(10000));
+
+    startProgram({});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary"))) << "the copy is offered";
+    screenshot("recovery_offer.png");
+    keys({QStringLiteral("alt+y")});
+    // The recovered document is modified: quitting asks, and Yes saves the typing.
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary - #0")));
+    keys({QStringLiteral("ctrl+q")});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary"))) << "the recovered document counts as modified";
+    keys({QStringLiteral("alt+y")});
+    ASSERT_TRUE(waitForShown(QStringLiteral("Save as")));
+    const std::string path = dir_.file("recovered.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    EXPECT_TRUE(waitForExit());
+    EXPECT_TRUE(contains(testsupport::readFile(path), "an afternoon of notes"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(copy))) << "the crashed run's copy went";
+}
+
+TEST_F(RecoveryProgram, ASecondCopyOnTheSameDocumentIsAskedAndNoLeavesItAlone)
+{
+    // The first copy makes the document and keeps it open.
+    startProgram({});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary - \\?")));
+    keys({QStringLiteral("alt+f"), QStringLiteral("s")});  // no name yet: Save as
+    ASSERT_TRUE(waitForShown(QStringLiteral("Save as")));
+    const std::string path = dir_.file("shared.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    waitForFile(path);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(LockPathOf(path)))) << "the first copy holds the lock";
+
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.start(QStringLiteral(PM_BINARY), {QString::fromStdString(path)});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary"))) << "the second copy asks";
+    screenshot("recovery_lock.png");
+    keys({QStringLiteral("alt+n")});
+    EXPECT_TRUE(waitForShown(QStringLiteral("PM Tessary - \\?"))) << "No: a new document instead";
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(LockPathOf(path)))) << "the first copy's lock stays";
+    second.kill();
+    second.waitForFinished(10000);
+}
+
+}  // namespace
