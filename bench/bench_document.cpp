@@ -18,47 +18,9 @@
 
 namespace {
 
-void put32(std::vector<unsigned char>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-// A document of `nodes` nodes: a root, books of chapters of pages and lists, a third of the
-// nodes with content, about 30 MB for 100,000 nodes.
 std::string makeDocument(int nodes)
 {
-    std::vector<unsigned char> b = {'P', 'M', 'T', 'S', 'Y'};
-    put32(b, 101);
-    b.resize(139, 0);
-    const ULONG kinds[] = {260, 261, 263, 264, 265, 266, 262};
-    auto record = [&](int32_t depth, uint32_t kind, uint32_t flags, int i, bool content) {
-        put32(b, static_cast<uint32_t>(depth));
-        put32(b, kind);
-        put32(b, flags);
-        for (int k = 0; k < 7; ++k)
-            put32(b, 0);
-        std::string name = "node " + std::to_string(i);
-        put32(b, static_cast<uint32_t>(name.size() + 1));
-        b.insert(b.end(), name.begin(), name.end());
-        b.push_back(0);
-        uint32_t size = content ? 880 : 0;
-        put32(b, size);
-        if (content) {
-            put32(b, 1);
-            for (uint32_t k = 0; k < size; ++k)
-                b.push_back(static_cast<unsigned char>(k % 50 == 49 ? '\n' : 'a' + k % 26));
-            for (int k = 0; k < 4 + 4 + 36 + 56 + 2 + 4; ++k)
-                b.push_back(0);
-        }
-    };
-    record(0, 258, 8 | 1 | 2, 0, false);
-    for (int i = 1; i < nodes; ++i) {
-        // Every tenth node is a book at depth 1 holding the next nine at depth 2.
-        bool book = (i % 10) == 1;
-        record(book ? 1 : 2, book ? 260 : kinds[i % 7], book ? 1 : 0, i, (i % 3) == 0);
-    }
-    return WriteBenchFile("bench-" + std::to_string(nodes) + ".TSY", b);
+    return BenchBooksDocument(nodes, "bench-" + std::to_string(nodes) + ".TSY");
 }
 
 void open(const std::string& path)

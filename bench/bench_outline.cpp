@@ -32,26 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void put32(std::vector<unsigned char>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-void record(std::vector<unsigned char>& b, int32_t depth, uint32_t kind, uint32_t flags, int i)
-{
-    put32(b, static_cast<uint32_t>(depth));
-    put32(b, kind);
-    put32(b, flags);
-    for (int k = 0; k < 7; ++k)
-        put32(b, 0);
-    std::string name = "node " + std::to_string(i);
-    put32(b, static_cast<uint32_t>(name.size() + 1));
-    b.insert(b.end(), name.begin(), name.end());
-    b.push_back(0);
-    put32(b, 0);  // no content: the outline is what is measured
-}
-
 constexpr uint32_t kOpen = 1 | 2;  // has children, expanded
 
 // Ten-ary in heap order (node i's children are 10i+1 .. 10i+10), written in pre-order; the
@@ -62,24 +42,22 @@ void tenary(std::vector<unsigned char>& b, int i, int depth, int nodes)
     uint32_t flags = inner ? (depth < 2 ? kOpen : 1) : 0;
     if (depth == 0)
         flags |= 8;
-    record(b, depth, depth == 0 ? 258 : (inner ? 260 : 263), flags, i);
+    BenchNodeRecord(b, depth, depth == 0 ? 258 : (inner ? 260 : 263), flags, i);
     for (int c = 10 * i + 1; c <= 10 * i + 10 && c < nodes; ++c)
         tenary(b, c, depth + 1, nodes);
 }
 
 std::string makeDocument(int nodes, bool tenAry)
 {
-    std::vector<unsigned char> b = {'P', 'M', 'T', 'S', 'Y'};
-    put32(b, 101);
-    b.resize(139, 0);
+    std::vector<unsigned char> b = BenchDocumentStart();
     if (tenAry) {
         tenary(b, 0, 0, nodes);
     } else {
         // The root open, its books closed.
-        record(b, 0, 258, 8 | kOpen, 0);
+        BenchNodeRecord(b, 0, 258, 8 | kOpen, 0);
         for (int i = 1; i < nodes; ++i) {
             const bool book = (i % 10) == 1;
-            record(b, book ? 1 : 2, book ? 260 : 263, book ? 1 : 0, i);
+            BenchNodeRecord(b, book ? 1 : 2, book ? 260 : 263, book ? 1 : 0, i);
         }
     }
     return WriteBenchFile(std::string("bench-outline-") + (tenAry ? "tenary-" : "books-") + std::to_string(nodes) + ".TSY", b);

@@ -1,6 +1,7 @@
 // For the benchmarks that run the whole program on a document file of their own making.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -33,4 +34,66 @@ inline std::string WriteBenchFile(const std::string& name, const std::vector<uns
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+// Numbers in the file are 32-bit little-endian.
+inline void BenchPut32(std::vector<unsigned char>& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+// A document file's header, ready for its node records.
+inline std::vector<unsigned char> BenchDocumentStart()
+{
+    std::vector<unsigned char> b = {'P', 'M', 'T', 'S', 'Y'};
+    BenchPut32(b, 101);
+    b.resize(139, 0);
+    return b;
+}
+
+// One node record named "node <i>", holding `text` as its content (none when empty).
+inline void BenchNodeRecord(std::vector<unsigned char>& b, int32_t depth, uint32_t kind, uint32_t flags, int i,
+                            const std::string& text = {})
+{
+    BenchPut32(b, static_cast<uint32_t>(depth));
+    BenchPut32(b, kind);
+    BenchPut32(b, flags);
+    for (int k = 0; k < 7; ++k)
+        BenchPut32(b, 0);
+    std::string name = "node " + std::to_string(i);
+    BenchPut32(b, static_cast<uint32_t>(name.size() + 1));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    BenchPut32(b, static_cast<uint32_t>(text.size()));
+    if (!text.empty()) {
+        BenchPut32(b, 1);
+        b.insert(b.end(), text.begin(), text.end());
+        b.insert(b.end(), 4 + 4 + 36 + 56 + 2 + 4, 0);
+    }
+}
+
+// `size` bytes of letters in lines of 50.
+inline std::string BenchText(std::size_t size)
+{
+    std::string text;
+    for (std::size_t k = 0; k < size; ++k)
+        text.push_back(static_cast<char>(k % 50 == 49 ? '\n' : 'a' + k % 26));
+    return text;
+}
+
+// `nodes` nodes: a root, books of nine nodes of every kind, a third of the nodes with 880
+// bytes of content (38.9 MB for 100,000 nodes); written as `name` in the temporary folder.
+inline std::string BenchBooksDocument(int nodes, const std::string& name)
+{
+    std::vector<unsigned char> b = BenchDocumentStart();
+    const uint32_t kinds[] = {260, 261, 263, 264, 265, 266, 262};
+    const std::string text = BenchText(880);
+    BenchNodeRecord(b, 0, 258, 8 | 1 | 2, 0);
+    for (int i = 1; i < nodes; ++i) {
+        // Every tenth node is a book at depth 1 holding the next nine at depth 2.
+        bool book = (i % 10) == 1;
+        BenchNodeRecord(b, book ? 1 : 2, book ? 260 : kinds[i % 7], book ? 1 : 0, i, i % 3 == 0 ? text : std::string());
+    }
+    return WriteBenchFile(name, b);
 }

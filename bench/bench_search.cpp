@@ -22,38 +22,18 @@
 
 namespace {
 
-void put32(std::vector<unsigned char>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
 // `nodes` nodes: a root, books of nine nodes of every kind, a third of the nodes with 880
 // bytes of text. Pages hold "boiler" in 10,000 of them (at 100,000 nodes) and "zyzzyva" once.
 std::string makeDocument(int nodes)
 {
-    std::vector<unsigned char> b = {'P', 'M', 'T', 'S', 'Y'};
-    put32(b, 101);
-    b.resize(139, 0);
+    std::vector<unsigned char> b = BenchDocumentStart();
     const ULONG kinds[] = {260, 261, 263, 264, 265, 266, 262};
     int pagesWithText = 0;
     auto record = [&](int32_t depth, uint32_t kind, uint32_t flags, int i, bool content) {
-        put32(b, static_cast<uint32_t>(depth));
-        put32(b, kind);
-        put32(b, flags);
-        for (int k = 0; k < 7; ++k)
-            put32(b, 0);
-        std::string name = "node " + std::to_string(i);
-        put32(b, static_cast<uint32_t>(name.size() + 1));
-        b.insert(b.end(), name.begin(), name.end());
-        b.push_back(0);
-        uint32_t size = content ? 880 : 0;
-        put32(b, size);
+        std::string text;
         if (content) {
-            put32(b, 1);
-            std::string text;
             bool table = kind >= 264;
-            for (uint32_t k = 0; k < size; ++k)
+            for (uint32_t k = 0; k < 880; ++k)
                 text.push_back(table ? (k % 40 == 39 ? '\0' : 'a' + k % 26)
                                      : static_cast<char>(k % 50 == 49 ? '\n' : 'a' + k % 26));
             if (!table) {
@@ -63,10 +43,8 @@ std::string makeDocument(int nodes)
                 if (p == nodes / 20)
                     std::memcpy(text.data() + 300, "zyzzyva", 7);
             }
-            b.insert(b.end(), text.begin(), text.end());
-            for (int k = 0; k < 4 + 4 + 36 + 56 + 2 + 4; ++k)
-                b.push_back(0);
         }
+        BenchNodeRecord(b, depth, kind, flags, i, text);
     };
     record(0, 258, 8 | 1 | 2, 0, false);
     for (int i = 1; i < nodes; ++i) {

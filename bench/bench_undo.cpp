@@ -24,26 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void put32(std::vector<unsigned char>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-void record(std::vector<unsigned char>& b, int32_t depth, uint32_t kind, uint32_t flags, int i)
-{
-    put32(b, static_cast<uint32_t>(depth));
-    put32(b, kind);
-    put32(b, flags);
-    for (int k = 0; k < 7; ++k)
-        put32(b, 0);
-    std::string name = "node " + std::to_string(i);
-    put32(b, static_cast<uint32_t>(name.size() + 1));
-    b.insert(b.end(), name.begin(), name.end());
-    b.push_back(0);
-    put32(b, 0);
-}
-
 constexpr uint32_t kOpen = 1 | 2;  // has children, expanded
 
 // Books of a book and nine pages, at depth.
@@ -51,19 +31,17 @@ void books(std::vector<unsigned char>& b, int depth, int count, int& n)
 {
     for (int i = 0; i < count; ++i) {
         const bool book = i % 10 == 0;
-        record(b, book ? depth : depth + 1, book ? 260 : 263, book && i + 1 < count ? 1 : 0, n++);
+        BenchNodeRecord(b, book ? depth : depth + 1, book ? 260 : 263, book && i + 1 < count ? 1 : 0, n++);
     }
 }
 
 std::string makeDocument(int nodes, int subtree)
 {
-    std::vector<unsigned char> b = {'P', 'M', 'T', 'S', 'Y'};
-    put32(b, 101);
-    b.resize(139, 0);
+    std::vector<unsigned char> b = BenchDocumentStart();
     int n = 0;
-    record(b, 0, 258, 8 | kOpen, n++);
+    BenchNodeRecord(b, 0, 258, 8 | kOpen, n++);
     if (subtree > 1) {
-        record(b, 1, 261, kOpen, n++);
+        BenchNodeRecord(b, 1, 261, kOpen, n++);
         books(b, 2, subtree - 1, n);
     }
     books(b, 1, nodes - n, n);
