@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "outline/node.h"
 #include "platform/pmcnr.h"
+#include "platform/pmsys.h"
 #include "platform/pmstddlg.h"
 #include "storage/tree_walk.h"
 
@@ -72,12 +73,6 @@ std::vector<Placed> exportNodes(NodeRecord* top, bool whole)
             pending.push_back({child, p.level + 1});
     }
     return nodes;
-}
-
-std::string baseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -157,7 +152,7 @@ void ExportDocumentCommand(HWND owner)
         return;
     }
     if (!exporter.damage().empty()) {
-        std::string message = baseName(path) + " was written, but these tables are damaged; only the rows that "
+        std::string message = PmFileNameOf(path) + " was written, but these tables are damaged; only the rows that "
                                                "could be read are in it:";
         constexpr size_t kNamed = 10;
         for (size_t i = 0; i < exporter.damage().size(); ++i) {

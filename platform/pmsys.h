@@ -24,6 +24,11 @@ struct PmFileIdentity {
 // The identity of the file a path names (links followed); exists is false when nothing is there.
 PmFileIdentity PmQueryFileIdentity(PCSZ path);
 
+// The last part of a path (after its last slash), and the folder before it ("." for a
+// bare name, "/" for a file in the root).
+std::string PmFileNameOf(const std::string& path);
+std::string PmFolderOf(const std::string& path);
+
 // The path made absolute against the working folder, its folder's links resolved where it
 // exists; the path itself when that fails.
 std::string PmAbsolutePath(PCSZ path);

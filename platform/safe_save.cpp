@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/pmsys.h"
 #include "platform/pmdos.h"
 
 struct PmSafeFile {
@@ -28,20 +29,6 @@ namespace {
 constexpr int kMaxLinks = 40;
 // Keeps the temporary name within a directory entry's limit of 255 bytes.
 constexpr size_t kMaxBaseInTempName = 200;
-
-std::string directoryOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file a chain of symbolic links ends at; the path itself when it is no link. A link
 // that points nowhere yet gives the path where the file will be created.
@@ -68,7 +55,7 @@ APIRET resolveTarget(const std::string& path, std::string* target)
         std::string link(buffer.data(), static_cast<size_t>(n));
         if (link.empty())
             return ERROR_PATH_NOT_FOUND;
-        p = link.front() == '/' ? link : directoryOf(p) + "/" + link;
+        p = link.front() == '/' ? link : PmFolderOf(p) + "/" + link;
     }
     return ERROR_PATH_NOT_FOUND;
 }
@@ -76,10 +63,10 @@ APIRET resolveTarget(const std::string& path, std::string* target)
 // The name of a save's temporary file beside target, without its six random characters.
 std::string leftoverPrefix(const std::string& target)
 {
-    std::string base = baseOf(target);
+    std::string base = PmFileNameOf(target);
     if (base.size() > kMaxBaseInTempName)
         base.resize(kMaxBaseInTempName);
-    return directoryOf(target) + "/." + base + ".pmsave-";
+    return PmFolderOf(target) + "/." + base + ".pmsave-";
 }
 
 mode_t currentUmask()
@@ -208,7 +195,7 @@ APIRET PmSafeCommit(PmSafeFile* file)
         unlink(file->tempPath.c_str());
     } else {
         // Makes the rename itself durable; a failure here leaves a complete file either way.
-        const int dir = ::open(directoryOf(file->targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dir = ::open(PmFolderOf(file->targetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
             ::close(dir);
@@ -234,7 +221,7 @@ int PmRemoveSafeLeftovers(PCSZ path)
     if (!path || !*path || resolveTarget(path, &target) != NO_ERROR)
         return 0;
     const std::string prefix = leftoverPrefix(target);
-    const std::string folder = directoryOf(target);
+    const std::string folder = PmFolderOf(target);
     const std::string namePrefix = prefix.substr(folder.size() + 1);
     DIR* dir = opendir(folder.c_str());
     if (!dir)

@@ -21,20 +21,6 @@ namespace {
 
 std::atomic<ULONG> g_inputCount{0};
 
-std::string directoryOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 APIRET fromErrno(int error, APIRET fallback)
 {
     return pm::codeOfErrno(error, fallback);
@@ -43,10 +29,10 @@ APIRET fromErrno(int error, APIRET fallback)
 // A hidden file beside path, named as the safe save names its own, open for writing.
 int createBeside(const std::string& path, std::string* temp, mode_t mode)
 {
-    std::string base = baseOf(path);
+    std::string base = PmFileNameOf(path);
     if (base.size() > 200)
         base.resize(200);
-    *temp = directoryOf(path) + "/." + base + ".pmsave-XXXXXX";
+    *temp = PmFolderOf(path) + "/." + base + ".pmsave-XXXXXX";
     const int fd = mkostemp(temp->data(), O_CLOEXEC);
     if (fd >= 0)
         fchmod(fd, mode);
@@ -73,7 +59,7 @@ APIRET writeAll(int fd, const void* data, size_t size)
 
 void syncFolder(const std::string& path)
 {
-    const int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(PmFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         ::close(dir);
@@ -117,15 +103,29 @@ PmFileIdentity PmQueryFileIdentity(PCSZ path)
     return id;
 }
 
+std::string PmFileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PmFolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 std::string PmAbsolutePath(PCSZ path)
 {
     if (!path || !*path)
         return std::string();
     const std::string p = path;
-    const std::string folder = directoryOf(p);
+    const std::string folder = PmFolderOf(p);
     char resolved[PATH_MAX];
     if (realpath(folder.c_str(), resolved))
-        return std::string(resolved) + (resolved[1] ? "/" : "") + baseOf(p);
+        return std::string(resolved) + (resolved[1] ? "/" : "") + PmFileNameOf(p);
     if (p[0] == '/')
         return p;
     char cwd[PATH_MAX];

@@ -48,12 +48,6 @@ Session& session()
     return s;
 }
 
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Seconds on the platform's clock (which tests may set), in universal time.
 int64_t clockSeconds()
 {
@@ -338,7 +332,7 @@ BOOL RecoveryClaimDocument(HWND owner, const char* path)
     LockInfo holder;
     if (takeLock(path, &holder) != LockResult::Held)
         return TRUE;
-    const std::string text = baseOf(path) + " is open in another PM Tessary (" + holder.user + " on " + holder.host +
+    const std::string text = PmFileNameOf(path) + " is open in another PM Tessary (" + holder.user + " on " + holder.host +
                              ", since " + holder.time + "). Open it anyway?";
     // No is the default: a stray Enter leaves the document in hand as it was.
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
@@ -382,7 +376,7 @@ BOOL RecoveryConfirmSave(HWND owner, const char* path)
     const PmFileIdentity now = PmQueryFileIdentity(path);
     if (!now.exists || now == s.identity)
         return TRUE;
-    const std::string text = baseOf(path) + " was changed on disk since it was opened. Save over it?";
+    const std::string text = PmFileNameOf(path) + " was changed on disk since it was opened. Save over it?";
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
 }
@@ -396,7 +390,7 @@ void RecoveryBeforeSave(const char* path)
         return;
     const std::string folder = BackupFolderOf(PmAbsolutePath(path));
     APIRET rc = PmMakeFolders(folder.c_str());
-    const std::string base = baseOf(path);
+    const std::string base = PmFileNameOf(path);
     for (int n = 1; rc == NO_ERROR; ++n) {
         rc = PmKeepCopy(path, (folder + "/" + backupName(base, old.modifiedNs, n)).c_str());
         if (rc != ERROR_OPEN_FAILED || n >= 100)
@@ -455,7 +449,7 @@ int RecoveryOffer(HWND owner)
         // Only copies of runs on this machine that have ended: a live one is still at work.
         if (header.host != s.host || header.pid == s.pid || PmProcessRunning(header.pid))
             continue;
-        const std::string docName = header.path.empty() ? "an unnamed tessary" : baseOf(header.path);
+        const std::string docName = header.path.empty() ? "an unnamed tessary" : PmFileNameOf(header.path);
         const std::string text = "PM Tessary was not closed properly. Recover the unsaved changes to " + docName +
                                  " from " + header.time + "?";
         if (WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, MB_YESNO | MB_ICONQUESTION) !=

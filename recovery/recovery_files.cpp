@@ -125,12 +125,6 @@ uint64_t fnv1a(const std::string& s)
     return h;
 }
 
-std::string baseOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string RecoveryTimeText()
@@ -201,7 +195,7 @@ std::string LockPathOf(const std::string& documentPath)
 {
     const size_t slash = documentPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
-    return folder + "." + baseOf(documentPath) + ".lock";
+    return folder + "." + PmFileNameOf(documentPath) + ".lock";
 }
 
 std::string RecoveryFolder()
@@ -218,7 +212,7 @@ std::string BackupFolderOf(const std::string& absoluteDocumentPath)
 {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%08x", static_cast<unsigned>(fnv1a(absoluteDocumentPath) & 0xffffffffu));
-    std::string base = baseOf(absoluteDocumentPath);
+    std::string base = PmFileNameOf(absoluteDocumentPath);
     if (base.size() > 200)
         base.resize(200);
     return PmStateFolder() + "/backups/" + base + "-" + hash;
