@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -381,7 +382,24 @@ bool PmProcessRunning(long pid)
 {
     if (pid <= 0 || pid > INT_MAX)
         return false;
-    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // A process that has ended but is not yet reaped (its parent has not waited for it)
+    // still answers: its state in /proc tells.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    char stat[256];
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const ssize_t n = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (n <= 0)
+        return true;
+    stat[n] = 0;
+    // "pid (name) S ...": the name may hold spaces and parentheses, so the state follows the last ')'.
+    const char* end = std::strrchr(stat, ')');
+    return !(end && end[1] == ' ' && (end[2] == 'Z' || end[2] == 'X'));
 }
 
 ULONG PmQueryInputCount()

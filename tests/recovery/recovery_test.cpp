@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -499,6 +500,25 @@ TEST_F(Recovery, ALockOfACopyThatEndedIsTakenOverAndGoesWithTheDocument)
     EXPECT_EQ(info.time, "2026-12-20 10:00");
     command(app.mainClient, 301);
     EXPECT_FALSE(exists(lock));
+}
+
+// A copy of the program killed by a signal stays a process until its parent waits for it:
+// its copy and its lock are left by a run that has ended all the same.
+TEST(RecoveryProcess, AnEndedProcessNotYetWaitedForIsNotRunning)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    EXPECT_TRUE(PmProcessRunning(child));
+    kill(child, SIGKILL);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);  // ended, not reaped
+    EXPECT_FALSE(PmProcessRunning(child));
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(PmProcessRunning(child));
 }
 
 TEST(RecoveryLock, OfCopiesStartedAtTheSameMomentExactlyOneGetsTheLock)
