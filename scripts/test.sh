@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" != "--sanitize" ]; then
   "$root/scripts/build.sh"
   cd "${PM_BUILD_DIR:-$root/build}"
-  exec ctest --output-on-failure -j"$(nproc)" "$@"
+  exec ctest --output-on-failure -j"${PM_JOBS:-$(nproc)}" "$@"
 fi
 shift
 "$root/scripts/deps.sh"
