@@ -583,6 +583,58 @@ bool ListStillBound(HWND view, NodeRecord* node)
     return WinIsWindow(app.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
 }
 
+bool ListInsertRows(const ListKind& kind, HWND view, const BYTE* rows, size_t size, ULONG count)
+{
+    NodeRecord* node = ListNodeOf(view);
+    if (!node || !node->info || !node->info->viewControl)
+        return false;
+    NodeInfo* info = node->info;
+    HWND cnr = info->viewControl;
+    if (count == 0)
+        return true;
+    PRECORDCORE after = SelectedRow(cnr);
+    // Every row is decoded into its record before one of them is inserted.
+    ByteReader in(rows, size);
+    PRECORDCORE first = nullptr;
+    PRECORDCORE last = nullptr;
+    RowRead read = RowRead::Ok;
+    for (ULONG made = 0; made < count && read == RowRead::Ok; ++made) {
+        PRECORDCORE row = allocRow(cnr, kind);
+        read = row ? kind.decodeRow(in, row) : RowRead::NoMemory;
+        if (read != RowRead::Ok) {
+            if (row)
+                freeLoneRow(cnr, row);
+            break;
+        }
+        row->preccNextRecord = nullptr;
+        (last ? last->preccNextRecord : first) = row;
+        last = row;
+    }
+    if (read == RowRead::Ok && in.remaining() != 0)
+        read = RowRead::Damaged;
+    if (read == RowRead::Ok) {
+        RECORDINSERT ri{};
+        ri.cb = sizeof ri;
+        ri.pRecordOrder = after ? after : RECORD_END();
+        ri.zOrder = CMA_TOP;
+        ri.cRecordsInsert = count;
+        ri.fInvalidateRecord = TRUE;
+        if (LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri))) != 0) {
+            MarkViewChanged(info);
+            return true;
+        }
+        read = RowRead::NoMemory;
+    }
+    for (PRECORDCORE row = first; row;) {
+        PRECORDCORE next = row->preccNextRecord;
+        kind.freeRow(row);
+        freeLoneRow(cnr, row);
+        row = next;
+    }
+    ShowError(view, read == RowRead::Damaged ? "The rows to be added could not be read; none was added." : kNoMemory);
+    return false;
+}
+
 uint64_t EncodeListContent(HWND container, int mode, const ListKind& kind, BYTE* buffer)
 {
     uint64_t bytes = 0;

@@ -96,3 +96,8 @@ void MarkViewChanged(NodeInfo* info);
 BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId);
 // Whether the view is still open on that node after a modal call.
 bool ListStillBound(HWND view, NodeRecord* node);
+// The one way a batch of rows comes in (an import): count rows in the kind's row encoding
+// (the bytes Paste takes), inserted after the selected row, or at the end, as Paste inserts
+// one. All of them or none: false when they do not decode exactly or memory ran out (said).
+// Marks the view and the document modified.
+bool ListInsertRows(const ListKind& kind, HWND view, const BYTE* rows, size_t size, ULONG count);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "lists/list_exchange.h"
 #include "lists/edit_date_dialog.h"
 #include "platform/pmdlg.h"
 
@@ -191,7 +192,7 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
         editDate(view, node, cmd);
         return true;
     default:
-        return false;
+        return ListExchangeCommand(TodoListKind(), view, node, cmd);
     }
 }
 
