@@ -1,6 +1,7 @@
-// The table views' exchange formats at 100,000 rows: the CSV export of an address book from
-// its File menu (rows read from the view, made UTF-8, written through the safe save), and
-// for comparison the CSV and vCard codecs alone and the CSV import's reading.
+// The table views' exchange formats: the CSV export of a 100,000-row address book from its
+// File menu (rows read from the view, made UTF-8, written through the safe save), and for
+// comparison the CSV and vCard codecs alone; files of 100 MB read by each reader, and one
+// imported through the File menu.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/app_state.h"
+#include "exchange/icalendar.h"
 #include "exchange/tables.h"
 #include "exchange/vcard.h"
 #include "lists/address_book.h"
@@ -83,21 +85,84 @@ void BM_VCardWrite(benchmark::State& state)
 }
 BENCHMARK(BM_VCardWrite)->Unit(benchmark::kMillisecond);
 
+// Files of 100 MB: the readers take them whole, parse them once and refuse nothing.
+std::string repeatedTo100MB(const std::string& unit, const std::string& head = "", const std::string& tail = "")
+{
+    std::string out = head;
+    out.reserve(100u << 20);
+    while (out.size() + unit.size() + tail.size() <= (100u << 20))
+        out += unit;
+    return out + tail;
+}
+
+void BM_Read100MBVCard(benchmark::State& state)
+{
+    const std::string file = repeatedTo100MB(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\nTEL;TYPE=CELL:(212) 555-0100\r\n"
+        "EMAIL:ann@example.org\r\nADR;TYPE=HOME:;;1 Main St;Springfield;IL;62701;USA\r\nNOTE:Met at the fair\\, 2019.\r\n"
+        "REV:2023-11-05T08:30:00Z\r\nEND:VCARD\r\n");
+    for (auto _ : state) {
+        exchange::Imported<exchange::AddressEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadVCards(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+BENCHMARK(BM_Read100MBVCard)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Read100MBCalendar(benchmark::State& state)
+{
+    const std::string file = repeatedTo100MB(
+        "BEGIN:VTODO\r\nUID:x@example.org\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Renew the passport\r\n"
+        "DTSTART;VALUE=DATE:20240102\r\nDUE;VALUE=DATE:20240105\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", "END:VCALENDAR\r\n");
+    for (auto _ : state) {
+        exchange::Imported<exchange::TaskEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadTodoCalendar(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+BENCHMARK(BM_Read100MBCalendar)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Read100MBCsv(benchmark::State& state)
+{
+    const std::string file = repeatedTo100MB("\"Lee, Ann\";212;555-0100;;\"1 Main St\r\nSpringfield\";Met at the fair;15.03.1993\r\n",
+                                             "\xEF\xBB\xBFName;Area Code;Phone Number;Extension;Address;Notes;Date\r\n");
+    for (auto _ : state) {
+        exchange::Imported<exchange::AddressEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadAddressCsv(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+BENCHMARK(BM_Read100MBCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// The File menu's Export CSV... of an open address book of 100,000 rows, the file dialog
-// answered with a file in the temporary folder.
-void BM_AddressBookExportCsvCommand(benchmark::State& state)
+void ensureMainWindow()
 {
+    if (app.mainClient)
+        return;
     app.hab = 1;
     WinRegisterClass(1, "BenchExchangeMain", MainClientProc, 0, 0);
     WinRegisterClass(1, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
     app.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchExchangeMain", "Main", 0, NULLHANDLE, 256, &app.mainClient);
     WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+}
+
+// The File menu's Export CSV... of an open address book of 100,000 rows, the file dialog
+// answered with a file in the temporary folder.
+void BM_AddressBookExportCsvCommand(benchmark::State& state)
+{
+    ensureMainWindow();
 
     std::string content;
     for (const exchange::AddressEntry& e : entries()) {
@@ -148,6 +213,58 @@ void BM_AddressBookExportCsvCommand(benchmark::State& state)
     pmtest::processEvents();
 }
 BENCHMARK(BM_AddressBookExportCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The File menu's Import CSV... of a 100 MB file into an empty address book: read, decoded,
+// 1.3 million rows inserted after the selection.
+void BM_AddressBookImport100MBCsvCommand(benchmark::State& state)
+{
+    char path[] = "/tmp/pmtessary-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    const std::string file = repeatedTo100MB("\"Lee, Ann\";212;555-0100;;\"1 Main St\r\nSpringfield\";Met at the fair;15.03.1993\r\n",
+                                             "Name;Area Code;Phone Number;Extension;Address;Notes;Date\r\n");
+    if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+        state.SkipWithError("no file");
+        return;
+    }
+    close(fd);
+    ensureMainWindow();
+    FILEDLG dialog{};
+    dialog.cbSize = sizeof dialog;
+    app.fileDialog = &dialog;
+    pmtest::setResponder([&path](pmtest::ModalEvent& e) -> ULONG {
+        if (e.kind == pmtest::ModalEvent::Kind::FileDialog) {
+            std::strncpy(static_cast<FILEDLG*>(e.record)->szFullFile, path, CCHMAXPATH - 1);
+            return DID_OK;
+        }
+        return MBID_OK;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* node = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
+        node->kind = KIND_ADDRESS_BOOK;
+        node->core.pszTree = strdup("Bench");
+        node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
+        ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_ACCELTABLE;
+        HWND view = NULLHANDLE;
+        HWND frame = WinCreateStdWindow(app.mainClient, 0, &frameFlags, ADDRESS_CLASS, "Bench", 0, NULLHANDLE,
+                                        KIND_ADDRESS_BOOK, &view);
+        node->info->viewWindow = frame;
+        WinSendMsg(view, UM_LOAD_VIEW, MPFROMP(node), nullptr);
+        pmtest::processEvents();
+        state.ResumeTiming();
+        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(ADDR_CMD_IMPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        pmtest::processEvents();
+        state.PauseTiming();
+        node->info->viewChanged = 0;
+        WinDestroyWindow(frame);
+        pmtest::processEvents();
+        state.ResumeTiming();
+    }
+    pmtest::clearResponder();
+    unlink(path);
+    app.fileDialog = nullptr;
+}
+BENCHMARK(BM_AddressBookImport100MBCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

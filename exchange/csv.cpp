@@ -29,16 +29,33 @@ char separatorOf(std::string_view text)
 bool ReadCsv(std::string_view bytes, std::vector<CsvRecord>& records, ReadError& error)
 {
     records.clear();
+    std::vector<CsvRecord> out;
+    if (!ReadCsv(bytes, [&out](CsvRecord& r, ReadError&) {
+            out.push_back(std::move(r));
+            return true;
+        }, error))
+        return false;
+    records = std::move(out);
+    return true;
+}
+
+bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadError&)>& take, ReadError& error)
+{
     if (size_t zero = LineOfZeroByte(bytes)) {
         error = {zero, "holds a zero byte: this is not a text file"};
         return false;
     }
-    const std::string text = ToUtf8(bytes);
+    // UTF-8 is read where it lies; only another encoding is copied.
+    std::string converted;
+    std::string_view text = WithoutBom(bytes);
+    if (!IsValidUtf8(text)) {
+        converted = Windows1252ToUtf8(text);
+        text = converted;
+    }
     const char sep = separatorOf(text);
     const size_t n = text.size();
     size_t i = 0;
     size_t line = 1;
-    std::vector<CsvRecord> out;
     while (i < n) {
         CsvRecord record{{}, line};
         for (;;) {
@@ -83,7 +100,7 @@ bool ReadCsv(std::string_view bytes, std::vector<CsvRecord>& records, ReadError&
                 const size_t start = i;
                 while (i < n && text[i] != sep && text[i] != '\r' && text[i] != '\n')
                     ++i;
-                field.assign(text, start, i - start);
+                field.assign(text.substr(start, i - start));
             }
             record.fields.push_back(std::move(field));
             if (i < n && text[i] == sep) {
@@ -99,9 +116,9 @@ bool ReadCsv(std::string_view bytes, std::vector<CsvRecord>& records, ReadError&
         // A line with nothing on it is no record (spreadsheets end files with one).
         if (record.fields.size() == 1 && record.fields[0].empty())
             continue;
-        out.push_back(std::move(record));
+        if (!take(record, error))
+            return false;
     }
-    records = std::move(out);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // separator (told from the first record) and a last record without its line end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,12 @@ struct CsvRecord {
     size_t line;  // the line it begins on
 };
 
-// The records of UTF-8 (or Windows-1252) bytes, fields in UTF-8 with their line breaks as LF.
-// False: error says where and why (a zero byte, a quoted field that does not end, text after
-// a closing quote); nothing is in records then.
+// The records of UTF-8 (or Windows-1252) bytes, fields in UTF-8 with their line breaks as LF,
+// each handed to take as soon as it is read (a large file is never held twice). False: error
+// says where and why (a zero byte, a quoted field that does not end, text after a closing
+// quote), or take answered false and set it.
+bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadError&)>& take, ReadError& error);
+// All the records; none when the file is refused.
 bool ReadCsv(std::string_view bytes, std::vector<CsvRecord>& records, ReadError& error);
 
 // Appends one record: the fields separated by commas, quoted where they must be, CR LF.

@@ -101,12 +101,10 @@ struct Layout {
     bool header;
 };
 
-Layout layoutOf(const std::vector<CsvRecord>& records, const char* const* names, size_t count)
+Layout layoutOf(const CsvRecord& record, const char* const* names, size_t count)
 {
     Layout l{std::vector<int>(count, -1), 0, false};
-    if (records.empty())
-        return l;
-    const std::vector<std::string>& first = records[0].fields;
+    const std::vector<std::string>& first = record.fields;
     for (size_t f = 0; f < first.size(); ++f) {
         const std::string name = folded(first[f]);
         for (size_t k = 0; k < count; ++k)
@@ -203,89 +201,99 @@ std::string WriteListCsv(std::string_view title1, std::string_view title2, const
     return out;
 }
 
-bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error)
+namespace {
+
+// The records one by one, the first deciding the columns (and whether it is the header);
+// each row made as soon as its record is read.
+template <typename Entry, typename LayoutOf, typename Make>
+bool readRows(std::string_view bytes, LayoutOf layout, Make make, Imported<Entry>& out, ReadError& error)
 {
-    std::vector<CsvRecord> records;
-    if (!ReadCsv(bytes, records, error))
+    Imported<Entry> got;
+    bool first = true;
+    Layout l{{}, 0, false};
+    std::vector<bool> used;
+    const bool read = ReadCsv(bytes, [&](CsvRecord& r, ReadError& e) {
+        if (first) {
+            first = false;
+            l = layout(r);
+            used = usedColumns(l);
+            if (l.header)
+                return true;
+        }
+        if (!checkWidth(r, l, used, got.lost, e))
+            return false;
+        Entry entry;
+        if (!make(r, l, entry, e))
+            return false;
+        got.rows.push_back(std::move(entry));
+        return true;
+    }, error);
+    if (!read)
         return false;
-    const Layout l = layoutOf(records, kAddressColumns, kAddressCount);
-    const std::vector<bool> used = usedColumns(l);
-    Imported<AddressEntry> got;
-    for (size_t i = l.header ? 1 : 0; i < records.size(); ++i) {
-        const CsvRecord& r = records[i];
-        if (!checkWidth(r, l, used, got.lost, error))
-            return false;
-        AddressEntry a;
-        a.name = field(r, l.known[0]);
-        a.areaCode = field(r, l.known[1]);
-        a.phone = field(r, l.known[2]);
-        a.extension = field(r, l.known[3]);
-        a.address = field(r, l.known[4]);
-        a.notes = field(r, l.known[5]);
-        if (!dateField(r, l.known[6], "Date", a.date, error))
-            return false;
-        got.rows.push_back(std::move(a));
-    }
     out = std::move(got);
     return true;
+}
+
+std::string take(CsvRecord& r, int at)
+{
+    return at >= 0 && static_cast<size_t>(at) < r.fields.size() ? std::move(r.fields[static_cast<size_t>(at)]) : std::string();
+}
+
+}  // namespace
+
+bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error)
+{
+    return readRows(
+        bytes, [](const CsvRecord& r) { return layoutOf(r, kAddressColumns, kAddressCount); },
+        [](CsvRecord& r, const Layout& l, AddressEntry& a, ReadError& e) {
+            if (!dateField(r, l.known[6], "Date", a.date, e))
+                return false;
+            a.name = take(r, l.known[0]);
+            a.areaCode = take(r, l.known[1]);
+            a.phone = take(r, l.known[2]);
+            a.extension = take(r, l.known[3]);
+            a.address = take(r, l.known[4]);
+            a.notes = take(r, l.known[5]);
+            return true;
+        },
+        out, error);
 }
 
 bool ReadTaskCsv(std::string_view bytes, Imported<TaskEntry>& out, ReadError& error)
 {
-    std::vector<CsvRecord> records;
-    if (!ReadCsv(bytes, records, error))
-        return false;
-    const Layout l = layoutOf(records, kTaskColumns, kTaskCount);
-    const std::vector<bool> used = usedColumns(l);
-    Imported<TaskEntry> got;
-    for (size_t i = l.header ? 1 : 0; i < records.size(); ++i) {
-        const CsvRecord& r = records[i];
-        if (!checkWidth(r, l, used, got.lost, error))
-            return false;
-        TaskEntry t;
-        t.task = field(r, l.known[0]);
-        if (!parseDone(field(r, l.known[1]), t.done)) {
-            error = {r.line, "has \"" + field(r, l.known[1]) + "\" in Done, which is neither yes nor no"};
-            return false;
-        }
-        if (!dateField(r, l.known[2], "Entry Date", t.entry, error) ||
-            !dateField(r, l.known[3], "Target Date", t.target, error) ||
-            !dateField(r, l.known[4], "Completion Date", t.completed, error))
-            return false;
-        got.rows.push_back(std::move(t));
-    }
-    out = std::move(got);
-    return true;
+    return readRows(
+        bytes, [](const CsvRecord& r) { return layoutOf(r, kTaskColumns, kTaskCount); },
+        [](CsvRecord& r, const Layout& l, TaskEntry& t, ReadError& e) {
+            if (!parseDone(field(r, l.known[1]), t.done)) {
+                e = {r.line, "has \"" + field(r, l.known[1]) + "\" in Done, which is neither yes nor no"};
+                return false;
+            }
+            if (!dateField(r, l.known[2], "Entry Date", t.entry, e) || !dateField(r, l.known[3], "Target Date", t.target, e) ||
+                !dateField(r, l.known[4], "Completion Date", t.completed, e))
+                return false;
+            t.task = take(r, l.known[0]);
+            return true;
+        },
+        out, error);
 }
 
 bool ReadListCsv(std::string_view bytes, Imported<ListEntry>& out, ReadError& error)
 {
-    std::vector<CsvRecord> records;
-    if (!ReadCsv(bytes, records, error))
-        return false;
-    Imported<ListEntry> got;
-    if (records.empty()) {
-        out = std::move(got);
-        return true;
-    }
     // The header holds the titles; a third column is the date when it is called so.
-    const CsvRecord& header = records[0];
-    const bool dated = header.fields.size() >= 3 && folded(header.fields[2]) == "date";
-    Layout l{{0, 1, dated ? 2 : -1}, std::max<size_t>(header.fields.size(), 2), true};
-    const std::vector<bool> used = usedColumns(l);
-    for (size_t i = 1; i < records.size(); ++i) {
-        const CsvRecord& r = records[i];
-        if (!checkWidth(r, l, used, got.lost, error))
-            return false;
-        ListEntry e;
-        e.first = field(r, 0);
-        e.second = field(r, 1);
-        if (!dateField(r, l.known[2], "Date", e.date, error))
-            return false;
-        got.rows.push_back(std::move(e));
-    }
-    out = std::move(got);
-    return true;
+    return readRows(
+        bytes,
+        [](const CsvRecord& header) {
+            const bool dated = header.fields.size() >= 3 && folded(header.fields[2]) == "date";
+            return Layout{{0, 1, dated ? 2 : -1}, std::max<size_t>(header.fields.size(), 2), true};
+        },
+        [](CsvRecord& r, const Layout& l, ListEntry& entry, ReadError& e) {
+            if (!dateField(r, l.known[2], "Date", entry.date, e))
+                return false;
+            entry.first = take(r, 0);
+            entry.second = take(r, 1);
+            return true;
+        },
+        out, error);
 }
 
 }  // namespace exchange
