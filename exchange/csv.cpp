@@ -1,5 +1,9 @@
 #include "exchange/csv.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
 namespace exchange {
 
 namespace {
@@ -51,6 +55,16 @@ bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadEr
     if (!IsValidUtf8(text)) {
         converted = Windows1252ToUtf8(text);
         text = converted;
+    }
+    // The other formats of the views are text too, and would read as one column of CSV.
+    for (const char* other : {"BEGIN:VCARD", "BEGIN:VCALENDAR"}) {
+        const size_t len = std::strlen(other);
+        if (text.size() >= len && std::equal(other, other + len, text.begin(), [](char a, char b) {
+                return a == std::toupper(static_cast<unsigned char>(b));
+            })) {
+            error = {1, std::string("begins a ") + (len == 11 ? "vCard" : "iCalendar") + " file, which is not CSV"};
+            return false;
+        }
     }
     const char sep = separatorOf(text);
     const size_t n = text.size();

@@ -113,14 +113,16 @@ Layout layoutOf(const CsvRecord& record, const char* const* names, size_t count)
                 l.header = true;
             }
     }
-    if (l.header) {
-        l.fields = first.size();
-        return l;
-    }
-    for (size_t k = 0; k < count; ++k)
-        l.known[k] = static_cast<int>(k);
-    l.fields = count;
+    l.fields = first.size();
     return l;
+}
+
+std::string columnList(const char* const* names, size_t count)
+{
+    std::string out;
+    for (size_t k = 0; k < count; ++k)
+        out += (k == 0 ? "" : k + 1 == count ? " or " : ", ") + std::string(names[k]);
+    return out;
 }
 
 const std::string& field(const CsvRecord& r, int at)
@@ -138,8 +140,7 @@ bool checkWidth(const CsvRecord& r, const Layout& l, const std::vector<bool>& us
             continue;
         if (f >= l.fields) {
             error = {r.line, "has " + std::to_string(r.fields.size()) + " fields, more than the " +
-                                 std::to_string(l.fields) + " columns of the " +
-                                 (l.header ? "header line" : "table")};
+                                 std::to_string(l.fields) + " columns of the header line"};
             return false;
         }
         if (!used[f])
@@ -206,7 +207,8 @@ namespace {
 // The records one by one, the first deciding the columns (and whether it is the header);
 // each row made as soon as its record is read.
 template <typename Entry, typename LayoutOf, typename Make>
-bool readRows(std::string_view bytes, LayoutOf layout, Make make, Imported<Entry>& out, ReadError& error)
+bool readRows(std::string_view bytes, const std::string& columns, LayoutOf layout, Make make, Imported<Entry>& out,
+              ReadError& error)
 {
     Imported<Entry> got;
     bool first = true;
@@ -217,8 +219,13 @@ bool readRows(std::string_view bytes, LayoutOf layout, Make make, Imported<Entry
             first = false;
             l = layout(r);
             used = usedColumns(l);
-            if (l.header)
-                return true;
+            // Without a header line naming its columns a file is not one of ours to read:
+            // its cells would land in columns by guesswork.
+            if (!l.header) {
+                e = {r.line, "is not a header line: it names none of the columns " + columns};
+                return false;
+            }
+            return true;
         }
         if (!checkWidth(r, l, used, got.lost, e))
             return false;
@@ -244,7 +251,8 @@ std::string take(CsvRecord& r, int at)
 bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error)
 {
     return readRows(
-        bytes, [](const CsvRecord& r) { return layoutOf(r, kAddressColumns, kAddressCount); },
+        bytes, columnList(kAddressColumns, kAddressCount),
+        [](const CsvRecord& r) { return layoutOf(r, kAddressColumns, kAddressCount); },
         [](CsvRecord& r, const Layout& l, AddressEntry& a, ReadError& e) {
             if (!dateField(r, l.known[6], "Date", a.date, e))
                 return false;
@@ -262,7 +270,7 @@ bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadErr
 bool ReadTaskCsv(std::string_view bytes, Imported<TaskEntry>& out, ReadError& error)
 {
     return readRows(
-        bytes, [](const CsvRecord& r) { return layoutOf(r, kTaskColumns, kTaskCount); },
+        bytes, columnList(kTaskColumns, kTaskCount), [](const CsvRecord& r) { return layoutOf(r, kTaskColumns, kTaskCount); },
         [](CsvRecord& r, const Layout& l, TaskEntry& t, ReadError& e) {
             if (!parseDone(field(r, l.known[1]), t.done)) {
                 e = {r.line, "has \"" + field(r, l.known[1]) + "\" in Done, which is neither yes nor no"};
@@ -281,7 +289,7 @@ bool ReadListCsv(std::string_view bytes, Imported<ListEntry>& out, ReadError& er
 {
     // The header holds the titles; a third column is the date when it is called so.
     return readRows(
-        bytes,
+        bytes, std::string(),
         [](const CsvRecord& header) {
             const bool dated = header.fields.size() >= 3 && folded(header.fields[2]) == "date";
             return Layout{{0, 1, dated ? 2 : -1}, std::max<size_t>(header.fields.size(), 2), true};

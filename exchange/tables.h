@@ -51,9 +51,9 @@ std::string WriteTaskCsv(const std::vector<TaskEntry>& rows);
 std::string WriteListCsv(std::string_view title1, std::string_view title2, const std::vector<ListEntry>& rows);
 
 // The address book and the to-do list find their columns by the header's names (in any
-// order, any case; columns they do not know are counted as lost cells); a first record that
-// names none of them is a row, the columns then in the order written. The list takes its
-// columns in order after the header line. Dates: 2024-03-15, 15.03.2024 or 3/15/2024.
+// order, any case; columns they do not know are counted as lost cells); a file whose first
+// line names none of them is refused. The list takes its columns in order after the header
+// line. Dates: 2024-03-15, 15.03.2024 or 3/15/2024.
 bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error);
 bool ReadTaskCsv(std::string_view bytes, Imported<TaskEntry>& out, ReadError& error);
 bool ReadListCsv(std::string_view bytes, Imported<ListEntry>& out, ReadError& error);

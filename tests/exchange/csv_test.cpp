@@ -129,15 +129,6 @@ TEST(AddressCsv, SpreadsheetFileWithItsOwnColumnOrder)
     EXPECT_EQ(got.lost.text(), "1 cell of another column");
 }
 
-TEST(AddressCsv, WithoutHeaderTheColumnsAreInTheirOrder)
-{
-    Imported<AddressEntry> got;
-    ReadError error;
-    ASSERT_TRUE(ReadAddressCsv("Ann,212,555-0100\r\n", got, error));
-    ASSERT_EQ(got.rows.size(), 1u);
-    EXPECT_EQ(got.rows[0].areaCode, "212");
-}
-
 struct TableBad {
     const char* name;
     std::string bytes;
@@ -159,6 +150,9 @@ TEST_P(AddressCsvRefused, NamesTheLine)
 INSTANTIATE_TEST_SUITE_P(
     Bad, AddressCsvRefused,
     ::testing::Values(TableBad{"ragged_row", "Name,Notes\r\nAnn,x\r\nBob,y,lost\r\n", 3, "3 fields"},
+                      TableBad{"no_header", "Ann,212,555-0100\r\n", 1, "names none of the columns Name, Area Code"},
+                      TableBad{"vcard_file", "BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n", 1, "vCard file"},
+                      TableBad{"calendar_file", "begin:vcalendar\r\nEND:VCALENDAR\r\n", 1, "iCalendar file"},
                       TableBad{"not_a_date", "Name,Date\r\nAnn,soon\r\n", 2, "\"soon\""},
                       TableBad{"no_such_day", "Name,Date\r\nAnn,2023-02-29\r\n", 2, "not a date"}),
     [](const auto& info) { return std::string(info.param.name); });
