@@ -96,14 +96,6 @@ std::string_view WithoutBom(std::string_view bytes)
     return bytes;
 }
 
-std::string ToUtf8(std::string_view bytes)
-{
-    bytes = WithoutBom(bytes);
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
-    return Windows1252ToUtf8(bytes);
-}
-
 size_t LineOfZeroByte(std::string_view bytes)
 {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
@@ -117,24 +109,18 @@ size_t LineOfZeroByte(std::string_view bytes)
     return line;
 }
 
-std::vector<Line> SplitLines(std::string_view text)
+bool LineReader::next(Line& line)
 {
-    std::vector<Line> lines;
-    size_t start = 0;
-    size_t number = 1;
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        lines.push_back({text.substr(start, i - start), number++});
-        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.push_back({text.substr(start), number});
-    return lines;
+    if (pos_ >= text_.size())
+        return false;
+    size_t i = pos_;
+    while (i < text_.size() && text_[i] != '\r' && text_[i] != '\n')
+        ++i;
+    line = {text_.substr(pos_, i - pos_), ++count_};
+    if (i < text_.size())
+        i += text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1;
+    pos_ = i;
+    return true;
 }
 
 bool DateSet(const CDATE& d)

@@ -20,10 +20,8 @@ struct ReadError {
 };
 
 bool IsValidUtf8(std::string_view bytes);
-// UTF-8 as it is; other bytes as Windows-1252 (what files from other programs that are not
-// UTF-8 mostly are), both without a leading byte order mark.
-std::string ToUtf8(std::string_view bytes);
-// Latin-1 / Windows-1252 bytes as UTF-8.
+// Latin-1 / Windows-1252 bytes as UTF-8: what files from other programs that are not UTF-8
+// mostly are.
 std::string Windows1252ToUtf8(std::string_view bytes);
 std::string_view WithoutBom(std::string_view bytes);
 
@@ -36,8 +34,18 @@ struct Line {
     std::string_view text;
     size_t number;
 };
-// Lines ended by CR LF, LF or a CR alone; a last line without an end counts too.
-std::vector<Line> SplitLines(std::string_view text);
+// The lines of a text one after the other, ended by CR LF, LF or a CR alone; a last line
+// without an end counts too. Nothing is copied.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool next(Line& line);
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    size_t count_ = 0;
+};
 
 bool DateSet(const CDATE& d);
 // A calendar date that exists (years 1 to 9999).

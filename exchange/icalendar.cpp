@@ -228,8 +228,14 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
         error = {zero, "holds a zero byte: this is not an iCalendar file"};
         return false;
     }
-    const std::string text = ToUtf8(bytes);
-    const std::vector<Line> lines = SplitLines(text);
+    // UTF-8 is read where it lies; only another encoding is copied.
+    std::string converted;
+    std::string_view text = WithoutBom(bytes);
+    if (!IsValidUtf8(text)) {
+        converted = Windows1252ToUtf8(text);
+        text = converted;
+    }
+    LineReader lines(text);
 
     // The structure first, with line numbers libical does not give: every component ends,
     // and the to-dos are cut out one by one (a file of any size is parsed a to-do at a time).
@@ -242,9 +248,9 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
     LostItems lost;
     bool any = false;
     std::string pending;  // the to-do being cut out
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view l = lines[i].text;
-        const size_t number = lines[i].number;
+    for (Line next{{}, 0}; lines.next(next);) {
+        const std::string_view l = next.text;
+        const size_t number = next.number;
         const bool continued = !l.empty() && (l[0] == ' ' || l[0] == '\t');
         const bool inTodo = open.size() >= 2 && open[1].name == "VTODO";
         if (l.empty() || continued) {

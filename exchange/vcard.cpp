@@ -607,9 +607,27 @@ AddressEntry finish(Card& card, LostItems& lost)
     return a;
 }
 
-struct Logical {
-    std::string text;
-    size_t line;
+// The file's lines one at a time, unfolded: a line that begins with a space or a tab goes
+// on the line before it. Nothing is held but the line at hand and the one after it.
+class Unfolder {
+public:
+    explicit Unfolder(std::string_view text) : lines_(text) {}
+
+    bool next(std::string& out, size_t& number)
+    {
+        if (!have_ && !(have_ = lines_.next(ahead_)))
+            return false;
+        out.assign(ahead_.text);
+        number = ahead_.number;
+        while ((have_ = lines_.next(ahead_)) && !ahead_.text.empty() && (ahead_.text[0] == ' ' || ahead_.text[0] == '\t'))
+            out.append(ahead_.text.substr(1));
+        return true;
+    }
+
+private:
+    LineReader lines_;
+    bool have_ = false;
+    Line ahead_{{}, 0};
 };
 
 }  // namespace
@@ -719,33 +737,27 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
         error = {zero, "holds a zero byte: this is not a vCard file"};
         return false;
     }
-    // Unfolded: a line that begins with a space or a tab goes on the line before it.
-    std::vector<Logical> lines;
-    for (const Line& l : SplitLines(WithoutBom(bytes))) {
-        if (!l.text.empty() && (l.text[0] == ' ' || l.text[0] == '\t') && !lines.empty()) {
-            lines.back().text.append(l.text.substr(1));
-            continue;
-        }
-        lines.push_back({std::string(l.text), l.number});
-    }
-
+    Unfolder lines(WithoutBom(bytes));
     Imported<AddressEntry> got;
     Card card;
     bool inCard = false;
     Property p;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (trim(lines[i].text).empty())
+    std::string text;
+    size_t line = 0;
+    while (lines.next(text, line)) {
+        if (trim(text).empty())
             continue;  // vCard 2.1 ends base64 data with an empty line
-        const size_t line = lines[i].line;
-        if (!parseLine(lines[i].text, line, p)) {
+        if (!parseLine(text, line, p)) {
             error = {line, got.rows.empty() && !inCard ? "is not a vCard line: this is not a vCard file"
                                                        : "is not a vCard property (it has no colon)"};
             return false;
         }
         // Quoted-printable values end a line with = where they go on in the next one.
-        while (p.quotedPrintable() && !p.value.empty() && p.value.back() == '=' && i + 1 < lines.size()) {
+        std::string more;
+        size_t moreLine = 0;
+        while (p.quotedPrintable() && !p.value.empty() && p.value.back() == '=' && lines.next(more, moreLine)) {
             p.value.pop_back();
-            p.value += lines[++i].text;
+            p.value += more;
         }
         const bool begin = p.name == "BEGIN", end = p.name == "END";
         const bool vcard = equalsUpper(trim(p.value), "VCARD");
