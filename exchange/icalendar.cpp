@@ -130,11 +130,13 @@ TaskEntry taskOf(icalcomponent* c, LostItems& lost)
 {
     TaskEntry t;
     bool fromDescription = false;
+    // libical undoes a backslash before any byte, also the first of a UTF-8 character: what
+    // it gives back is made whole again.
     if (const char* summary = icalcomponent_get_summary(c); summary && *summary) {
-        t.task = summary;
+        t.task = MendUtf8(summary);
     } else if (icalproperty* d = icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY)) {
         if (const char* text = icalproperty_get_description(d)) {
-            t.task = text;
+            t.task = MendUtf8(text);
             fromDescription = true;
         }
     }
