@@ -263,6 +263,8 @@ std::string decodeQuotedPrintable(std::string_view s)
 std::string valueText(const Property& p)
 {
     std::string bytes = p.quotedPrintable() ? decodeQuotedPrintable(p.value) : p.value;
+    // =00 decodes to a zero byte, which no cell can hold (it would end the text there).
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
     const Parameter* cs = p.param("CHARSET");
     const std::string name = cs ? upper(cs->value) : std::string();
     const bool western = name == "ISO-8859-1" || name == "ISO-8859-15" || name == "WINDOWS-1252" ||
@@ -343,9 +345,21 @@ std::string component(const std::vector<std::string_view>& parts, size_t at, con
     return out;
 }
 
-// The lines of an ADR: street lines, then "locality, region code", then the country.
+// The lines of an ADR. One with nothing but its street part (what this program writes) is
+// those lines exactly; else its label; else the street lines, "locality, region code" and
+// the country.
 std::string addressOf(const Property& p, const std::string& value)
 {
+    const std::vector<std::string_view> parts = splitUnescaped(value, ';');
+    bool streetOnly = parts.size() >= 3 && !trim(parts[2]).empty();
+    for (size_t k = 0; k < parts.size() && streetOnly; ++k)
+        streetOnly = k == 2 || trim(parts[k]).empty();
+    if (streetOnly) {
+        std::string street;
+            for (std::string_view v : splitUnescaped(parts[2], ','))
+            street += (street.empty() ? "" : "\n") + unescape(v);
+        return street;
+    }
     if (const Parameter* label = p.param("LABEL"); label && !trim(label->value).empty()) {
         // Writers of RFC 6350's own example put \n in the label; RFC 6868 says ^n.
         std::string text;
@@ -358,9 +372,8 @@ std::string addressOf(const Property& p, const std::string& value)
                 text.push_back(v[i]);
             }
         }
-        return IsValidUtf8(text) ? text : Windows1252ToUtf8(text);
+        return MendUtf8(text);
     }
-    const std::vector<std::string_view> parts = splitUnescaped(value, ';');
     std::vector<std::string> lines;
     for (size_t k : {0u, 1u, 2u}) {
         std::string c = component(parts, k, "\n");
@@ -524,7 +537,7 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
     const std::string& n = p.name;
     if (n == "FN") {
         if (!card.hasFn) {
-            card.fn = std::string(trim(unescape(valueText(p))));
+            card.fn = unescape(valueText(p));
             card.hasFn = true;
         }
     } else if (n == "N") {
@@ -581,7 +594,7 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
 AddressEntry finish(Card& card, LostItems& lost)
 {
     AddressEntry a;
-    if (card.hasFn && !card.fn.empty())
+    if (card.hasFn && !trim(card.fn).empty())
         a.name = card.fn;
     else if (!card.nameFromN.empty())
         a.name = card.nameFromN;

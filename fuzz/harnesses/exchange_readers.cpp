@@ -1,8 +1,8 @@
 // The table views' exchange readers on any bytes; the first byte chooses the reader (vCard,
 // iCalendar, or the address book's, to-do list's or list's CSV), the rest is the file. A
 // refused file gives no row and a reason; a file read gives rows whose texts are UTF-8 without
-// zero bytes (they become cells). CSV rows written again read back the same; rows read from a
-// vCard or a calendar, written and read again, stay the same.
+// zero bytes (they become cells). Rows written again as CSV read back the same; rows read
+// from a vCard, written as vCard and read again, keep every text a vCard value can hold.
 #include <string>
 #include <string_view>
 
@@ -18,6 +18,33 @@ using namespace exchange;
 bool cellOk(const std::string& s)
 {
     return IsValidUtf8(s) && s.find('\0') == std::string::npos;
+}
+
+// A text as a vCard value can hold it: control characters but tab and line breaks left out,
+// CR LF and CR as LF.
+std::string writable(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '\r') {
+            out.push_back('\n');
+            if (i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+        } else if (c == '\t' || c == '\n' || (c >= 0x20 && c != 0x7F)) {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
 }
 
 bool sameDate(const CDATE& a, const CDATE& b)
@@ -58,7 +85,20 @@ void addresses(std::string_view file, bool vcard)
         PM_CHECK(cellOk(a.name) && cellOk(a.areaCode) && cellOk(a.phone) && cellOk(a.extension) && cellOk(a.address) &&
                      cellOk(a.notes),
                  "a cell that is not UTF-8 or holds a zero byte");
-    if (!vcard) {
+    if (vcard) {
+        // The texts but the phone come back as they were read, without the control
+        // characters a vCard value cannot hold (the phone is one text split by its marks).
+        Imported<AddressEntry> again;
+        PM_CHECK(ReadVCards(WriteVCards(got.rows), again, error), "written vCard refused: " + error.text);
+        PM_CHECK(again.rows.size() == got.rows.size(), "written vCard gave another number of cards");
+        for (size_t i = 0; i < again.rows.size() && i < got.rows.size(); ++i) {
+            const AddressEntry& a = again.rows[i];
+            const AddressEntry& b = got.rows[i];
+            PM_CHECK(a.name == (trimmed(b.name).empty() ? std::string() : writable(b.name)) &&
+                         a.address == writable(b.address) && a.notes == writable(b.notes) && sameDate(a.date, b.date),
+                     "a card changed on its way out and back: " + pmfuzz::printable(b.address) + " / " + pmfuzz::printable(a.address));
+        }
+    } else {
         Imported<AddressEntry> again;
         PM_CHECK(ReadAddressCsv(WriteAddressCsv(got.rows), again, error), "written CSV refused: " + error.text);
         PM_CHECK(again.rows.size() == got.rows.size(), "written CSV gave another number of rows");
