@@ -49,9 +49,12 @@ int compare(const CDATE& a, const CDATE& b)
     return a.day == b.day ? 0 : a.day < b.day ? -1 : 1;
 }
 
+// libical writes nothing but zeros for a date after the year 3000.
+constexpr int kLastYear = 3000;
+
 bool writable(const CDATE& d)
 {
-    return DateSet(d) && DateValid(d.year, d.month, d.day);
+    return DateSet(d) && DateValid(d.year, d.month, d.day) && d.year <= kLastYear;
 }
 
 std::string upper(std::string_view s)
@@ -185,8 +188,9 @@ struct Block {
 
 }  // namespace
 
-std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows)
+std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, size_t* leftOut)
 {
+    size_t dropped = 0;
     icalerror_set_errors_are_fatal(0);
     Component cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
@@ -204,6 +208,9 @@ std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows)
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(now));
         if (!t.task.empty())
             icalcomponent_add_property(todo, icalproperty_new_summary(t.task.c_str()));
+        for (const CDATE* d : {&t.entry, &t.target, &t.completed})
+            if (DateSet(*d) && !writable(*d))
+                ++dropped;
         if (writable(t.entry)) {
             if (!writable(t.target) || compare(t.target, t.entry) >= 0)
                 icalcomponent_add_property(todo, icalproperty_new_dtstart(dateValue(t.entry)));
@@ -220,6 +227,8 @@ std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows)
     char* text = icalcomponent_as_ical_string_r(cal.get());
     std::string out = text ? text : "";
     icalmemory_free_buffer(text);
+    if (leftOut)
+        *leftOut = dropped;
     return out;
 }
 

@@ -19,7 +19,9 @@
 
 namespace exchange {
 
-std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows);
+// A date after the year 3000 (which libical cannot write) or one that does not exist is left
+// out; leftOut, when given, is told how many.
+std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, size_t* leftOut = nullptr);
 
 // False: error names the line and what is wrong there (not an iCalendar file, a component
 // that does not end, a to-do libical cannot read, a calendar without to-dos).

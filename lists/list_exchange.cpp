@@ -75,7 +75,8 @@ std::string titleText(PFIELDINFO f)
 
 // ---- The rows as the formats' entries ----
 
-std::string exportBytes(ULONG kind, Format format, HWND cnr)
+// leftOut: dates the format cannot hold, left out of the file.
+std::string exportBytes(ULONG kind, Format format, HWND cnr, size_t* leftOut)
 {
     const std::vector<PRECORDCORE> rows = rowsOf(cnr);
     if (kind == KIND_ADDRESS_BOOK) {
@@ -95,7 +96,7 @@ std::string exportBytes(ULONG kind, Format format, HWND cnr)
             const auto* t = reinterpret_cast<const TodoRecord*>(r);
             entries.push_back({utf8(t->taskText), t->entryDate, t->targetDate, t->doneDate, t->done != 0});
         }
-        return format == Format::ICalendar ? exchange::WriteTodoCalendar(entries) : exchange::WriteTaskCsv(entries);
+        return format == Format::ICalendar ? exchange::WriteTodoCalendar(entries, leftOut) : exchange::WriteTaskCsv(entries);
     }
     std::vector<ListEntry> entries;
     entries.reserve(rows.size());
@@ -202,13 +203,13 @@ std::string askFile(HWND view, Format format, bool exporting, const std::string&
 }
 
 // Through the safe save: a file of that name stays whole until the new one is complete.
-void writeFile(HWND view, const std::string& path, const std::string& bytes)
+bool writeFile(HWND view, const std::string& path, const std::string& bytes)
 {
     APIRET rc = NO_ERROR;
     PmSafeFile* file = PmSafeCreate(path.c_str(), &rc);
     if (!file) {
         ShowFileError(view, "Could not write file.", path.c_str(), rc);
-        return;
+        return false;
     }
     constexpr size_t kPiece = 1 << 20;
     for (size_t at = 0; at < bytes.size() && rc == NO_ERROR; at += kPiece) {
@@ -221,6 +222,7 @@ void writeFile(HWND view, const std::string& path, const std::string& bytes)
         PmSafeAbort(file);
     if (rc != NO_ERROR)
         ShowFileError(view, "Could not write file.", path.c_str(), rc);
+    return rc == NO_ERROR;
 }
 
 void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
@@ -237,7 +239,12 @@ void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
         if (replace)
             break;
     }
-    writeFile(view, path, exportBytes(kind.kind, format, node->info->viewControl));
+    size_t leftOut = 0;
+    if (writeFile(view, path, exportBytes(kind.kind, format, node->info->viewControl, &leftOut)) && leftOut) {
+        const std::string text = "The file is written without " + std::to_string(leftOut) +
+                                 (leftOut == 1 ? " date" : " dates") + " after the year 3000, which iCalendar files cannot hold.";
+        WinMessageBox(HWND_DESKTOP, view, text.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
+    }
 }
 
 // "Line 12 begins a card that does not end." or "The file holds no to-do."

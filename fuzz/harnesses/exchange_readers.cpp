@@ -2,7 +2,8 @@
 // iCalendar, or the address book's, to-do list's or list's CSV), the rest is the file. A
 // refused file gives no row and a reason; a file read gives rows whose texts are UTF-8 without
 // zero bytes (they become cells). Rows written again as CSV read back the same; rows read
-// from a vCard, written as vCard and read again, keep every text a vCard value can hold.
+// from a vCard, written as vCard and read again, keep every text a vCard value can hold; to-dos
+// written as a calendar and read again are the same.
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,15 @@ bool refusedCleanly(bool read, const Imported<Entry>& got, const ReadError& erro
     return false;
 }
 
+// What a calendar can hold of a to-do: libical writes no date after the year 3000.
+TaskEntry withoutLateDates(TaskEntry t)
+{
+    for (CDATE* d : {&t.entry, &t.target, &t.completed})
+        if (d->year > 3000)
+            *d = CDATE{};
+    return t;
+}
+
 bool sameAddress(const AddressEntry& a, const AddressEntry& b)
 {
     return a.name == b.name && a.areaCode == b.areaCode && a.phone == b.phone && a.extension == b.extension &&
@@ -116,12 +126,20 @@ void tasks(std::string_view file, bool calendar)
         return;
     for (const TaskEntry& t : got.rows)
         PM_CHECK(cellOk(t.task), "a task that is not UTF-8 or holds a zero byte");
-    if (!calendar) {
+    if (calendar) {
+        Imported<TaskEntry> again;
+        PM_CHECK(ReadTodoCalendar(WriteTodoCalendar(got.rows), again, error), "written calendar refused: " + error.text);
+        PM_CHECK(again.rows.size() == got.rows.size(), "written calendar gave another number of to-dos");
+        for (size_t i = 0; i < again.rows.size() && i < got.rows.size(); ++i)
+            PM_CHECK(sameTask(again.rows[i], withoutLateDates(got.rows[i])),
+                     "a to-do changed on its way out and back: " + pmfuzz::printable(got.rows[i].task) + " / " +
+                         pmfuzz::printable(again.rows[i].task));
+    } else {
         Imported<TaskEntry> again;
         PM_CHECK(ReadTaskCsv(WriteTaskCsv(got.rows), again, error), "written CSV refused: " + error.text);
         PM_CHECK(again.rows.size() == got.rows.size(), "written CSV gave another number of rows");
         for (size_t i = 0; i < again.rows.size() && i < got.rows.size(); ++i)
-            PM_CHECK(sameTask(again.rows[i], got.rows[i]), "a CSV row changed on its way out and back");
+            PM_CHECK(sameTask(again.rows[i], withoutLateDates(got.rows[i])), "a CSV row changed on its way out and back");
     }
 }
 

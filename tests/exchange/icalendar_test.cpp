@@ -102,6 +102,21 @@ TEST(ICalendar, RoundTripGivesTheSameRows)
     EXPECT_TRUE(got.lost.empty()) << got.lost.text();
 }
 
+TEST(ICalendarWrite, DatesLibicalCannotWriteAreLeftOutAndCounted)
+{
+    // libical writes zeros for a date after the year 3000; such a file would not read back.
+    size_t leftOut = 0;
+    const std::string text = WriteTodoCalendar(
+        {{"Far", MakeDate(2026, 1, 1), MakeDate(3001, 1, 1), MakeDate(4048, 2, 10), true}}, &leftOut);
+    EXPECT_EQ(leftOut, 2u);
+    EXPECT_EQ(text.find("00000000"), std::string::npos) << text;
+    Imported<TaskEntry> got = read(text);
+    ASSERT_EQ(got.rows.size(), 1u);
+    EXPECT_EQ(IsoDate(got.rows[0].entry), "2026-01-01");
+    EXPECT_FALSE(DateSet(got.rows[0].target));
+    EXPECT_TRUE(got.rows[0].done);
+}
+
 TEST(ICalendarRead, Rfc5545Example)
 {
     // RFC 5545, section 3.6.2, with its alarm.
