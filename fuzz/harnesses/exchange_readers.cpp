@@ -139,7 +139,7 @@ void tasks(std::string_view file, bool calendar)
         PM_CHECK(ReadTaskCsv(WriteTaskCsv(got.rows), again, error), "written CSV refused: " + error.text);
         PM_CHECK(again.rows.size() == got.rows.size(), "written CSV gave another number of rows");
         for (size_t i = 0; i < again.rows.size() && i < got.rows.size(); ++i)
-            PM_CHECK(sameTask(again.rows[i], withoutLateDates(got.rows[i])), "a CSV row changed on its way out and back");
+            PM_CHECK(sameTask(again.rows[i], got.rows[i]), "a CSV row changed on its way out and back");
     }
 }
 
