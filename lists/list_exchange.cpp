@@ -319,8 +319,11 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
         ShowError(view, "Not enough memory.");
         return;
     }
-    if (!ListInsertRows(kind, view, rows.data(), rows.size(), static_cast<ULONG>(count)))
+    const RowRead inserted = InsertListRows(kind, view, rows.data(), rows.size(), static_cast<ULONG>(count), "import");
+    if (inserted != RowRead::Ok) {
+        ShowError(view, inserted == RowRead::NoMemory ? "Not enough memory." : "The rows could not be added; none was.");
         return;
+    }
     WinMessageBox(HWND_DESKTOP, view, summary.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
 }
 

@@ -583,18 +583,18 @@ bool ListStillBound(HWND view, NodeRecord* node)
     return WinIsWindow(app.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
 }
 
-bool ListInsertRows(const ListKind& kind, HWND view, const BYTE* rows, size_t size, ULONG count)
+RowRead InsertListRows(const ListKind& kind, HWND view, const BYTE* bytes, size_t size, ULONG count, const char*)
 {
     NodeRecord* node = ListNodeOf(view);
     if (!node || !node->info || !node->info->viewControl)
-        return false;
+        return RowRead::Damaged;  // no table view
     NodeInfo* info = node->info;
     HWND cnr = info->viewControl;
     if (count == 0)
-        return true;
+        return RowRead::Ok;
     PRECORDCORE after = SelectedRow(cnr);
     // Every row is decoded into its record before one of them is inserted.
-    ByteReader in(rows, size);
+    ByteReader in(bytes, bytes ? size : 0);
     PRECORDCORE first = nullptr;
     PRECORDCORE last = nullptr;
     RowRead read = RowRead::Ok;
@@ -621,7 +621,7 @@ bool ListInsertRows(const ListKind& kind, HWND view, const BYTE* rows, size_t si
         ri.fInvalidateRecord = TRUE;
         if (LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri))) != 0) {
             MarkViewChanged(info);
-            return true;
+            return RowRead::Ok;
         }
         read = RowRead::NoMemory;
     }
@@ -631,8 +631,7 @@ bool ListInsertRows(const ListKind& kind, HWND view, const BYTE* rows, size_t si
         freeLoneRow(cnr, row);
         row = next;
     }
-    ShowError(view, read == RowRead::Damaged ? "The rows to be added could not be read; none was added." : kNoMemory);
-    return false;
+    return read;
 }
 
 uint64_t EncodeListContent(HWND container, int mode, const ListKind& kind, BYTE* buffer)

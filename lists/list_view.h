@@ -96,8 +96,10 @@ void MarkViewChanged(NodeInfo* info);
 BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId);
 // Whether the view is still open on that node after a modal call.
 bool ListStillBound(HWND view, NodeRecord* node);
-// The one way a batch of rows comes in (an import): count rows in the kind's row encoding
-// (the bytes Paste takes), inserted after the selected row, or at the end, as Paste inserts
-// one. All of them or none: false when they do not decode exactly or memory ran out (said).
-// Marks the view and the document modified.
-bool ListInsertRows(const ListKind& kind, HWND view, const BYTE* rows, size_t size, ULONG count);
+// The one way a batch of rows comes in (an import): count rows of the kind, decoded from
+// bytes in the rows' stored encoding (as a row is on the clipboard), in their order after the
+// selected row (at the end without one), as Paste inserts one; step names the change
+// ("import"). The view and the document are changed. All or nothing: when the bytes do not
+// hold exactly count whole rows (Damaged) or memory runs out (NoMemory), nothing is inserted,
+// nothing is said and the view is as it was.
+RowRead InsertListRows(const ListKind& kind, HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step);

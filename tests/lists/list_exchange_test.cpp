@@ -299,16 +299,15 @@ TEST_F(ListExchangeTest, ABatchThatDoesNotDecodeWholeAddsNoRow)
 {
     NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, kAnnRow(), 1);
     HWND view = open(node);
-    // Two whole rows, one claimed more: all or none.
     const std::string batch = kAnnRow() + kAnnRow();
-    EXPECT_FALSE(ListInsertRows(AddressBookKind(), view, reinterpret_cast<const BYTE*>(batch.data()), batch.size(), 3));
+    const auto* bytes = reinterpret_cast<const BYTE*>(batch.data());
+    // Two whole rows, one claimed more: all or none. Bytes left over are as wrong as bytes missing.
+    EXPECT_EQ(InsertListRows(AddressBookKind(), view, bytes, batch.size(), 3, "import"), RowRead::Damaged);
+    EXPECT_EQ(InsertListRows(AddressBookKind(), view, bytes, batch.size(), 1, "import"), RowRead::Damaged);
     EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
     EXPECT_FALSE(node->info->viewChanged);
-    ASSERT_EQ(boxes.size(), 1u);
-    // Bytes left over are as wrong as bytes missing.
-    EXPECT_FALSE(ListInsertRows(AddressBookKind(), view, reinterpret_cast<const BYTE*>(batch.data()), batch.size(), 1));
-    EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
-    EXPECT_TRUE(ListInsertRows(AddressBookKind(), view, reinterpret_cast<const BYTE*>(batch.data()), batch.size(), 2));
+    EXPECT_TRUE(boxes.empty()) << "the caller says what went wrong";
+    EXPECT_EQ(InsertListRows(AddressBookKind(), view, bytes, batch.size(), 2, "import"), RowRead::Ok);
     EXPECT_EQ(rows(cnrOf(node)).size(), 3u);
     EXPECT_TRUE(node->info->viewChanged);
 }
