@@ -143,6 +143,10 @@ TaskEntry taskOf(icalcomponent* c, LostItems& lost)
             fromDescription = true;
         }
     }
+    // libical drops the spaces at the end of a line it reads, but not those its own unescaping
+    // makes: a text ends without them either way, so that it reads the same again.
+    while (!t.task.empty() && (t.task.back() == ' ' || t.task.back() == '\t'))
+        t.task.pop_back();
     t.entry = propertyDate(c, ICAL_DTSTART_PROPERTY);
     if (!DateSet(t.entry))
         t.entry = propertyDate(c, ICAL_CREATED_PROPERTY);
