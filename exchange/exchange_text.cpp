@@ -121,6 +121,23 @@ std::string_view WithoutBom(std::string_view bytes)
     return bytes;
 }
 
+std::string WithoutControls(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\r') {
+            out.push_back('\n');
+            if (i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+        } else if (c == '\t' || c == '\n' || (c >= 0x20 && c != 0x7F)) {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
 size_t LineOfZeroByte(std::string_view bytes)
 {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());

@@ -22,6 +22,9 @@ struct ReadError {
 bool IsValidUtf8(std::string_view bytes);
 // UTF-8 with each byte that is part of no character taken as its Windows-1252 character.
 std::string MendUtf8(std::string_view bytes);
+// The text without the control characters that vCard and iCalendar values cannot hold: all
+// below U+0020 but tab and LF (a CR LF or a CR alone becomes LF), and DEL.
+std::string WithoutControls(std::string_view text);
 // Latin-1 / Windows-1252 bytes as UTF-8: what files from other programs that are not UTF-8
 // mostly are.
 std::string Windows1252ToUtf8(std::string_view bytes);

@@ -144,7 +144,9 @@ TaskEntry taskOf(icalcomponent* c, LostItems& lost)
         }
     }
     // libical drops the spaces at the end of a line it reads, but not those its own unescaping
-    // makes: a text ends without them either way, so that it reads the same again.
+    // makes: a text ends without them either way, so that it reads the same again. Control
+    // characters cannot be written again; they are not read either.
+    t.task = WithoutControls(t.task);
     while (!t.task.empty() && (t.task.back() == ' ' || t.task.back() == '\t'))
         t.task.pop_back();
     t.entry = propertyDate(c, ICAL_DTSTART_PROPERTY);
@@ -210,8 +212,9 @@ std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, size_t* leftOu
         const std::string uid = std::string(prefix) + "-" + std::to_string(++n) + "@pmtessary";
         icalcomponent_add_property(todo, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(now));
-        if (!t.task.empty())
-            icalcomponent_add_property(todo, icalproperty_new_summary(t.task.c_str()));
+        // Control characters cannot stand in a text value (libical writes them mangled).
+        if (const std::string task = WithoutControls(t.task); !task.empty())
+            icalcomponent_add_property(todo, icalproperty_new_summary(task.c_str()));
         for (const CDATE* d : {&t.entry, &t.target, &t.completed})
             if (DateSet(*d) && !writable(*d))
                 ++dropped;

@@ -21,22 +21,10 @@ bool cellOk(const std::string& s)
     return IsValidUtf8(s) && s.find('\0') == std::string::npos;
 }
 
-// A text as a vCard value can hold it: control characters but tab and line breaks left out,
-// CR LF and CR as LF.
+// A text as a vCard value can hold it.
 std::string writable(const std::string& s)
 {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '\r') {
-            out.push_back('\n');
-            if (i + 1 < s.size() && s[i + 1] == '\n')
-                ++i;
-        } else if (c == '\t' || c == '\n' || (c >= 0x20 && c != 0x7F)) {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
+    return WithoutControls(s);
 }
 
 std::string_view trimmed(std::string_view s)
