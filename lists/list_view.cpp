@@ -610,8 +610,6 @@ RowRead InsertListRows(const ListKind& kind, HWND view, const BYTE* bytes, size_
         (last ? last->preccNextRecord : first) = row;
         last = row;
     }
-    if (read == RowRead::Ok && in.remaining() != 0)
-        read = RowRead::Damaged;
     if (read == RowRead::Ok) {
         RECORDINSERT ri{};
         ri.cb = sizeof ri;

@@ -100,6 +100,6 @@ bool ListStillBound(HWND view, NodeRecord* node);
 // bytes in the rows' stored encoding (as a row is on the clipboard), in their order after the
 // selected row (at the end without one), as Paste inserts one; step names the change
 // ("import"). The view and the document are changed. All or nothing: when the bytes do not
-// hold exactly count whole rows (Damaged) or memory runs out (NoMemory), nothing is inserted,
-// nothing is said and the view is as it was.
+// hold count whole rows (Damaged; bytes after the last row are not read) or memory runs out
+// (NoMemory), nothing is inserted, nothing is said and the view is as it was.
 RowRead InsertListRows(const ListKind& kind, HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step);

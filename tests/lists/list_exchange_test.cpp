@@ -301,9 +301,9 @@ TEST_F(ListExchangeTest, ABatchThatDoesNotDecodeWholeAddsNoRow)
     HWND view = open(node);
     const std::string batch = kAnnRow() + kAnnRow();
     const auto* bytes = reinterpret_cast<const BYTE*>(batch.data());
-    // Two whole rows, one claimed more: all or none. Bytes left over are as wrong as bytes missing.
+    // Two whole rows, one claimed more: all or none; and a row cut short.
     EXPECT_EQ(InsertListRows(AddressBookKind(), view, bytes, batch.size(), 3, "import"), RowRead::Damaged);
-    EXPECT_EQ(InsertListRows(AddressBookKind(), view, bytes, batch.size(), 1, "import"), RowRead::Damaged);
+    EXPECT_EQ(InsertListRows(AddressBookKind(), view, bytes, batch.size() - 1, 2, "import"), RowRead::Damaged);
     EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
     EXPECT_FALSE(node->info->viewChanged);
     EXPECT_TRUE(boxes.empty()) << "the caller says what went wrong";
