@@ -190,8 +190,30 @@ REGRESSIONS = {
 }
 
 
+# The exchange readers: the first byte chooses vCard (0), iCalendar (1), or the CSV of the
+# address book (2), the to-do list (3) or the list (4).
+EXCHANGE = {
+    "vcard-40": b"\0BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\nTEL;VALUE=text:(212) 555-0100 ext. 7\r\n"
+                b"ADR;LABEL=\"1 Main St^nSpringfield\":;;1 Main St\\nSpringfield;;;;\r\nNOTE:a\\, b\\; c\r\n"
+                b"REV:20200229T120000Z\r\nEND:VCARD\r\n",
+    "vcard-21-qp": b"\0BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen=\r\n M\r\n"
+                   b"TEL;CELL;PREF:+491701234567\r\nPHOTO;ENCODING=BASE64;JPEG:/9j/4AAQ\r\n  SkZJ\r\n\r\nEND:VCARD\r\n",
+    "vcard-30-cut": b"\0BEGIN:VCARD\nVERSION:3.0\nitem1.ADR;TYPE=HOME:;;42 Elm\\nUnit 3;Town;IL;62701;USA\nEMAIL:a@b\nFN:Jo",
+    "ics-todos": b"\1BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:a\r\nDTSTAMP:20240101T000000Z\r\n"
+                 b"SUMMARY:Milk\\, eggs\r\nDTSTART;VALUE=DATE:20240102\r\nDUE;VALUE=DATE:20240105\r\n"
+                 b"COMPLETED:20240104T120000Z\r\nSTATUS:COMPLETED\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+                 b"TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VTODO\r\nBEGIN:VEVENT\r\nUID:e\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+    "ics-cut": b"\1BEGIN:VCALENDAR\nBEGIN:VTODO\nSUMMARY:long summary folded\n  here\nDUE:2024",
+    "csv-address": b"\2\xef\xbb\xbfName;Notes;Date\r\n\"Lee; Ann\";\"two\r\nlines\";15.03.1993\r\nBob;;\r\n",
+    "csv-todo": b"\3Task,Done,Entry Date,Target Date,Completion Date\r\n\"Milk, \"\"eggs\"\"\",yes,2026-01-02,,2026-01-04\r\n",
+    "csv-list": b"\4\"Wine\nred\",Year,Date\r\nRioja,2019,2026-02-01\r\n\"open",
+}
+
+
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
+    for name, data in EXCHANGE.items():
+        write("exchange_readers", name, data)
     for name, data in DOCUMENTS.items():
         write("document_reader", name, data)
         write("open_path", name, data)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "lists/list_exchange.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
         WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
         return true;
     default:
-        return false;
+        return ListExchangeCommand(AddressBookKind(), view, node, cmd);
     }
 }
 

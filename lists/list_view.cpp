@@ -86,6 +86,21 @@ bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after)
     return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
 }
 
+// The rows in their order after `after` (at the end when null), in one insertion: all or none.
+bool insertRows(HWND cnr, const std::vector<PRECORDCORE>& rows, PRECORDCORE after)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->preccNextRecord = i + 1 < rows.size() ? rows[i + 1] : nullptr;
+    RECORDINSERT ri{};
+    ri.cb = sizeof ri;
+    ri.pRecordOrder = after ? after : RECORD_END();
+    ri.pRecordParent = nullptr;
+    ri.zOrder = CMA_TOP;
+    ri.cRecordsInsert = static_cast<ULONG>(rows.size());
+    ri.fInvalidateRecord = TRUE;
+    return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(rows.front()), MPFROMP(&ri))) != 0;
+}
+
 void applyFont(HWND cnr, const NodeInfo* info)
 {
     char face[FACESIZE + 1] = {};
@@ -725,16 +740,11 @@ RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, c
         }
         rows.push_back(row);
     }
-    size_t inserted = 0;
-    if (read == RowRead::Ok) {
-        PRECORDCORE after = SelectedRow(cnr);
-        while (inserted < rows.size() && insertRow(cnr, rows[inserted], inserted ? rows[inserted - 1] : after))
-            ++inserted;
-        if (inserted < rows.size())
-            read = RowRead::NoMemory;
-    }
+    // One insertion for the whole batch: row by row, a large import into the middle of a large
+    // table would cost the table's length for every row.
+    if (read == RowRead::Ok && !insertRows(cnr, rows, SelectedRow(cnr)))
+        read = RowRead::NoMemory;
     if (read != RowRead::Ok) {
-        RemoveListRows(cnr, rows.data(), inserted);
         for (PRECORDCORE row : rows) {
             kind.freeRow(row);
             freeLoneRow(cnr, row);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "lists/list_exchange.h"
 #include "lists/edit_date_dialog.h"
 #include "lists/list_history.h"
 #include "platform/pmdlg.h"
@@ -252,7 +253,7 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
         editDate(view, node, cmd);
         return true;
     default:
-        return false;
+        return ListExchangeCommand(TodoListKind(), view, node, cmd);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "lists/list_exchange.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ bool newRow(PRECORDCORE r)
 
 // Column 1 and Column 2 open the selected row's cell; End edit has nothing of its own to do,
 // since every command ends an open edit first.
-bool command(HWND, NodeRecord* node, USHORT cmd)
+bool command(HWND view, NodeRecord* node, USHORT cmd)
 {
     NodeInfo* info = node->info;
     HWND cnr = info->viewControl;
@@ -206,7 +207,7 @@ bool command(HWND, NodeRecord* node, USHORT cmd)
     case LIST_CMD_END_EDIT:
         return true;
     default:
-        return false;
+        return ListExchangeCommand(TwoColumnListKind(), view, node, cmd);
     }
 }
 

@@ -34,8 +34,8 @@ void RegisterHelpTables()
     PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 418, 419, 411, 412, 413,
                                                   414, 415, 416, 420, 421, 422}));
     PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516}));
-    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 603, 604, 610, 611, 612, 613, 614, 615}));
-    PmAddHelpSubTableResource(265, itemsAsPanels({700, 702, 703, 704, 705, 706, 710, 711, 712, 713, 714, 715, 716,
+    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 630, 631, 632, 633, 603, 604, 610, 611, 612, 613, 614, 615}));
+    PmAddHelpSubTableResource(265, itemsAsPanels({700, 702, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711, 712, 713, 714, 715, 716,
                                                   717, 718}));
-    PmAddHelpSubTableResource(266, itemsAsPanels({800, 802, 803, 804, 805, 810, 811, 812, 813, 814, 815}));
+    PmAddHelpSubTableResource(266, itemsAsPanels({800, 802, 830, 831, 803, 804, 805, 810, 811, 812, 813, 814, 815}));
 }

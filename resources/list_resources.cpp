@@ -1,6 +1,7 @@
 #include "resources/list_resources.h"
 
 #include "lists/address_book.h"
+#include "lists/list_exchange.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "platform/pmres.h"
@@ -61,6 +62,10 @@ void addressBook()
     PmAddMenuResource(KIND_ADDRESS_BOOK, {
                                              submenu(ADDR_CMD_FILE, "~File",
                                                      {item(ADDR_CMD_SAVE, "~Save..."), kSeparator,
+                                                      item(ADDR_CMD_EXPORT_VCARD, "Export vCard..."),
+                                                      item(ADDR_CMD_IMPORT_VCARD, "Import vCard..."),
+                                                      item(ADDR_CMD_EXPORT_CSV, "Export CSV..."),
+                                                      item(ADDR_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
                                                       item(ADDR_CMD_SORT, "Sort\tCtrl+S"), kSeparator,
                                                       item(ADDR_CMD_FONT, "Font")}),
                                              submenu(ADDR_CMD_EDIT, "~Edit", std::move(edit)),
@@ -84,6 +89,10 @@ void todoList()
     PmAddMenuResource(KIND_TODO_LIST, {
                                           submenu(TODO_CMD_FILE, "~File",
                                                   {item(TODO_CMD_SAVE, "~Save..."), kSeparator,
+                                                   item(TODO_CMD_EXPORT_ICALENDAR, "Export iCalendar..."),
+                                                   item(TODO_CMD_IMPORT_ICALENDAR, "Import iCalendar..."),
+                                                   item(TODO_CMD_EXPORT_CSV, "Export CSV..."),
+                                                   item(TODO_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
                                                    item(TODO_CMD_SORT_ENTRY, "Sort by entry date"),
                                                    item(TODO_CMD_SORT_TARGET, "Sort by target date"),
                                                    item(TODO_CMD_SORT_DONE, "Sort by completion date"), kSeparator,
@@ -104,6 +113,8 @@ void twoColumnList()
     PmAddMenuResource(KIND_LIST, {
                                      submenu(LIST_CMD_FILE, "~File",
                                              {item(LIST_CMD_SAVE, "~Save..."), kSeparator,
+                                              item(LIST_CMD_EXPORT_CSV, "Export CSV..."),
+                                              item(LIST_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
                                               item(LIST_CMD_SORT_1, "Sort by column 1"),
                                               item(LIST_CMD_SORT_2, "Sort by column 2"), kSeparator,
                                               item(LIST_CMD_FONT, "Font")}),

@@ -1,0 +1,271 @@
+// The table views' exchange formats: the CSV export of a 100,000-row address book from its
+// File menu (rows read from the view, made UTF-8, written through the safe save), and for
+// comparison the CSV and vCard codecs alone; files of 100 MB read by each reader, and one
+// imported through the File menu.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_main.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "app/app_state.h"
+#include "exchange/icalendar.h"
+#include "exchange/tables.h"
+#include "exchange/vcard.h"
+#include "lists/address_book.h"
+#include "lists/list_exchange.h"
+#include "outline/node.h"
+#include "platform/pmstddlg.h"
+#include "platform/pmtest.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+std::string word(std::mt19937& rng, size_t min, size_t max)
+{
+    std::string w;
+    const size_t n = min + rng() % (max - min + 1);
+    for (size_t i = 0; i < n; ++i)
+        w += static_cast<char>((i == 0 ? 'A' : 'a') + rng() % 26);
+    return w;
+}
+
+std::vector<exchange::AddressEntry> entries()
+{
+    std::mt19937 rng(7);
+    std::vector<exchange::AddressEntry> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({word(rng, 4, 10) + " " + word(rng, 5, 12), std::to_string(200 + rng() % 800),
+                        std::to_string(5550000 + rng() % 9999), i % 5 ? "" : std::to_string(rng() % 100),
+                        word(rng, 4, 9) + " Street " + std::to_string(rng() % 200) + "\n" + word(rng, 5, 10) + ", " +
+                            word(rng, 2, 2),
+                        i % 3 ? "" : "Met at the \"fair\", " + word(rng, 4, 8), exchange::MakeDate(1990 + i % 30, 1 + i % 12, 1 + i % 28)});
+    return rows;
+}
+
+void BM_AddressCsvWrite(benchmark::State& state)
+{
+    const auto rows = entries();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = exchange::WriteAddressCsv(rows);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_AddressCsvWrite)->Unit(benchmark::kMillisecond);
+
+void BM_AddressCsvRead(benchmark::State& state)
+{
+    const std::string csv = exchange::WriteAddressCsv(entries());
+    for (auto _ : state) {
+        exchange::Imported<exchange::AddressEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadAddressCsv(csv, got, error) || got.rows.size() != kRows)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(got.rows.data());
+    }
+}
+BENCHMARK(BM_AddressCsvRead)->Unit(benchmark::kMillisecond);
+
+void BM_VCardWrite(benchmark::State& state)
+{
+    const auto rows = entries();
+    for (auto _ : state) {
+        std::string out = exchange::WriteVCards(rows);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_VCardWrite)->Unit(benchmark::kMillisecond);
+
+// Files of 100 MB: the readers take them whole, parse them once and refuse nothing.
+std::string repeatedTo100MB(const std::string& unit, const std::string& head = "", const std::string& tail = "")
+{
+    std::string out = head;
+    out.reserve(100u << 20);
+    while (out.size() + unit.size() + tail.size() <= (100u << 20))
+        out += unit;
+    return out + tail;
+}
+
+void BM_Read100MBVCard(benchmark::State& state)
+{
+    const std::string file = repeatedTo100MB(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\nTEL;TYPE=CELL:(212) 555-0100\r\n"
+        "EMAIL:ann@example.org\r\nADR;TYPE=HOME:;;1 Main St;Springfield;IL;62701;USA\r\nNOTE:Met at the fair\\, 2019.\r\n"
+        "REV:2023-11-05T08:30:00Z\r\nEND:VCARD\r\n");
+    for (auto _ : state) {
+        exchange::Imported<exchange::AddressEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadVCards(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+BENCHMARK(BM_Read100MBVCard)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Read100MBCalendar(benchmark::State& state)
+{
+    const std::string file = repeatedTo100MB(
+        "BEGIN:VTODO\r\nUID:x@example.org\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Renew the passport\r\n"
+        "DTSTART;VALUE=DATE:20240102\r\nDUE;VALUE=DATE:20240105\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", "END:VCALENDAR\r\n");
+    for (auto _ : state) {
+        exchange::Imported<exchange::TaskEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadTodoCalendar(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+BENCHMARK(BM_Read100MBCalendar)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Read100MBCsv(benchmark::State& state)
+{
+    const std::string file = repeatedTo100MB("\"Lee, Ann\";212;555-0100;;\"1 Main St\r\nSpringfield\";Met at the fair;15.03.1993\r\n",
+                                             "\xEF\xBB\xBFName;Area Code;Phone Number;Extension;Address;Notes;Date\r\n");
+    for (auto _ : state) {
+        exchange::Imported<exchange::AddressEntry> got;
+        exchange::ReadError error;
+        if (!exchange::ReadAddressCsv(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+BENCHMARK(BM_Read100MBCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void ensureMainWindow()
+{
+    if (app.mainClient)
+        return;
+    app.hab = 1;
+    WinRegisterClass(1, "BenchExchangeMain", MainClientProc, 0, 0);
+    WinRegisterClass(1, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    app.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchExchangeMain", "Main", 0, NULLHANDLE, 256, &app.mainClient);
+    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+}
+
+// The File menu's Export CSV... of an open address book of 100,000 rows, the file dialog
+// answered with a file in the temporary folder.
+void BM_AddressBookExportCsvCommand(benchmark::State& state)
+{
+    ensureMainWindow();
+
+    std::string content;
+    for (const exchange::AddressEntry& e : entries()) {
+        for (const std::string* s : {&e.name, &e.areaCode, &e.phone, &e.extension, &e.address, &e.notes})
+            content.append(*s).push_back('\0');
+        content += static_cast<char>(e.date.day);
+        content += static_cast<char>(e.date.month);
+        content += static_cast<char>(e.date.year & 0xFF);
+        content += static_cast<char>(e.date.year >> 8);
+    }
+    auto* node = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
+    node->kind = KIND_ADDRESS_BOOK;
+    node->core.pszTree = strdup("Bench");
+    node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
+    node->info->content = static_cast<BYTE*>(std::malloc(content.size()));
+    std::memcpy(node->info->content, content.data(), content.size());
+    node->info->contentSize = static_cast<ULONG>(content.size());
+    node->info->entries = kRows;
+    ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_ACCELTABLE;
+    HWND view = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(app.mainClient, 0, &frameFlags, ADDRESS_CLASS, "Bench", 0, NULLHANDLE,
+                                    KIND_ADDRESS_BOOK, &view);
+    node->info->viewWindow = frame;
+    WinSendMsg(view, UM_LOAD_VIEW, MPFROMP(node), nullptr);
+    pmtest::processEvents();
+
+    FILEDLG dialog{};
+    dialog.cbSize = sizeof dialog;
+    app.fileDialog = &dialog;
+    char path[] = "/tmp/pmtessary-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0)
+        close(fd);
+    pmtest::setResponder([&path](pmtest::ModalEvent& e) -> ULONG {
+        if (e.kind == pmtest::ModalEvent::Kind::FileDialog) {
+            std::strncpy(static_cast<FILEDLG*>(e.record)->szFullFile, path, CCHMAXPATH - 1);
+            return DID_OK;
+        }
+        return MBID_YES;  // replace the file of the last round
+    });
+    for (auto _ : state)
+        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(ADDR_CMD_EXPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    pmtest::clearResponder();
+    unlink(path);
+    app.fileDialog = nullptr;
+    node->info->viewChanged = 0;
+    WinDestroyWindow(frame);
+    pmtest::processEvents();
+}
+BENCHMARK(BM_AddressBookExportCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The File menu's Import CSV... of a 100 MB file into an empty address book: read, decoded,
+// 1.3 million rows inserted after the selection.
+void BM_AddressBookImport100MBCsvCommand(benchmark::State& state)
+{
+    char path[] = "/tmp/pmtessary-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    const std::string file = repeatedTo100MB("\"Lee, Ann\";212;555-0100;;\"1 Main St\r\nSpringfield\";Met at the fair;15.03.1993\r\n",
+                                             "Name;Area Code;Phone Number;Extension;Address;Notes;Date\r\n");
+    if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+        state.SkipWithError("no file");
+        return;
+    }
+    close(fd);
+    ensureMainWindow();
+    FILEDLG dialog{};
+    dialog.cbSize = sizeof dialog;
+    app.fileDialog = &dialog;
+    pmtest::setResponder([&path](pmtest::ModalEvent& e) -> ULONG {
+        if (e.kind == pmtest::ModalEvent::Kind::FileDialog) {
+            std::strncpy(static_cast<FILEDLG*>(e.record)->szFullFile, path, CCHMAXPATH - 1);
+            return DID_OK;
+        }
+        return MBID_OK;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* node = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
+        node->kind = KIND_ADDRESS_BOOK;
+        node->core.pszTree = strdup("Bench");
+        node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
+        ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_ACCELTABLE;
+        HWND view = NULLHANDLE;
+        HWND frame = WinCreateStdWindow(app.mainClient, 0, &frameFlags, ADDRESS_CLASS, "Bench", 0, NULLHANDLE,
+                                        KIND_ADDRESS_BOOK, &view);
+        node->info->viewWindow = frame;
+        WinSendMsg(view, UM_LOAD_VIEW, MPFROMP(node), nullptr);
+        pmtest::processEvents();
+        state.ResumeTiming();
+        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(ADDR_CMD_IMPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        pmtest::processEvents();
+        state.PauseTiming();
+        node->info->viewChanged = 0;
+        WinDestroyWindow(frame);
+        pmtest::processEvents();
+        state.ResumeTiming();
+    }
+    pmtest::clearResponder();
+    unlink(path);
+    app.fileDialog = nullptr;
+}
+BENCHMARK(BM_AddressBookImport100MBCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+PM_BENCHMARK_MAIN();

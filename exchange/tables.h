@@ -1,0 +1,61 @@
+// The rows of the three table views as the exchange formats see them: UTF-8 texts and dates
+// (not set: all zero). The views turn their records into these and back (lists/).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/exchange_text.h"
+
+namespace exchange {
+
+struct AddressEntry {
+    std::string name;
+    std::string areaCode;
+    std::string phone;
+    std::string extension;
+    std::string address;  // lines separated by LF
+    std::string notes;
+    CDATE date{};
+};
+
+struct TaskEntry {
+    std::string task;
+    CDATE entry{};
+    CDATE target{};
+    CDATE completed{};
+    bool done = false;
+};
+
+struct ListEntry {
+    std::string first;
+    std::string second;
+    CDATE date{};
+};
+
+// What an import read: its rows, and what the rows could not hold.
+template <typename Entry>
+struct Imported {
+    std::vector<Entry> rows;
+    LostItems lost;
+};
+
+// ---- CSV: a header line, then one record per row ----
+
+// Name, Area Code, Phone Number, Extension, Address, Notes, Date.
+std::string WriteAddressCsv(const std::vector<AddressEntry>& rows);
+// Task, Done (yes or empty), Entry Date, Target Date, Completion Date.
+std::string WriteTaskCsv(const std::vector<TaskEntry>& rows);
+// The two titles and Date.
+std::string WriteListCsv(std::string_view title1, std::string_view title2, const std::vector<ListEntry>& rows);
+
+// The address book and the to-do list find their columns by the header's names (in any
+// order, any case; columns they do not know are counted as lost cells); a file whose first
+// line names none of them is refused. The list takes its columns in order after the header
+// line. Dates: 2024-03-15, 15.03.2024 or 3/15/2024.
+bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error);
+bool ReadTaskCsv(std::string_view bytes, Imported<TaskEntry>& out, ReadError& error);
+bool ReadListCsv(std::string_view bytes, Imported<ListEntry>& out, ReadError& error);
+
+}  // namespace exchange

@@ -1,0 +1,354 @@
+#include "lists/list_exchange.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "exchange/icalendar.h"
+#include "exchange/tables.h"
+#include "exchange/vcard.h"
+#include "platform/pmdos.h"
+#include "platform/pmstddlg.h"
+#include "platform/pmtext.h"
+#include "storage/whole_file.h"
+
+namespace {
+
+using exchange::AddressEntry;
+using exchange::Imported;
+using exchange::ListEntry;
+using exchange::TaskEntry;
+
+enum class Format { Csv, VCard, ICalendar };
+
+struct FormatInfo {
+    const char* title;     // of the file dialog, without Export or Import
+    const char* pattern;   // the dialog's initial name
+    char* filter;
+};
+
+char g_csvFilter[] = "CSV files (*.csv)";
+char g_vcardFilter[] = "vCard files (*.vcf)";
+char g_icsFilter[] = "iCalendar files (*.ics)";
+
+FormatInfo infoOf(Format f)
+{
+    switch (f) {
+    case Format::VCard: return {"vCard", "*.vcf", g_vcardFilter};
+    case Format::ICalendar: return {"iCalendar", "*.ics", g_icsFilter};
+    default: return {"CSV", "*.csv", g_csvFilter};
+    }
+}
+
+MRESULT send(HWND w, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
+{
+    return WinSendMsg(w, msg, mp1, mp2);
+}
+
+std::vector<PRECORDCORE> rowsOf(HWND cnr)
+{
+    std::vector<PRECORDCORE> out;
+    for (auto* r = static_cast<PRECORDCORE>(
+             PVOIDFROMMR(send(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+        out.push_back(r);
+    return out;
+}
+
+// Stored bytes (UTF-8 or code page 437) as the UTF-8 every format writes.
+std::string utf8(const char* stored)
+{
+    return stored ? PmDisplayUtf8(stored, std::strlen(stored)) : std::string();
+}
+
+PFIELDINFO column(HWND cnr, PFIELDINFO base, USHORT cmd)
+{
+    return static_cast<PFIELDINFO>(PVOIDFROMMR(send(cnr, CM_QUERYDETAILFIELDINFO, MPFROMP(base), MPFROMSHORT(cmd))));
+}
+
+std::string titleText(PFIELDINFO f)
+{
+    return f && f->pTitleData ? utf8(static_cast<const char*>(f->pTitleData)) : std::string();
+}
+
+// ---- The rows as the formats' entries ----
+
+// leftOut: dates the format cannot hold, left out of the file.
+std::string exportBytes(ULONG kind, Format format, HWND cnr, size_t* leftOut)
+{
+    const std::vector<PRECORDCORE> rows = rowsOf(cnr);
+    if (kind == KIND_ADDRESS_BOOK) {
+        std::vector<AddressEntry> entries;
+        entries.reserve(rows.size());
+        for (PRECORDCORE r : rows) {
+            const auto* a = reinterpret_cast<const AddressRecord*>(r);
+            entries.push_back({utf8(a->nameText), utf8(a->areaCodeText), utf8(a->phoneText), utf8(a->extensionText),
+                               utf8(a->addressText), utf8(a->notesText), a->rowDate});
+        }
+        return format == Format::VCard ? exchange::WriteVCards(entries) : exchange::WriteAddressCsv(entries);
+    }
+    if (kind == KIND_TODO_LIST) {
+        std::vector<TaskEntry> entries;
+        entries.reserve(rows.size());
+        for (PRECORDCORE r : rows) {
+            const auto* t = reinterpret_cast<const TodoRecord*>(r);
+            entries.push_back({utf8(t->taskText), t->entryDate, t->targetDate, t->doneDate, t->done != 0});
+        }
+        return format == Format::ICalendar ? exchange::WriteTodoCalendar(entries, leftOut) : exchange::WriteTaskCsv(entries);
+    }
+    std::vector<ListEntry> entries;
+    entries.reserve(rows.size());
+    for (PRECORDCORE r : rows) {
+        const auto* l = reinterpret_cast<const ListRecord*>(r);
+        entries.push_back({utf8(l->column1Text), utf8(l->column2Text), l->rowDate});
+    }
+    PFIELDINFO first = column(cnr, nullptr, CMA_FIRST);
+    PFIELDINFO second = first ? column(cnr, first, CMA_NEXT) : nullptr;
+    return exchange::WriteListCsv(titleText(first), titleText(second), entries);
+}
+
+CDATE orToday(const CDATE& d)
+{
+    if (exchange::DateSet(d))
+        return d;
+    CDATE today{};
+    StampNow(&today, nullptr);
+    return today;
+}
+
+char* cell(const std::string& s)
+{
+    return const_cast<char*>(s.c_str());
+}
+
+// The entries in the kind's row encoding, the bytes Paste takes; texts stored as UTF-8.
+// A row without a date gets today's, as Add gives it.
+template <typename Entry, typename Fill>
+bool encodeRows(const ListKind& kind, const std::vector<Entry>& entries, Fill fill, std::vector<uint8_t>& out)
+{
+    ByteWriter writer(out);
+    for (const Entry& e : entries) {
+        union {
+            AddressRecord address;
+            TodoRecord todo;
+            ListRecord list;
+        } record{};
+        fill(e, reinterpret_cast<PRECORDCORE>(&record));
+        kind.writeRow(reinterpret_cast<PRECORDCORE>(&record), writer);
+    }
+    return writer.ok();
+}
+
+bool encodeAddresses(const ListKind& kind, const std::vector<AddressEntry>& rows, std::vector<uint8_t>& out)
+{
+    return encodeRows(kind, rows, [](const AddressEntry& e, PRECORDCORE r) {
+        auto* a = reinterpret_cast<AddressRecord*>(r);
+        a->nameText = cell(e.name);
+        a->areaCodeText = cell(e.areaCode);
+        a->phoneText = cell(e.phone);
+        a->extensionText = cell(e.extension);
+        a->addressText = cell(e.address);
+        a->notesText = cell(e.notes);
+        a->rowDate = orToday(e.date);
+    }, out);
+}
+
+bool encodeTasks(const ListKind& kind, const std::vector<TaskEntry>& rows, std::vector<uint8_t>& out)
+{
+    return encodeRows(kind, rows, [](const TaskEntry& e, PRECORDCORE r) {
+        auto* t = reinterpret_cast<TodoRecord*>(r);
+        t->taskText = cell(e.task);
+        t->entryDate = orToday(e.entry);
+        t->targetDate = e.target;
+        t->doneDate = e.completed;
+        t->done = e.done ? 1 : 0;
+    }, out);
+}
+
+bool encodeList(const ListKind& kind, const std::vector<ListEntry>& rows, std::vector<uint8_t>& out)
+{
+    return encodeRows(kind, rows, [](const ListEntry& e, PRECORDCORE r) {
+        auto* l = reinterpret_cast<ListRecord*>(r);
+        l->column1Text = cell(e.first);
+        l->column2Text = cell(e.second);
+        l->rowDate = orToday(e.date);
+    }, out);
+}
+
+// ---- Files ----
+
+std::string askFile(HWND view, Format format, bool exporting, const std::string& initial)
+{
+    FILEDLG* fd = app.fileDialog;
+    if (!fd) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return std::string();
+    }
+    const FormatInfo info = infoOf(format);
+    static char title[64];
+    std::snprintf(title, sizeof title, "%s %s", exporting ? "Export" : "Import", info.title);
+    static PSZ filters[2];
+    filters[0] = info.filter;
+    filters[1] = nullptr;
+    fd->pszTitle = title;
+    fd->fl = FDS_OPEN_DIALOG | FDS_CENTER;
+    fd->papszITypeList = filters;
+    std::strncpy(fd->szFullFile, initial.c_str(), CCHMAXPATH - 1);
+    fd->szFullFile[CCHMAXPATH - 1] = 0;
+    if (!WinFileDlg(HWND_DESKTOP, view, fd) || fd->lReturn != static_cast<LONG>(DID_OK))
+        return std::string();
+    return std::string(fd->szFullFile);
+}
+
+// Through the safe save: a file of that name stays whole until the new one is complete.
+bool writeFile(HWND view, const std::string& path, const std::string& bytes)
+{
+    APIRET rc = NO_ERROR;
+    PmSafeFile* file = PmSafeCreate(path.c_str(), &rc);
+    if (!file) {
+        ShowFileError(view, "Could not write file.", path.c_str(), rc);
+        return false;
+    }
+    constexpr size_t kPiece = 1 << 20;
+    for (size_t at = 0; at < bytes.size() && rc == NO_ERROR; at += kPiece) {
+        const size_t n = std::min(kPiece, bytes.size() - at);
+        rc = PmSafeWrite(file, bytes.data() + at, static_cast<ULONG>(n));
+    }
+    if (rc == NO_ERROR)
+        rc = PmSafeCommit(file);
+    else
+        PmSafeAbort(file);
+    if (rc != NO_ERROR)
+        ShowFileError(view, "Could not write file.", path.c_str(), rc);
+    return rc == NO_ERROR;
+}
+
+void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
+{
+    // An existing file is replaced only when the user says so; No goes back to the dialog.
+    std::string path = infoOf(format).pattern;
+    for (;;) {
+        path = askFile(view, format, true, path);
+        if (path.empty() || !ListStillBound(view, node))
+            return;
+        const bool replace = AskReplaceFile(view, path.c_str());
+        if (!ListStillBound(view, node))
+            return;
+        if (replace)
+            break;
+    }
+    size_t leftOut = 0;
+    if (writeFile(view, path, exportBytes(kind.kind, format, node->info->viewControl, &leftOut)) && leftOut) {
+        const std::string text = "The file is written without " + std::to_string(leftOut) +
+                                 (leftOut == 1 ? " date" : " dates") + " after the year 3000, which iCalendar files cannot hold.";
+        WinMessageBox(HWND_DESKTOP, view, text.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
+    }
+}
+
+// "Line 12 begins a card that does not end." or "The file holds no to-do."
+std::string errorLine(const exchange::ReadError& e)
+{
+    return (e.line ? "Line " + std::to_string(e.line) + " " : std::string("The file ")) + e.text + ".";
+}
+
+void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
+{
+    const std::string path = askFile(view, format, false, infoOf(format).pattern);
+    if (path.empty() || !ListStillBound(view, node))
+        return;
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    APIRET rc = DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (rc != NO_ERROR) {
+        ShowFileError(view, "Could not open file.", path.c_str(), rc);
+        return;
+    }
+    std::vector<uint8_t> data;
+    rc = ReadWholeFile(file, data);
+    DosClose(file);
+    if (rc != NO_ERROR) {
+        ShowFileError(view, "Could not read file.", path.c_str(), rc);
+        return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+
+    exchange::ReadError error;
+    std::vector<uint8_t> rows;
+    size_t count = 0;
+    bool read = false;
+    bool encoded = false;
+    std::string summary;
+    if (kind.kind == KIND_ADDRESS_BOOK) {
+        Imported<AddressEntry> got;
+        read = format == Format::VCard ? exchange::ReadVCards(bytes, got, error) : exchange::ReadAddressCsv(bytes, got, error);
+        if (read) {
+            count = got.rows.size();
+            encoded = encodeAddresses(kind, got.rows, rows);
+            summary = exchange::ImportSummary(count, format == Format::VCard ? "card" : "row",
+                                              format == Format::VCard ? "cards" : "rows", got.lost);
+        }
+    } else if (kind.kind == KIND_TODO_LIST) {
+        Imported<TaskEntry> got;
+        read = format == Format::ICalendar ? exchange::ReadTodoCalendar(bytes, got, error)
+                                           : exchange::ReadTaskCsv(bytes, got, error);
+        if (read) {
+            count = got.rows.size();
+            encoded = encodeTasks(kind, got.rows, rows);
+            summary = exchange::ImportSummary(count, format == Format::ICalendar ? "to-do" : "row",
+                                              format == Format::ICalendar ? "to-dos" : "rows", got.lost);
+        }
+    } else {
+        Imported<ListEntry> got;
+        read = exchange::ReadListCsv(bytes, got, error);
+        if (read) {
+            count = got.rows.size();
+            encoded = encodeList(kind, got.rows, rows);
+            summary = exchange::ImportSummary(count, "row", "rows", got.lost);
+        }
+    }
+    data = std::vector<uint8_t>();
+    if (!read) {
+        const std::string last = errorLine(error);
+        ShowFileError(view, "Could not import file.", path.c_str(), NO_ERROR, last.c_str());
+        return;
+    }
+    if (!encoded || count > std::numeric_limits<ULONG>::max()) {
+        ShowError(view, "Not enough memory.");
+        return;
+    }
+    const RowRead inserted = InsertListRows(view, rows.data(), rows.size(), static_cast<ULONG>(count), "import");
+    if (inserted != RowRead::Ok) {
+        ShowError(view, inserted == RowRead::NoMemory ? "Not enough memory." : "The rows could not be added; none was.");
+        return;
+    }
+    WinMessageBox(HWND_DESKTOP, view, summary.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
+}
+
+}  // namespace
+
+bool ListExchangeCommand(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd)
+{
+    if (cmd < kind.cmdBase + LIST_EXCHANGE_EXPORT_CSV || cmd > kind.cmdBase + LIST_EXCHANGE_IMPORT_ICALENDAR)
+        return false;
+    const USHORT which = static_cast<USHORT>(cmd - kind.cmdBase);
+    Format format = Format::Csv;
+    if (which == LIST_EXCHANGE_EXPORT_VCARD || which == LIST_EXCHANGE_IMPORT_VCARD) {
+        if (kind.kind != KIND_ADDRESS_BOOK)
+            return false;
+        format = Format::VCard;
+    } else if (which == LIST_EXCHANGE_EXPORT_ICALENDAR || which == LIST_EXCHANGE_IMPORT_ICALENDAR) {
+        if (kind.kind != KIND_TODO_LIST)
+            return false;
+        format = Format::ICalendar;
+    }
+    const bool exporting = which == LIST_EXCHANGE_EXPORT_CSV || which == LIST_EXCHANGE_EXPORT_VCARD ||
+                           which == LIST_EXCHANGE_EXPORT_ICALENDAR;
+    if (exporting)
+        exportRows(kind, view, node, format);
+    else
+        importRows(kind, view, node, format);
+    return true;
+}

@@ -1,0 +1,319 @@
+// The table views' exchange commands as a person uses them: export through the file dialog
+// and the replace question, import after the selected row with its message, a refused file
+// that changes nothing, and rows that go out and come back the same.
+#include "tests/lists/list_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "lists/list_exchange.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using namespace listtest;
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ListExchangeTest : public ListTest {
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        fileDialog = FILEDLG{};
+        fileDialog.cbSize = sizeof(FILEDLG);
+        app.fileDialog = &fileDialog;
+        pmtest::setResponder([this](pmtest::ModalEvent& e) -> ULONG {
+            if (e.kind == pmtest::ModalEvent::Kind::MessageBox) {
+                boxes.push_back(Box{e.title, e.text, e.style});
+                const bool question = (e.style & MB_YESNO) != 0;
+                if (question && !replaceAnswers.empty()) {
+                    const ULONG a = replaceAnswers.front();
+                    replaceAnswers.erase(replaceAnswers.begin());
+                    return a;
+                }
+                return question ? MBID_NO : MBID_OK;
+            }
+            if (e.kind == pmtest::ModalEvent::Kind::FileDialog) {
+                auto* fd = static_cast<FILEDLG*>(e.record);
+                dialogTitles.push_back(e.title);
+                dialogInitial.push_back(fd->szFullFile);
+                if (files.empty())
+                    return DID_CANCEL;
+                std::strncpy(fd->szFullFile, files.front().c_str(), CCHMAXPATH - 1);
+                files.erase(files.begin());
+                return DID_OK;
+            }
+            return DID_CANCEL;
+        });
+    }
+    void TearDown() override
+    {
+        app.fileDialog = nullptr;
+        ListTest::TearDown();
+    }
+
+    // The command through the view's File menu, the file dialog answered with path.
+    void run(HWND view, USHORT cmd, const std::string& path)
+    {
+        files = {path};
+        command(view, cmd);
+    }
+
+    FILEDLG fileDialog{};
+    testsupport::TempDir dir;
+    std::vector<std::string> files;
+    std::vector<ULONG> replaceAnswers;
+    std::vector<std::string> dialogTitles;
+    std::vector<std::string> dialogInitial;
+};
+
+AddressRecord* addr(PRECORDCORE r)
+{
+    return reinterpret_cast<AddressRecord*>(r);
+}
+
+TEST_F(ListExchangeTest, MenusCarryTheCommandsOfEachKind)
+{
+    struct Item {
+        ULONG kind;
+        USHORT id;
+        const char* text;
+    };
+    const Item items[] = {
+        {KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_VCARD, "Export vCard..."},
+        {KIND_ADDRESS_BOOK, ADDR_CMD_IMPORT_VCARD, "Import vCard..."},
+        {KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_CSV, "Export CSV..."},
+        {KIND_ADDRESS_BOOK, ADDR_CMD_IMPORT_CSV, "Import CSV..."},
+        {KIND_TODO_LIST, TODO_CMD_EXPORT_ICALENDAR, "Export iCalendar..."},
+        {KIND_TODO_LIST, TODO_CMD_IMPORT_ICALENDAR, "Import iCalendar..."},
+        {KIND_TODO_LIST, TODO_CMD_EXPORT_CSV, "Export CSV..."},
+        {KIND_TODO_LIST, TODO_CMD_IMPORT_CSV, "Import CSV..."},
+        {KIND_LIST, LIST_CMD_EXPORT_CSV, "Export CSV..."},
+        {KIND_LIST, LIST_CMD_IMPORT_CSV, "Import CSV..."},
+    };
+    for (ULONG kind : {KIND_ADDRESS_BOOK, KIND_TODO_LIST, KIND_LIST}) {
+        HWND view = open(makeNode(kind, "", 0));
+        HWND menu = WinWindowFromID(WinQueryWindow(view, QW_PARENT), FID_MENU);
+        for (const Item& i : items) {
+            if (i.kind != kind)
+                continue;
+            char text[64] = {};
+            WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(i.id, sizeof text), MPFROMP(text));
+            EXPECT_STREQ(text, i.text) << kind;
+        }
+    }
+}
+
+TEST_F(ListExchangeTest, VCardExportIsUtf8WhateverTheStoredBytes)
+{
+    // A legacy row in code page 437 (M\x81ller is Müller there) and one in UTF-8.
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK,
+                                addressRow({"M\x81ller, Hans", "030", "1234", "", "Hauptstra\xE1" "e 1\nBerlin", ""}, date(1, 2, 1990)) +
+                                    addressRow({"Z\xC3\xB6\xC3\xA9", "", "", "", "", "notes"}, date(3, 4, 2020)),
+                                2);
+    HWND view = open(node);
+    const std::string path = dir.file("book.vcf");
+    run(view, ADDR_CMD_EXPORT_VCARD, path);
+    ASSERT_EQ(dialogTitles, std::vector<std::string>{"Export vCard"});
+    EXPECT_EQ(dialogInitial, std::vector<std::string>{"*.vcf"});
+    const std::string text = readText(path);
+    EXPECT_NE(text.find("FN:M\xC3\xBCller\\, Hans\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("N:M\xC3\xBCller;Hans;;;\r\n"), std::string::npos);
+    EXPECT_NE(text.find("TEL;VALUE=text:(030) 1234\r\n"), std::string::npos);
+    EXPECT_NE(text.find(":;;Hauptstra\xC3\x9F" "e 1\\nBerlin;;;;\r\n"), std::string::npos);
+    EXPECT_NE(text.find("REV:19900201T120000Z\r\n"), std::string::npos);
+    EXPECT_NE(text.find("FN:Z\xC3\xB6\xC3\xA9\r\n"), std::string::npos);
+    EXPECT_FALSE(node->info->viewChanged) << "an export changes nothing";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ListExchangeTest, ExportAsksBeforeReplacingAFile)
+{
+    HWND view = open(makeNode(KIND_TODO_LIST, todoRow(date(1, 2, 2026), date(0, 0, 0), date(0, 0, 0), 0, "Milk"), 1));
+    const std::string path = dir.file("tasks.ics");
+    writeText(path, "keep me");
+    // No goes back to the dialog, which is cancelled: the file stays.
+    replaceAnswers = {MBID_NO};
+    files = {path};
+    command(view, TODO_CMD_EXPORT_ICALENDAR);
+    EXPECT_EQ(readText(path), "keep me");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "tasks.ics already exists. Replace it?");
+    EXPECT_EQ(dialogTitles.size(), 2u) << "No went back to the dialog";
+    // Yes replaces it.
+    replaceAnswers = {MBID_YES};
+    run(view, TODO_CMD_EXPORT_ICALENDAR, path);
+    const std::string text = readText(path);
+    EXPECT_EQ(text.substr(0, 17), "BEGIN:VCALENDAR\r\n");
+    EXPECT_NE(text.find("SUMMARY:Milk\r\n"), std::string::npos);
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260201\r\n"), std::string::npos);
+    EXPECT_NE(text.find("STATUS:NEEDS-ACTION\r\n"), std::string::npos);
+}
+
+TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLost)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK,
+                                addressRow({"first", "", "", "", "", ""}, date(1, 1, 1990)) +
+                                    addressRow({"last", "", "", "", "", ""}, date(2, 1, 1990)),
+                                2);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    const std::string path = dir.file("phone.vcf");
+    writeText(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;TYPE=CELL:(212) 555-0100\r\nEMAIL:a@example.org\r\n"
+                    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n  SkZJRg\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bj\xC3\xB6rn\r\nEMAIL:b@example.org\r\nEND:VCARD\r\n");
+    setClock(20, 12, 2026);
+    run(view, ADDR_CMD_IMPORT_VCARD, path);
+    std::vector<std::string> names;
+    for (PRECORDCORE r : rows(cnr))
+        names.push_back(addr(r)->nameText);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "Ann", "Bj\xC3\xB6rn", "last"}));
+    AddressRecord* ann = addr(rows(cnr)[1]);
+    EXPECT_STREQ(ann->areaCodeText, "212");
+    EXPECT_STREQ(ann->phoneText, "555-0100");
+    EXPECT_EQ(ann->rowDate.day, 20) << "a card without REV gets today, as Add does";
+    EXPECT_TRUE(node->info->viewChanged);
+    EXPECT_TRUE(app.documentModified);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "2 cards imported; 2 e-mail addresses and 1 photo could not be kept.");
+    // Stored, the new rows are rows like any other.
+    store(view);
+    EXPECT_EQ(node->info->entries, 4u);
+    EXPECT_EQ(contentOf(node), addressRow({"first", "", "", "", "", ""}, date(1, 1, 1990)) +
+                                   addressRow({"Ann", "212", "555-0100", "", "", ""}, date(20, 12, 2026)) +
+                                   addressRow({"Bj\xC3\xB6rn", "", "", "", "", ""}, date(20, 12, 2026)) +
+                                   addressRow({"last", "", "", "", "", ""}, date(2, 1, 1990)));
+}
+
+struct Refusal {
+    const char* name;
+    ULONG kind;
+    USHORT command;
+    std::string bytes;
+    const char* line;
+};
+
+class ImportRefused : public ListExchangeTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ImportRefused, NamesTheFileAndTheLineAndChangesNothing)
+{
+    const std::string row = GetParam().kind == KIND_ADDRESS_BOOK ? kAnnRow()
+                            : GetParam().kind == KIND_TODO_LIST  ? todoRow(date(1, 1, 2020), date(0, 0, 0), date(0, 0, 0), 0, "t")
+                                                                 : str("a") + str("b") + listRow("x", "y", date(1, 1, 2020));
+    NodeRecord* node = makeNode(GetParam().kind, row, 1);
+    HWND view = open(node);
+    const std::string path = dir.file("in.txt");
+    writeText(path, GetParam().bytes);
+    run(view, GetParam().command, path);
+    EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
+    EXPECT_FALSE(node->info->viewChanged);
+    EXPECT_FALSE(app.documentModified);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(path), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(GetParam().line), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, ImportRefused,
+    ::testing::Values(
+        Refusal{"truncated_card", KIND_ADDRESS_BOOK, ADDR_CMD_IMPORT_VCARD,
+                "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:B\r\n", "Line 4 begins a card that does not end"},
+        Refusal{"csv_as_vcard", KIND_ADDRESS_BOOK, ADDR_CMD_IMPORT_VCARD, "Name\r\nAnn\r\n", "Line 1 "},
+        Refusal{"ragged_csv", KIND_ADDRESS_BOOK, ADDR_CMD_IMPORT_CSV, "Name,Notes\r\nA,b\r\nC,d,e,f\r\n", "Line 3 has 4 fields"},
+        Refusal{"events_only", KIND_TODO_LIST, TODO_CMD_IMPORT_ICALENDAR,
+                "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", "The file holds 1 event and no to-do."},
+        Refusal{"list_quote_open", KIND_LIST, LIST_CMD_IMPORT_CSV, "A,B\r\n\"x,y\r\n", "Line 2 begins a quoted field"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Export, then import into an empty view of the same kind: stored, the same bytes.
+struct RoundTrip {
+    const char* name;
+    ULONG kind;
+    USHORT exportCommand;
+    USHORT importCommand;
+    std::string header;
+    std::string rows;
+    ULONG count;
+};
+
+class ExchangeRoundTrip : public ListExchangeTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(ExchangeRoundTrip, StoredRowsComeBackTheSame)
+{
+    const RoundTrip& c = GetParam();
+    NodeRecord* source = makeNode(c.kind, c.header + c.rows, c.count);
+    HWND view = open(source);
+    const std::string path = dir.file("rows");
+    run(view, c.exportCommand, path);
+    WinSendMsg(view, WM_CLOSE, nullptr, nullptr);
+
+    NodeRecord* target = makeNode(c.kind, c.header, 0);
+    HWND again = open(target);
+    run(again, c.importCommand, path);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.substr(0, std::to_string(c.count).size() + 1), std::to_string(c.count) + " ") << boxes[0].text;
+    store(again);
+    EXPECT_EQ(target->info->entries, c.count);
+    EXPECT_EQ(contentOf(target), c.header + c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExchangeRoundTrip,
+    ::testing::Values(
+        RoundTrip{"vcard", KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_VCARD, ADDR_CMD_IMPORT_VCARD, "",
+                  addressRow({"Ann Lee", "212", "555-0100", "7", "1 Main St\nSpringfield", "a; b, c\nd"}, date(29, 2, 2020)) +
+                      addressRow({"", "", "", "", "", ""}, date(1, 1, 1990)) +
+                      addressRow({"J\xC3\xBCrgen", "", "+49 30 1", "", "", ""}, date(31, 12, 1999)),
+                  3},
+        RoundTrip{"address_csv", KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_CSV, ADDR_CMD_IMPORT_CSV, "",
+                  addressRow({"Ann, \"Nan\"", "(212)", "555", "7", "x\ny", "z"}, date(29, 2, 2020)) +
+                      addressRow({"", "", "", "", "", ""}, date(1, 1, 1990)),
+                  2},
+        RoundTrip{"icalendar", KIND_TODO_LIST, TODO_CMD_EXPORT_ICALENDAR, TODO_CMD_IMPORT_ICALENDAR, "",
+                  todoRow(date(2, 1, 2026), date(4, 1, 2026), date(5, 1, 2026), 1, "Milk, eggs") +
+                      todoRow(date(10, 3, 2026), date(0, 0, 0), date(1, 3, 2026), 0, "Target first") +
+                      todoRow(date(1, 1, 2026), date(0, 0, 0), date(0, 0, 0), 1, ""),
+                  3},
+        RoundTrip{"todo_csv", KIND_TODO_LIST, TODO_CMD_EXPORT_CSV, TODO_CMD_IMPORT_CSV, "",
+                  todoRow(date(2, 1, 2026), date(4, 1, 2026), date(5, 1, 2026), 1, "Milk, eggs") +
+                      todoRow(date(10, 3, 2026), date(0, 0, 0), date(0, 0, 0), 0, "\"quoted\""),
+                  2},
+        RoundTrip{"list_csv", KIND_LIST, LIST_CMD_EXPORT_CSV, LIST_CMD_IMPORT_CSV, str("Wine") + str("Year"),
+                  listRow("Rioja", "2019", date(1, 2, 2026)) + listRow("a,b\nc", "", date(3, 4, 2025)), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListExchangeTest, ABatchThatDoesNotDecodeWholeAddsNoRow)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, kAnnRow(), 1);
+    HWND view = open(node);
+    const std::string batch = kAnnRow() + kAnnRow();
+    const auto* bytes = reinterpret_cast<const BYTE*>(batch.data());
+    // Two whole rows, one claimed more: all or none; and a row cut short.
+    EXPECT_EQ(InsertListRows(view, bytes, batch.size(), 3, "import"), RowRead::Damaged);
+    EXPECT_EQ(InsertListRows(view, bytes, batch.size() - 1, 2, "import"), RowRead::Damaged);
+    EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
+    EXPECT_FALSE(node->info->viewChanged);
+    EXPECT_TRUE(boxes.empty()) << "the caller says what went wrong";
+    EXPECT_EQ(InsertListRows(view, bytes, batch.size(), 2, "import"), RowRead::Ok);
+    EXPECT_EQ(rows(cnrOf(node)).size(), 3u);
+    EXPECT_TRUE(node->info->viewChanged);
+    command(view, ADDR_CMD_UNDO);  // the whole batch is one step
+    EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
+    command(view, ADDR_CMD_REDO);
+    EXPECT_EQ(rows(cnrOf(node)).size(), 3u);
+}
+
+}  // namespace
