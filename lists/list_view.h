@@ -46,10 +46,10 @@ struct ListKind {
     USHORT cmdRedo() const { return cmdBase + 21; }
     USHORT cmdFont = 0;
     USHORT cmdFirstEdit = 0;  // posted after Add: opens the new row for typing
-    std::span<const USHORT> rowCommands;       // enabled in the Edit menu only with a selected row
-    std::span<const USHORT> editingCommands;   // enabled only while a cell is being edited
-    std::span<const USHORT> keepEditCommands;  // commands that close or move an open edit themselves
-    std::span<const ListSortCommand> sorts;
+    std::span<const USHORT> rowCommands = {};      // enabled in the Edit menu only with a selected row
+    std::span<const USHORT> editingCommands = {};  // enabled only while a cell is being edited
+    std::span<const USHORT> keepEditCommands = {};  // commands that close or move an open edit themselves
+    std::span<const ListSortCommand> sorts = {};
 
     ULONG recordExtra = 0;  // bytes of the kind's fields after the RECORDCORE
     ULONG stampOffset = 0;  // offset in the record of the date a committed cell edit stamps
