@@ -18,6 +18,7 @@
 
 #include "app/app_state.h"
 #include "lists/address_book.h"
+#include "lists/list_view.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "outline/node.h"
@@ -406,6 +407,47 @@ void BM_UndoRedoSort(benchmark::State& state)
     state.SetLabel(std::string(redo ? "redo" : "undo") + " sort, address book, " + std::to_string(rows) + " rows");
 }
 
+// A batch of 10,000 rows (an import) put into the middle of an address book of 100,000 (0),
+// its Undo (1) and its Redo (2): one insertion or removal of the batch, not one per row.
+void BM_ImportUndoRedo(benchmark::State& state)
+{
+    ensureMainWindow();
+    const int rows = static_cast<int>(state.range(0));
+    const int batch = static_cast<int>(state.range(1));
+    const int what = static_cast<int>(state.range(2));
+    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    v.open();
+    HWND cnr = v.info.viewControl;
+    PRECORDCORE middle = lastRow(cnr);
+    for (int i = 0; i < rows / 2; ++i)
+        middle = static_cast<PRECORDCORE>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(middle), MPFROM2SHORT(CMA_PREV, CMA_ITEMORDER))));
+    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(middle), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    const std::string bytes = content(KIND_ADDRESS_BOOK, batch);
+    auto import = [&] {
+        InsertListRows(v.client, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), static_cast<ULONG>(batch),
+                       "import");
+        pmtest::processEvents();
+    };
+    if (what != 0)
+        import();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (what == 0)
+            import();
+        else
+            command(v.client, what == 1 ? ADDR_CMD_UNDO : ADDR_CMD_REDO);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (what == 0)
+            command(v.client, ADDR_CMD_UNDO);
+        else
+            command(v.client, what == 1 ? ADDR_CMD_REDO : ADDR_CMD_UNDO);
+    }
+    static const char* names[] = {"import", "undo import", "redo import"};
+    state.SetLabel(std::string(names[what]) + " of " + std::to_string(batch) + " rows, address book, " +
+                   std::to_string(rows) + " rows");
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int kind = 0; kind < 3; ++kind)
@@ -436,5 +478,13 @@ BENCHMARK(BM_DeleteAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmar
 BENCHMARK(BM_EditAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoRedoDelete)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoRedoSort)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK(BM_ImportUndoRedo)
+    ->Args({100000, 10000, 0})
+    ->Args({100000, 10000, 1})
+    ->Args({100000, 10000, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 PM_BENCHMARK_MAIN();

@@ -71,15 +71,8 @@ private:
     }
     bool putBack()
     {
-        PRECORDCORE after = before_;
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (!InsertListRowAfter(cnr_, rows_[i], after)) {
-                // The state is the one before the step again: the rows put back go out.
-                RemoveListRows(cnr_, rows_.data(), i);
-                return false;
-            }
-            after = rows_[i];
-        }
+        if (!InsertListRowsAfter(cnr_, rows_.data(), rows_.size(), before_))
+            return false;
         held_ = false;
         if (selectOnInsert_ && !rows_.empty())
             send(cnr_, CM_SETRECORDEMPHASIS, MPFROMP(rows_.front()), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
@@ -313,16 +306,20 @@ void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced
     h->steps.record(std::move(step));
 }
 
-bool InsertListRowAfter(HWND container, PRECORDCORE row, PRECORDCORE after)
+bool InsertListRowsAfter(HWND container, PRECORDCORE* rows, std::size_t count, PRECORDCORE after)
 {
+    if (count == 0)
+        return true;
+    for (std::size_t i = 0; i < count; ++i)
+        rows[i]->preccNextRecord = i + 1 < count ? rows[i + 1] : nullptr;
     RECORDINSERT ri{};
     ri.cb = sizeof ri;
     ri.pRecordOrder = after ? after : RECORD_FIRST();
     ri.pRecordParent = nullptr;
     ri.zOrder = CMA_TOP;
-    ri.cRecordsInsert = 1;
+    ri.cRecordsInsert = static_cast<ULONG>(count);
     ri.fInvalidateRecord = TRUE;
-    return LONGFROMMR(send(container, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
+    return LONGFROMMR(send(container, CM_INSERTRECORD, MPFROMP(rows[0]), MPFROMP(&ri))) != 0;
 }
 
 bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count)

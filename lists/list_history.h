@@ -62,8 +62,9 @@ void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced
 
 // ---- Row operations the frame and the steps share ----
 
-// Inserts after the given row; none: first.
-bool InsertListRowAfter(HWND container, PRECORDCORE row, PRECORDCORE after);
+// Inserts the rows, in their order, after the given row (none: first) in one insertion, so
+// that many rows cost one pass over the table: all or none.
+bool InsertListRowsAfter(HWND container, PRECORDCORE* rows, std::size_t count, PRECORDCORE after);
 // Takes rows out of the container without freeing them; false when one is not in it.
 bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count);
 // Frees a row that is not in the container: its strings, then the record.

@@ -57,6 +57,12 @@ PRECORDCORE firstRow(HWND cnr)
         PVOIDFROMMR(send(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
 }
 
+PRECORDCORE lastRow(HWND cnr)
+{
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+}
+
 PRECORDCORE nextRow(HWND cnr, PRECORDCORE row)
 {
     return static_cast<PRECORDCORE>(
@@ -84,21 +90,6 @@ bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after)
     ri.cRecordsInsert = 1;
     ri.fInvalidateRecord = TRUE;
     return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
-}
-
-// The rows in their order after `after` (at the end when null), in one insertion: all or none.
-bool insertRows(HWND cnr, const std::vector<PRECORDCORE>& rows, PRECORDCORE after)
-{
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i]->preccNextRecord = i + 1 < rows.size() ? rows[i + 1] : nullptr;
-    RECORDINSERT ri{};
-    ri.cb = sizeof ri;
-    ri.pRecordOrder = after ? after : RECORD_END();
-    ri.pRecordParent = nullptr;
-    ri.zOrder = CMA_TOP;
-    ri.cRecordsInsert = static_cast<ULONG>(rows.size());
-    ri.fInvalidateRecord = TRUE;
-    return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(rows.front()), MPFROMP(&ri))) != 0;
 }
 
 void applyFont(HWND cnr, const NodeInfo* info)
@@ -742,8 +733,13 @@ RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, c
     }
     // One insertion for the whole batch: row by row, a large import into the middle of a large
     // table would cost the table's length for every row.
-    if (read == RowRead::Ok && !insertRows(cnr, rows, SelectedRow(cnr)))
-        read = RowRead::NoMemory;
+    if (read == RowRead::Ok) {
+        PRECORDCORE after = SelectedRow(cnr);
+        if (!after)
+            after = lastRow(cnr);  // none selected: at the end
+        if (!InsertListRowsAfter(cnr, rows.data(), rows.size(), after))
+            read = RowRead::NoMemory;
+    }
     if (read != RowRead::Ok) {
         for (PRECORDCORE row : rows) {
             kind.freeRow(row);

@@ -228,12 +228,12 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
     return f;
 }
 
-void RecordModel::beginInsert(RecordNode* parent, uint32_t row)
+void RecordModel::beginInsert(RecordNode* parent, uint32_t row, uint32_t count)
 {
     bool show = shown(parent);
     pendingShown_.push_back(show);
     if (show)
-        beginInsertRows(indexOf(parent), static_cast<int>(row), static_cast<int>(row));
+        beginInsertRows(indexOf(parent), static_cast<int>(row), static_cast<int>(row + count - 1));
 }
 
 void RecordModel::endInsert()
@@ -244,12 +244,12 @@ void RecordModel::endInsert()
         endInsertRows();
 }
 
-void RecordModel::beginRemove(RecordNode* parent, uint32_t row)
+void RecordModel::beginRemove(RecordNode* parent, uint32_t row, uint32_t count)
 {
     bool show = shown(parent);
     pendingShown_.push_back(show);
     if (show)
-        beginRemoveRows(indexOf(parent), static_cast<int>(row), static_cast<int>(row));
+        beginRemoveRows(indexOf(parent), static_cast<int>(row), static_cast<int>(row + count - 1));
 }
 
 void RecordModel::endRemove()

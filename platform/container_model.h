@@ -45,9 +45,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // RecordObserver
-    void beginInsert(RecordNode* parent, uint32_t row) override;
+    void beginInsert(RecordNode* parent, uint32_t row, uint32_t count) override;
     void endInsert() override;
-    void beginRemove(RecordNode* parent, uint32_t row) override;
+    void beginRemove(RecordNode* parent, uint32_t row, uint32_t count) override;
     void endRemove() override;
     void beginReorder() override;
     void endReorder() override;

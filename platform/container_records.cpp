@@ -1,6 +1,7 @@
 #include "platform/container_records.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -83,6 +84,71 @@ void ChildList::remove(uint32_t row)
         }
     }
     --count;
+    if (count == 0) {
+        head = 0;
+        base = 0;
+    }
+}
+
+bool ChildList::reserve(uint32_t more)
+{
+    if (more > UINT32_MAX / 2 - count)
+        return false;
+    while (capacity - count < more)
+        if (!grow())
+            return false;
+    return true;
+}
+
+void ChildList::insertRun(uint32_t row, RecordNode* const* nodes, uint32_t k)
+{
+    if (k == 0 || row > count || capacity - count < k)
+        return;
+    if (row < count - row) {
+        // Open k slots at the front and move the rows before them down.
+        head = (head - k) & (capacity - 1);
+        base -= k;
+        count += k;
+        for (uint32_t i = 0; i < row; ++i) {
+            RecordNode* m = at(i + k);
+            set(i, m);
+            m->pos = base + i;
+        }
+    } else {
+        count += k;
+        for (uint32_t i = count - 1; i >= row + k; --i) {
+            RecordNode* m = at(i - k);
+            set(i, m);
+            m->pos = base + i;
+        }
+    }
+    for (uint32_t j = 0; j < k; ++j) {
+        set(row + j, nodes[j]);
+        nodes[j]->pos = base + row + j;
+    }
+}
+
+void ChildList::removeRun(uint32_t row, uint32_t k)
+{
+    if (k == 0 || row > count || k > count - row)
+        return;
+    if (row < count - row - k) {
+        // The rows before the run move up to close it; their numbers stay.
+        for (uint32_t i = row; i > 0; --i) {
+            RecordNode* m = at(i - 1);
+            set(i - 1 + k, m);
+            m->pos = base + k + i - 1;
+        }
+        head = (head + k) & (capacity - 1);
+        base += k;
+    } else {
+        for (uint32_t i = row; i + k < count; ++i) {
+            RecordNode* m = at(i + k);
+            set(i, m);
+            m->pos = base + i;
+        }
+    }
+    count -= k;
     if (count == 0) {
         head = 0;
         base = 0;
@@ -197,24 +263,22 @@ bool RecordStore::insert(PRECORDCORE first, const RECORDINSERT& ri)
     }
     if (static_cast<uint64_t>(parent->kids.count) + chain.size() > UINT32_MAX / 2)
         return false;
+    // The whole chain in one run: one shift of the other children and one notice to the views.
+    if (!parent->kids.reserve(static_cast<uint32_t>(chain.size())))
+        return false;
     RecordNode* observedParent = parent == &root_ ? nullptr : parent;
+    if (observer_)
+        observer_->beginInsert(observedParent, row, static_cast<uint32_t>(chain.size()));
+    parent->kids.insertRun(row, chain.data(), static_cast<uint32_t>(chain.size()));
     for (RecordNode* n : chain) {
-        if (observer_)
-            observer_->beginInsert(observedParent, row);
-        if (!parent->kids.insert(row, n)) {
-            if (observer_)
-                observer_->endInsert();
-            return false;
-        }
         n->parent = parent;
         n->inserted = true;
         recordOf(n)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
         selected_.erase(n);
         ++inserted_;
-        if (observer_)
-            observer_->endInsert();
-        ++row;
     }
+    if (observer_)
+        observer_->endInsert();
     return true;
 }
 
@@ -228,13 +292,19 @@ bool RecordStore::isAncestor(const RecordNode* ancestor, const RecordNode* n) co
 
 void RecordStore::detach(RecordNode* n)
 {
-    RecordNode* parent = n->parent;
+    detachRun(n->parent, n->row(), &n, 1);
+}
+
+void RecordStore::detachRun(RecordNode* parent, uint32_t row, RecordNode* const* nodes, uint32_t k)
+{
     RecordNode* observedParent = parent == &root_ ? nullptr : parent;
     if (observer_)
-        observer_->beginRemove(observedParent, n->row());
-    parent->kids.remove(n->row());
-    n->parent = nullptr;
-    n->inserted = false;
+        observer_->beginRemove(observedParent, row, k);
+    parent->kids.removeRun(row, k);
+    for (uint32_t i = 0; i < k; ++i) {
+        nodes[i]->parent = nullptr;
+        nodes[i]->inserted = false;
+    }
     if (observer_)
         observer_->endRemove();
 }
@@ -285,12 +355,23 @@ bool RecordStore::remove(const std::vector<RecordNode*>& nodes, bool freeThem)
             tops.push_back(n);
         }
     }
-    for (RecordNode* n : tops) {
-        RecordNode* parent = n->parent;
-        detach(n);
-        forgetSubtree(n, freeThem);
+    // Neighbours under one parent go out as one run, the last runs first so that the rows
+    // of those before them stay as they are.
+    std::sort(tops.begin(), tops.end(), [](const RecordNode* a, const RecordNode* b) {
+        return a->parent != b->parent ? std::less<const RecordNode*>()(a->parent, b->parent) : a->row() < b->row();
+    });
+    for (size_t end = tops.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && tops[begin - 1]->parent == tops[begin]->parent &&
+               tops[begin - 1]->row() + 1 == tops[begin]->row())
+            --begin;
+        RecordNode* parent = tops[begin]->parent;
+        detachRun(parent, tops[begin]->row(), tops.data() + begin, static_cast<uint32_t>(end - begin));
+        for (size_t i = begin; i < end; ++i)
+            forgetSubtree(tops[i], freeThem);
         if (parent != &root_ && parent->kids.count == 0)
             recordOf(parent)->flRecordAttr &= ~CRA_EXPANDED;
+        end = begin;
     }
     return true;
 }
@@ -344,7 +425,7 @@ ULONG RecordStore::queryTree(CNRTREEENTRY* entries, ULONG capacity) const
         if (p.row + 2 < p.parent->kids.count)
             __builtin_prefetch(p.parent->kids.at(p.row + 2));
         if (entries && count < capacity)
-            entries[count] = {recordOf(n), static_cast<LONG>(stack.size() - 1), n->kids.count ? TRUE : FALSE};
+            entries[count] = {recordOf(n), static_cast<LONG>(stack.size() - 1), static_cast<BOOL>(n->kids.count ? TRUE : FALSE)};
         ++count;
         if (n->kids.count)
             stack.push_back({n, 0});

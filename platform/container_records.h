@@ -27,6 +27,12 @@ struct ChildList {
     void set(uint32_t row, RecordNode* n) { ring[(head + row) & (capacity - 1)] = n; }
     bool insert(uint32_t row, RecordNode* n);
     void remove(uint32_t row);
+    // Room for `more` children beyond those there, so that inserting them cannot fail.
+    bool reserve(uint32_t more);
+    // k children put in at row, or taken out from row, with one shift of the others: a run
+    // costs the shorter side of the list once, not once per child.
+    void insertRun(uint32_t row, RecordNode* const* nodes, uint32_t k);
+    void removeRun(uint32_t row, uint32_t k);
     void release();
 
 private:
@@ -50,10 +56,10 @@ struct RecordNode {
 class RecordObserver {
 public:
     virtual ~RecordObserver() = default;
-    // parent is null for the top level.
-    virtual void beginInsert(RecordNode* parent, uint32_t row) = 0;
+    // parent is null for the top level; count rows from row.
+    virtual void beginInsert(RecordNode* parent, uint32_t row, uint32_t count) = 0;
     virtual void endInsert() = 0;
-    virtual void beginRemove(RecordNode* parent, uint32_t row) = 0;
+    virtual void beginRemove(RecordNode* parent, uint32_t row, uint32_t count) = 0;
     virtual void endRemove() = 0;
     virtual void beginReorder() = 0;
     virtual void endReorder() = 0;
@@ -112,6 +118,7 @@ public:
 
 private:
     void detach(RecordNode* n);
+    void detachRun(RecordNode* parent, uint32_t row, RecordNode* const* nodes, uint32_t k);
     void forgetSubtree(RecordNode* n, bool freeThem);
     void freeNode(RecordNode* n);
 

@@ -146,6 +146,57 @@ TEST_F(Records, RowsStayRightWhateverEndChanges)
     EXPECT_EQ(keys.back(), 38);
 }
 
+// A chain goes in as one run and neighbours go out as runs: the order is a plain list's, every
+// row is its place, and the views hear of each run once, with its size.
+TEST_F(Records, ChainsAndNeighboursMoveAsRunsAtEitherSide)
+{
+    struct Notices : pm::RecordObserver {
+        std::vector<std::pair<uint32_t, uint32_t>> inserts, removes;
+        void beginInsert(RecordNode*, uint32_t row, uint32_t count) override { inserts.push_back({row, count}); }
+        void endInsert() override {}
+        void beginRemove(RecordNode*, uint32_t row, uint32_t count) override { removes.push_back({row, count}); }
+        void endRemove() override {}
+        void beginReorder() override {}
+        void endReorder() override {}
+    } notices;
+    store.setObserver(&notices);
+    std::vector<int> expected;
+    std::vector<Row*> rows;
+    for (int i = 0; i < 30; ++i) {
+        rows.push_back(add(i));
+        expected.push_back(i);
+    }
+    auto chain = [&](int first, int count, size_t after) {
+        auto* head = reinterpret_cast<Row*>(store.allocate(sizeof(Row) - sizeof(RECORDCORE), count));
+        int key = first;
+        for (PRECORDCORE r = &head->rc; r; r = r->preccNextRecord)
+            reinterpret_cast<Row*>(r)->key = key++;
+        RECORDINSERT ri{sizeof(RECORDINSERT), &rows[after]->rc, nullptr, TRUE, CMA_TOP, static_cast<ULONG>(count)};
+        ASSERT_TRUE(store.insert(&head->rc, ri));
+        auto at = std::find(expected.begin(), expected.end(), rows[after]->key) + 1;
+        for (int k = 0; k < count; ++k)
+            at = expected.insert(at, first + k) + 1;
+    };
+    notices.inserts.clear();
+    chain(100, 5, 3);    // near the front: the rows before move
+    chain(200, 7, 25);   // near the back: the rows after move
+    EXPECT_EQ(notices.inserts, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 5}, {31, 7}}));
+    EXPECT_EQ(children(), expected);
+    expectRowsConsistent(store.root());
+
+    // Two runs and a lone row, listed out of order.
+    std::vector<RecordNode*> going;
+    for (int i : {12, 2, 10, 3, 11, 27, 1})
+        going.push_back(store.findInserted(&rows[i]->rc));
+    for (int i : {12, 2, 10, 3, 11, 27, 1})
+        expected.erase(std::find(expected.begin(), expected.end(), i));
+    ASSERT_TRUE(store.remove(going, true));
+    EXPECT_EQ(children(), expected);
+    expectRowsConsistent(store.root());
+    EXPECT_EQ(notices.removes, (std::vector<std::pair<uint32_t, uint32_t>>{{39, 1}, {15, 3}, {1, 3}}));
+    store.setObserver(nullptr);
+}
+
 TEST_F(Records, RemovalTakesTheSubtreeAndForgetsIt)
 {
     Row* a = add(1);
