@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "lists/address_book.h"
+#include "lists/table_kinds.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "outline/node.h"
@@ -85,18 +86,6 @@ const Column kListColumns[] = {
     {nullptr, offsetof(ListRecord, column2Text), Column::Text},
     {"Date", offsetof(ListRecord, rowDate), Column::Date},
 };
-
-const ListKind& listKindOf(ULONG kind)
-{
-    switch (kind) {
-    case KIND_ADDRESS_BOOK:
-        return AddressBookKind();
-    case KIND_TODO_LIST:
-        return TodoListKind();
-    default:
-        return TwoColumnListKind();
-    }
-}
 
 void columnsOf(ULONG kind, const Column** columns, size_t* count)
 {
@@ -358,7 +347,7 @@ std::string ExportDate(const CDATE& date)
 
 bool IsTableKind(ULONG kind)
 {
-    return kind == KIND_ADDRESS_BOOK || kind == KIND_TODO_LIST || kind == KIND_LIST;
+    return TableKindOf(kind) != nullptr;
 }
 
 ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size, ULONG entries)
@@ -392,7 +381,7 @@ ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size,
             table.headings.push_back(columns[c].heading);
     }
 
-    const ListKind& list = listKindOf(kind);
+    const ListKind& list = TableKindOf(kind) ? *TableKindOf(kind) : TwoColumnListKind();
     const size_t bytes = sizeof(RECORDCORE) + list.recordExtra;
     auto* scratch = static_cast<PRECORDCORE>(std::calloc(1, bytes));
     if (!scratch) {

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "lists/address_book.h"
+#include "lists/table_kinds.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "platform/pmcnr.h"
@@ -45,23 +46,6 @@ const Cell kListCells[] = {
     {"Column 2", offsetof(ListRecord, column2Text), false},
     {"Date", offsetof(ListRecord, rowDate), true},
 };
-
-bool isTable(ULONG kind)
-{
-    return kind == KIND_ADDRESS_BOOK || kind == KIND_TODO_LIST || kind == KIND_LIST;
-}
-
-const ListKind& listKindOf(ULONG kind)
-{
-    switch (kind) {
-    case KIND_ADDRESS_BOOK:
-        return AddressBookKind();
-    case KIND_TODO_LIST:
-        return TodoListKind();
-    default:
-        return TwoColumnListKind();
-    }
-}
 
 void cellsOf(ULONG kind, const Cell** cells, size_t* count)
 {
@@ -209,7 +193,7 @@ void DocumentSearch::searchNode(NodeRecord* node, std::deque<SearchHit>& out, si
     NodeInfo* info = node->info;
     if (!info)
         return;
-    if (isTable(node->kind)) {
+    if (TableKindOf(node->kind)) {
         searchTable(node, out, cost);
         return;
     }
@@ -357,7 +341,7 @@ void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, s
     }
     if (!info->content || info->contentSize == 0)
         return;
-    const ListKind& kind = listKindOf(node->kind);
+    const ListKind& kind = *TableKindOf(node->kind);
     ByteReader in(info->content, info->contentSize);
     if (node->kind == KIND_LIST) {
         // The two column titles come before the rows.
