@@ -16,6 +16,13 @@ HELPSUBTABLE itemsAsPanels(std::initializer_list<USHORT> ids)
     return table;
 }
 
+// Items whose panel is one the three table views share.
+HELPSUBTABLE withShared(HELPSUBTABLE table, std::initializer_list<HELPSUBITEM> shared)
+{
+    table.insert(table.end(), shared);
+    return table;
+}
+
 }  // namespace
 
 void RegisterHelpTables()
@@ -34,8 +41,11 @@ void RegisterHelpTables()
     PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 418, 419, 411, 412, 413,
                                                   414, 415, 416, 420, 421, 422}));
     PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516}));
-    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 630, 631, 632, 633, 603, 604, 610, 611, 612, 613, 614, 615}));
-    PmAddHelpSubTableResource(265, itemsAsPanels({700, 702, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711, 712, 713, 714, 715, 716,
-                                                  717, 718}));
-    PmAddHelpSubTableResource(266, itemsAsPanels({800, 802, 830, 831, 803, 804, 805, 810, 811, 812, 813, 814, 815}));
+    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 630, 631, 632, 633, 603, 604, 610, 620, 621, 611, 612, 613, 614, 615}));
+    PmAddHelpSubTableResource(265, withShared(itemsAsPanels({700, 702, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711,
+                                                             712, 713, 714, 715, 716, 717, 718}),
+                                              {{720, 620}, {721, 621}}));
+    PmAddHelpSubTableResource(266, withShared(itemsAsPanels({800, 802, 830, 831, 803, 804, 805, 810, 811, 812, 813, 814,
+                                                             815}),
+                                              {{820, 620}, {821, 621}}));
 }
