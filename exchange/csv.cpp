@@ -49,13 +49,8 @@ bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadEr
         error = {zero, "holds a zero byte: this is not a text file"};
         return false;
     }
-    // UTF-8 is read where it lies; only another encoding is copied.
     std::string converted;
-    std::string_view text = WithoutBom(bytes);
-    if (!IsValidUtf8(text)) {
-        converted = Windows1252ToUtf8(text);
-        text = converted;
-    }
+    std::string_view text = Utf8TextOf(bytes, converted);
     // The other formats of the views are text too, and would read as one column of CSV.
     for (const char* other : {"BEGIN:VCARD", "BEGIN:VCALENDAR"}) {
         const size_t len = std::strlen(other);

@@ -121,6 +121,15 @@ std::string_view WithoutBom(std::string_view bytes)
     return bytes;
 }
 
+std::string_view Utf8TextOf(std::string_view bytes, std::string& converted)
+{
+    std::string_view text = WithoutBom(bytes);
+    if (IsValidUtf8(text))
+        return text;
+    converted = Windows1252ToUtf8(text);
+    return converted;
+}
+
 std::string WithoutControls(std::string_view s)
 {
     std::string out;

@@ -29,6 +29,9 @@ std::string WithoutControls(std::string_view text);
 // mostly are.
 std::string Windows1252ToUtf8(std::string_view bytes);
 std::string_view WithoutBom(std::string_view bytes);
+// A file's text as UTF-8, without its byte order mark: UTF-8 is read where it lies, any
+// other text is taken as Windows-1252 and copied into `converted`.
+std::string_view Utf8TextOf(std::string_view bytes, std::string& converted);
 
 // The first zero byte's line, or 0 when there is none: text files hold none, and a cell
 // could not hold one.

@@ -246,13 +246,8 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
         error = {zero, "holds a zero byte: this is not an iCalendar file"};
         return false;
     }
-    // UTF-8 is read where it lies; only another encoding is copied.
     std::string converted;
-    std::string_view text = WithoutBom(bytes);
-    if (!IsValidUtf8(text)) {
-        converted = Windows1252ToUtf8(text);
-        text = converted;
-    }
+    std::string_view text = Utf8TextOf(bytes, converted);
     LineReader lines(text);
 
     // The structure first, with line numbers libical does not give: every component ends,
