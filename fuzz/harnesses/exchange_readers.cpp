@@ -85,15 +85,18 @@ void addresses(std::string_view file, bool vcard)
                  "a cell that is not UTF-8 or holds a zero byte");
     if (vcard) {
         // The texts but the phone come back as they were read, without the control
-        // characters a vCard value cannot hold (the phone is one text split by its marks).
+        // characters a vCard value cannot hold (the phone is one text split by its marks);
+        // a name or an address of nothing but blanks is no name or address.
         Imported<AddressEntry> again;
         PM_CHECK(ReadVCards(WriteVCards(got.rows), again, error), "written vCard refused: " + error.text);
         PM_CHECK(again.rows.size() == got.rows.size(), "written vCard gave another number of cards");
         for (size_t i = 0; i < again.rows.size() && i < got.rows.size(); ++i) {
             const AddressEntry& a = again.rows[i];
             const AddressEntry& b = got.rows[i];
+            const std::string address = writable(b.address);
             PM_CHECK(a.name == (trimmed(b.name).empty() ? std::string() : writable(b.name)) &&
-                         a.address == writable(b.address) && a.notes == writable(b.notes) && sameDate(a.date, b.date),
+                         a.address == (trimmed(address).empty() ? std::string() : address) &&
+                         a.notes == writable(b.notes) && sameDate(a.date, b.date),
                      "a card changed on its way out and back: " + pmfuzz::printable(b.address) + " / " + pmfuzz::printable(a.address));
         }
     } else {
