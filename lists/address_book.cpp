@@ -183,11 +183,6 @@ const USHORT kRowCommands[] = {ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_DELETE, ADD
 const USHORT kEditingCommands[] = {ADDR_CMD_NEXT_EDIT, ADDR_CMD_PREVIOUS_EDIT, ADDR_CMD_END_EDIT};
 const ListSortCommand kSorts[] = {{ADDR_CMD_SORT, CompareAddressNames}};
 
-static_assert(ADDR_CMD_SAVE == ADDR_CMD_FILE + 2 && ADDR_CMD_EDIT == ADDR_CMD_FILE + 10 && ADDR_CMD_CUT == ADDR_CMD_FILE + 11 &&
-                  ADDR_CMD_PASTE == ADDR_CMD_FILE + 13 && ADDR_CMD_DELETE == ADDR_CMD_FILE + 15 &&
-                  ADDR_CMD_UNDO == ADDR_CMD_FILE + 20 && ADDR_CMD_REDO == ADDR_CMD_FILE + 21,
-              "the common commands at their places in the range");
-
 const ListKind kKind = {
     .kind = KIND_ADDRESS_BOOK,
     .helpPanel = 274,

@@ -29,21 +29,31 @@ struct ListSortCommand {
     PFNCNRSORT compare;
 };
 
+// The places in each kind's command range (600, 700, 800) of the commands every table has.
+constexpr USHORT TABLE_OFFSET_SAVE = 2;
+constexpr USHORT TABLE_OFFSET_EDIT = 10;  // the Edit menu
+constexpr USHORT TABLE_OFFSET_CUT = 11;
+constexpr USHORT TABLE_OFFSET_COPY = 12;
+constexpr USHORT TABLE_OFFSET_PASTE = 13;
+constexpr USHORT TABLE_OFFSET_ADD = 14;
+constexpr USHORT TABLE_OFFSET_DELETE = 15;
+constexpr USHORT TABLE_OFFSET_UNDO = 20;
+constexpr USHORT TABLE_OFFSET_REDO = 21;
+
 struct ListKind {
     ULONG kind = 0;  // node kind; also the frame's menu, accelerator table and icon
     ULONG helpPanel = 0;  // extended help of the view
     ATOM (*format)() = nullptr;  // the kind's private clipboard format
-    // The commands every table has stand at the same places of the kind's range (600, 700, 800).
-    USHORT cmdBase = 0;
-    USHORT cmdSave() const { return cmdBase + 2; }
-    USHORT cmdEditMenu() const { return cmdBase + 10; }
-    USHORT cmdCut() const { return cmdBase + 11; }
-    USHORT cmdCopy() const { return cmdBase + 12; }
-    USHORT cmdPaste() const { return cmdBase + 13; }
-    USHORT cmdAdd() const { return cmdBase + 14; }
-    USHORT cmdDelete() const { return cmdBase + 15; }
-    USHORT cmdUndo() const { return cmdBase + 20; }
-    USHORT cmdRedo() const { return cmdBase + 21; }
+    USHORT cmdBase = 0;  // the kind's range; its common commands are at the offsets above
+    USHORT cmdSave() const { return cmdBase + TABLE_OFFSET_SAVE; }
+    USHORT cmdEditMenu() const { return cmdBase + TABLE_OFFSET_EDIT; }
+    USHORT cmdCut() const { return cmdBase + TABLE_OFFSET_CUT; }
+    USHORT cmdCopy() const { return cmdBase + TABLE_OFFSET_COPY; }
+    USHORT cmdPaste() const { return cmdBase + TABLE_OFFSET_PASTE; }
+    USHORT cmdAdd() const { return cmdBase + TABLE_OFFSET_ADD; }
+    USHORT cmdDelete() const { return cmdBase + TABLE_OFFSET_DELETE; }
+    USHORT cmdUndo() const { return cmdBase + TABLE_OFFSET_UNDO; }
+    USHORT cmdRedo() const { return cmdBase + TABLE_OFFSET_REDO; }
     USHORT cmdFont = 0;
     USHORT cmdFirstEdit = 0;  // posted after Add: opens the new row for typing
     std::span<const USHORT> rowCommands = {};      // enabled in the Edit menu only with a selected row

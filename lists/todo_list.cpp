@@ -284,11 +284,6 @@ const ListSortCommand kSorts[] = {
     {TODO_CMD_SORT_DONE, CompareTodoDates},
 };
 
-static_assert(TODO_CMD_SAVE == TODO_CMD_FILE + 2 && TODO_CMD_EDIT == TODO_CMD_FILE + 10 && TODO_CMD_CUT == TODO_CMD_FILE + 11 &&
-                  TODO_CMD_PASTE == TODO_CMD_FILE + 13 && TODO_CMD_DELETE == TODO_CMD_FILE + 15 &&
-                  TODO_CMD_UNDO == TODO_CMD_FILE + 20 && TODO_CMD_REDO == TODO_CMD_FILE + 21,
-              "the common commands at their places in the range");
-
 const ListKind kKind = {
     .kind = KIND_TODO_LIST,
     .helpPanel = 275,

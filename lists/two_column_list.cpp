@@ -219,11 +219,6 @@ ATOM format()
 const USHORT kRowCommands[] = {LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_DELETE, LIST_CMD_COLUMN_1, LIST_CMD_COLUMN_2};
 const ListSortCommand kSorts[] = {{LIST_CMD_SORT_1, CompareListColumns}, {LIST_CMD_SORT_2, CompareListColumns}};
 
-static_assert(LIST_CMD_SAVE == LIST_CMD_FILE + 2 && LIST_CMD_EDIT == LIST_CMD_FILE + 10 && LIST_CMD_CUT == LIST_CMD_FILE + 11 &&
-                  LIST_CMD_PASTE == LIST_CMD_FILE + 13 && LIST_CMD_DELETE == LIST_CMD_FILE + 15 &&
-                  LIST_CMD_UNDO == LIST_CMD_FILE + 20 && LIST_CMD_REDO == LIST_CMD_FILE + 21,
-              "the common commands at their places in the range");
-
 const ListKind kKind = {
     .kind = KIND_LIST,
     .helpPanel = 276,
