@@ -365,6 +365,28 @@ void BM_EditAtEnd(benchmark::State& state)
     state.SetLabel("address book, " + std::to_string(rows) + " rows");
 }
 
+// Selects the row halfway up from the end of a table of `rows` rows.
+void selectMiddle(HWND cnr, int rows)
+{
+    PRECORDCORE middle = lastRow(cnr);
+    for (int i = 0; i < rows / 2; ++i)
+        middle = static_cast<PRECORDCORE>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(middle), MPFROM2SHORT(CMA_PREV, CMA_ITEMORDER))));
+    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(middle), MPFROM2SHORT(TRUE, CRA_SELECTED));
+}
+
+// Times the Undo (or the Redo) of the address book's last step, making it again (or taking it
+// back) between the timed runs.
+void timeUndoOrRedo(benchmark::State& state, HWND view, bool redo)
+{
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        command(view, redo ? ADDR_CMD_REDO : ADDR_CMD_UNDO);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        command(view, redo ? ADDR_CMD_UNDO : ADDR_CMD_REDO);
+    }
+}
+
 // Undo (0) or Redo (1) of a Delete of a row in the middle of an address book.
 void BM_UndoRedoDelete(benchmark::State& state)
 {
@@ -374,18 +396,9 @@ void BM_UndoRedoDelete(benchmark::State& state)
     View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
-    PRECORDCORE middle = lastRow(cnr);
-    for (int i = 0; i < rows / 2; ++i)
-        middle = static_cast<PRECORDCORE>(
-            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(middle), MPFROM2SHORT(CMA_PREV, CMA_ITEMORDER))));
-    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(middle), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    selectMiddle(cnr, rows);
     command(v.client, ADDR_CMD_DELETE);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        command(v.client, redo ? ADDR_CMD_REDO : ADDR_CMD_UNDO);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        command(v.client, redo ? ADDR_CMD_UNDO : ADDR_CMD_REDO);
-    }
+    timeUndoOrRedo(state, v.client, redo);
     state.SetLabel(std::string(redo ? "redo" : "undo") + " delete, address book, " + std::to_string(rows) + " rows");
 }
 
@@ -398,12 +411,7 @@ void BM_UndoRedoSort(benchmark::State& state)
     View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     command(v.client, ADDR_CMD_SORT);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        command(v.client, redo ? ADDR_CMD_REDO : ADDR_CMD_UNDO);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        command(v.client, redo ? ADDR_CMD_UNDO : ADDR_CMD_REDO);
-    }
+    timeUndoOrRedo(state, v.client, redo);
     state.SetLabel(std::string(redo ? "redo" : "undo") + " sort, address book, " + std::to_string(rows) + " rows");
 }
 
@@ -418,11 +426,7 @@ void BM_ImportUndoRedo(benchmark::State& state)
     View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
-    PRECORDCORE middle = lastRow(cnr);
-    for (int i = 0; i < rows / 2; ++i)
-        middle = static_cast<PRECORDCORE>(
-            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(middle), MPFROM2SHORT(CMA_PREV, CMA_ITEMORDER))));
-    WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(middle), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    selectMiddle(cnr, rows);
     const std::string bytes = content(KIND_ADDRESS_BOOK, batch);
     auto import = [&] {
         InsertListRows(v.client, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), static_cast<ULONG>(batch),
