@@ -90,9 +90,9 @@ size_t exportAll(HWND mle, ULONG format, std::vector<char>& buffer)
     return total;
 }
 
-void Import(benchmark::State& state)
+// Each import into a fresh field, the field's making and destroying left out.
+void timeImport(benchmark::State& state, const std::string& text)
 {
-    const std::string text = sampleText(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         HWND mle = makeField();
@@ -103,6 +103,28 @@ void Import(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// After an edit the text is encoded once, then served in pieces.
+void timeExportAfterEdit(benchmark::State& state, const std::string& text)
+{
+    HWND mle = makeField();
+    importAll(mle, text, MLFIE_NOTRANS);
+    auto* editor = dynamic_cast<QPlainTextEdit*>(pm::widgetOf(mle));
+    std::vector<char> buffer(kPiece);
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->insertPlainText(QStringLiteral("x"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(exportAll(mle, MLFIE_CFTEXT, buffer));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+    WinDestroyWindow(mle);
+}
+
+void Import(benchmark::State& state)
+{
+    timeImport(state, sampleText(static_cast<size_t>(state.range(0))));
 }
 
 void Export(benchmark::State& state)
@@ -117,55 +139,20 @@ void Export(benchmark::State& state)
     WinDestroyWindow(mle);
 }
 
-// After an edit the text is encoded once, then served in pieces.
 void ExportAfterEdit(benchmark::State& state)
 {
-    const std::string text = sampleText(static_cast<size_t>(state.range(0)));
-    HWND mle = makeField();
-    importAll(mle, text, MLFIE_NOTRANS);
-    auto* editor = dynamic_cast<QPlainTextEdit*>(pm::widgetOf(mle));
-    std::vector<char> buffer(kPiece);
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor->insertPlainText(QStringLiteral("x"));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(exportAll(mle, MLFIE_CFTEXT, buffer));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-    WinDestroyWindow(mle);
+    timeExportAfterEdit(state, sampleText(static_cast<size_t>(state.range(0))));
 }
 
 // Text with stand-ins goes into the editor in runs and is encoded back fragment by fragment.
 void ImportWithStandIns(benchmark::State& state)
 {
-    const std::string text = sampleWithStandIns(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        HWND mle = makeField();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(importAll(mle, text, MLFIE_NOTRANS));
-        state.PauseTiming();
-        WinDestroyWindow(mle);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+    timeImport(state, sampleWithStandIns(static_cast<size_t>(state.range(0))));
 }
 
 void ExportWithStandInsAfterEdit(benchmark::State& state)
 {
-    const std::string text = sampleWithStandIns(static_cast<size_t>(state.range(0)));
-    HWND mle = makeField();
-    importAll(mle, text, MLFIE_NOTRANS);
-    auto* editor = dynamic_cast<QPlainTextEdit*>(pm::widgetOf(mle));
-    std::vector<char> buffer(kPiece);
-    for (auto _ : state) {
-        state.PauseTiming();
-        editor->insertPlainText(QStringLiteral("x"));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(exportAll(mle, MLFIE_CFTEXT, buffer));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-    WinDestroyWindow(mle);
+    timeExportAfterEdit(state, sampleWithStandIns(static_cast<size_t>(state.range(0))));
 }
 
 BENCHMARK(Import)->Arg(150000)->Arg(20000000)->Unit(benchmark::kMillisecond);
