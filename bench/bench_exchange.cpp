@@ -95,19 +95,27 @@ std::string repeatedTo100MB(const std::string& unit, const std::string& head = "
     return out + tail;
 }
 
+// Reads the file once with the reader, counting the rows it gave.
+template <typename Entry>
+void timeRead(benchmark::State& state, const std::string& file,
+              bool (*read)(std::string_view, exchange::Imported<Entry>&, exchange::ReadError&))
+{
+    for (auto _ : state) {
+        exchange::Imported<Entry> got;
+        exchange::ReadError error;
+        if (!read(file, got, error))
+            state.SkipWithError("refused");
+        state.counters["rows"] = static_cast<double>(got.rows.size());
+    }
+}
+
 void BM_Read100MBVCard(benchmark::State& state)
 {
     const std::string file = repeatedTo100MB(
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;;\r\nTEL;TYPE=CELL:(212) 555-0100\r\n"
         "EMAIL:ann@example.org\r\nADR;TYPE=HOME:;;1 Main St;Springfield;IL;62701;USA\r\nNOTE:Met at the fair\\, 2019.\r\n"
         "REV:2023-11-05T08:30:00Z\r\nEND:VCARD\r\n");
-    for (auto _ : state) {
-        exchange::Imported<exchange::AddressEntry> got;
-        exchange::ReadError error;
-        if (!exchange::ReadVCards(file, got, error))
-            state.SkipWithError("refused");
-        state.counters["rows"] = static_cast<double>(got.rows.size());
-    }
+    timeRead<exchange::AddressEntry>(state, file, exchange::ReadVCards);
 }
 BENCHMARK(BM_Read100MBVCard)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -117,13 +125,7 @@ void BM_Read100MBCalendar(benchmark::State& state)
         "BEGIN:VTODO\r\nUID:x@example.org\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Renew the passport\r\n"
         "DTSTART;VALUE=DATE:20240102\r\nDUE;VALUE=DATE:20240105\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n",
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", "END:VCALENDAR\r\n");
-    for (auto _ : state) {
-        exchange::Imported<exchange::TaskEntry> got;
-        exchange::ReadError error;
-        if (!exchange::ReadTodoCalendar(file, got, error))
-            state.SkipWithError("refused");
-        state.counters["rows"] = static_cast<double>(got.rows.size());
-    }
+    timeRead<exchange::TaskEntry>(state, file, exchange::ReadTodoCalendar);
 }
 BENCHMARK(BM_Read100MBCalendar)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -131,13 +133,7 @@ void BM_Read100MBCsv(benchmark::State& state)
 {
     const std::string file = repeatedTo100MB("\"Lee, Ann\";212;555-0100;;\"1 Main St\r\nSpringfield\";Met at the fair;15.03.1993\r\n",
                                              "\xEF\xBB\xBFName;Area Code;Phone Number;Extension;Address;Notes;Date\r\n");
-    for (auto _ : state) {
-        exchange::Imported<exchange::AddressEntry> got;
-        exchange::ReadError error;
-        if (!exchange::ReadAddressCsv(file, got, error))
-            state.SkipWithError("refused");
-        state.counters["rows"] = static_cast<double>(got.rows.size());
-    }
+    timeRead<exchange::AddressEntry>(state, file, exchange::ReadAddressCsv);
 }
 BENCHMARK(BM_Read100MBCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
