@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
+#include "bench/bench_program.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -137,21 +138,11 @@ void BM_Read100MBCsv(benchmark::State& state)
 }
 BENCHMARK(BM_Read100MBCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 void ensureMainWindow()
 {
-    if (app.mainClient)
+    if (!MakeBenchMainWindow(1000, 800))
         return;
-    app.hab = 1;
-    WinRegisterClass(1, "BenchExchangeMain", MainClientProc, 0, 0);
     WinRegisterClass(1, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
-    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-    app.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchExchangeMain", "Main", 0, NULLHANDLE, 256, &app.mainClient);
-    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
 }
 
 // The File menu's Export CSV... of an open address book of 100,000 rows, the file dialog

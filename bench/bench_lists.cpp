@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
+#include "bench/bench_program.h"
 
 #include <QScrollBar>
 #include <chrono>
@@ -30,28 +31,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 void ensureMainWindow()
 {
-    if (app.mainClient)
+    if (!MakeBenchMainWindow(1000, 800))
         return;
-    app.hab = 1;
-    WinRegisterClass(1, "BenchListMain", MainClientProc, 0, 0);
     WinRegisterClass(1, ADDRESS_CLASS, AddressBookWindowProc, 0, 4);
     WinRegisterClass(1, TODO_CLASS, TodoListWindowProc, 0, 4);
     WinRegisterClass(1, LIST_CLASS, TwoColumnListWindowProc, 0, 4);
-    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-    app.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchListMain", "Main", 0, NULLHANDLE, 256,
-                                       &app.mainClient);
-    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, 1000, 800, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    HATOMTBL atoms = WinQuerySystemAtomTable();
-    app.atomAddr = WinAddAtom(atoms, "Ordavo ! Addr");
-    app.atomToDo = WinAddAtom(atoms, "Ordavo ! ToDo");
-    app.atomLst2 = WinAddAtom(atoms, "Ordavo ! Lst2");
 }
 
 void put(std::string& out, const std::string& s)

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
+#include "bench/bench_program.h"
 
 #include <QApplication>
 #include <chrono>
@@ -37,22 +38,11 @@ std::string sampleText(size_t size)
     return text;
 }
 
-MRESULT MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 void ensureMainWindow()
 {
-    if (app.mainClient)
+    if (!MakeBenchMainWindow(800, 600))
         return;
-    app.hab = 1;
-    WinRegisterClass(1, "BenchPageMain", MainClientProc, 0, 0);
     WinRegisterClass(1, PAGE_CLASS, PageWindowProc, 0, 4);
-    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-    app.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchPageMain", "Main", 0, NULLHANDLE, 256,
-                                       &app.mainClient);
-    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, 800, 600, SWP_MOVE | SWP_SIZE | SWP_SHOW);
 }
 
 struct Page {

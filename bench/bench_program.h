@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/application.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
@@ -24,6 +25,27 @@ inline void StartBenchProgram()
     char* argv[] = {name};
     StartApplication(1, argv);
     pmtest::processEvents();
+}
+
+// For the benchmarks that open views without the whole program: a bare main window of the
+// given size, made once. Answers false when it was there already; the caller registers its
+// view classes when it answers true.
+inline MRESULT BenchMainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+inline bool MakeBenchMainWindow(LONG cx, LONG cy)
+{
+    if (app.mainClient)
+        return false;
+    app.hab = 1;
+    WinRegisterClass(1, "BenchMain", BenchMainClientProc, 0, 0);
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    app.mainFrame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchMain", "Main", 0, NULLHANDLE, 256, &app.mainClient);
+    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    return true;
 }
 
 // Writes the bytes to a file of that name in the temporary folder; answers its path.
