@@ -2,15 +2,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <memory>
 
 #include "platform/pmprocess.h"
 
 namespace {
 
-std::unique_ptr<QApplication>& application()
+// A plain pointer, not an owner with a static destructor: when the library calls exit() (the
+// X server went away), tearing QApplication down among the other static destructors crashes,
+// and a crash there is worse than leaving the memory to the ending process.
+QApplication*& application()
 {
-    static std::unique_ptr<QApplication> instance;
+    static QApplication* instance = nullptr;
     return instance;
 }
 
@@ -20,13 +22,14 @@ void PmCreateProcess(int& argc, char** argv, const char* applicationName)
 {
     if (application())
         return;
-    application() = std::make_unique<QApplication>(argc, argv);
+    application() = new QApplication(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(applicationName));
 }
 
 void PmEndProcess()
 {
-    application().reset();
+    delete application();
+    application() = nullptr;
 }
 
 void PmSetDesktopIdentity(const char* applicationId)

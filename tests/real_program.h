@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,7 +51,25 @@ protected:
             program_.waitForFinished(10000);
         }
     }
-    bool waitForExit() { return program_.waitForFinished(15000); }
+    bool waitForExit() { return program_.waitForFinished(kWaitMs); }
+
+    // What a test that waited in vain prints: how the program stands, what it wrote to its
+    // standard error, and the windows the display has.
+    void reportMiss(const QString& awaited)
+    {
+        std::cerr << "no window " << awaited.toStdString() << " came; the program ";
+        if (program_.state() != QProcess::NotRunning)
+            std::cerr << "is running";
+        else if (program_.exitStatus() == QProcess::CrashExit)
+            std::cerr << "crashed";
+        else
+            std::cerr << "ended with exit code " << program_.exitCode();
+        std::cerr << "\n" << program_.readAllStandardError().toStdString() << "windows:";
+        const QString ids = xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+            std::cerr << " [" << xdo({QStringLiteral("getwindowname"), id}).toStdString() << "]";
+        std::cerr << std::endl;
+    }
 
     // Runs xdotool with the arguments; answers its output.
     QString xdo(const QStringList& args)
@@ -67,7 +86,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 15000) {
+        while (t.elapsed() < kWaitMs) {
             QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section('\n', 0, 0);
             if (!id.isEmpty()) {
                 focused_ = id;
@@ -77,6 +96,7 @@ protected:
             }
             QThread::msleep(100);
         }
+        reportMiss(title);
         return false;
     }
     // A click at a point of the last focused window, in parts of its width and height.
@@ -108,7 +128,7 @@ protected:
         QElapsedTimer t;
         t.start();
         const QString p = QString::fromStdString(path);
-        while (t.elapsed() < 15000) {
+        while (t.elapsed() < kWaitMs) {
             QFileInfo info(p);
             if (info.exists() && (!after.isValid() || info.lastModified() > after))
                 break;
@@ -121,6 +141,9 @@ protected:
     {
         return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
     }
+
+    // Generous: a loaded machine may take long to start a program, and only a miss waits it out.
+    static constexpr int kWaitMs = 30000;
 
     XServer server_;
     TempDir dir_;

@@ -36,7 +36,9 @@ public:
         display_ = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
         return true;
     }
-    ~XServer()
+    ~XServer() { stop(); }
+    // Ends the server, as a crashed or closed display session ends it under its programs.
+    void stop()
     {
         if (process_.state() == QProcess::NotRunning)
             return;

@@ -20,7 +20,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 15000) {
+        while (t.elapsed() < kWaitMs) {
             const QString ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                      QStringLiteral("^") + title + QStringLiteral("$")});
             if (!ids.isEmpty()) {
@@ -31,6 +31,7 @@ protected:
             }
             QThread::msleep(100);
         }
+        reportMiss(title);
         return false;
     }
     void screenshot(const char* name)
@@ -42,21 +43,30 @@ protected:
         p.waitForFinished(15000);
     }
     std::string recoveryFolder() const { return dir_.file("state") + "/pmtessary/recovery"; }
+
+    // Starts the program, types into a new page and waits for the recovery copy holding the
+    // typing; answers the copy's path (empty when none came).
+    std::string typeUntilCopied(const std::string& typing)
+    {
+        startProgram({});
+        if (!waitForShown(QStringLiteral("PM Tessary - \\?")))
+            return {};
+        keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Return")});
+        type(QString::fromStdString(typing));
+        const std::string copy =
+            recoveryFolder() + "/" + RecoveryCopyName(PmHostName(), static_cast<long>(program_.processId()));
+        QElapsedTimer t;
+        t.start();
+        while (!contains(testsupport::readFile(copy), typing) && t.elapsed() < 20000)
+            QThread::msleep(200);
+        return contains(testsupport::readFile(copy), typing) ? copy : std::string();
+    }
 };
 
 TEST_F(RecoveryProgram, TypingSurvivesKillNineThroughTheRecoveryCopy)
 {
-    startProgram({});
-    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary - \\?")));
-    keys({QStringLiteral("alt+p"), QStringLiteral("Down"), QStringLiteral("Return")});
-    type(QStringLiteral("an afternoon of notes"));
-    const std::string copy =
-        recoveryFolder() + "/" + RecoveryCopyName(PmHostName(), static_cast<long>(program_.processId()));
-    QElapsedTimer t;
-    t.start();
-    while (!contains(testsupport::readFile(copy), "an afternoon of notes") && t.elapsed() < 20000)
-        QThread::msleep(200);
-    ASSERT_TRUE(contains(testsupport::readFile(copy), "an afternoon of notes")) << "no recovery copy came";
+    const std::string copy = typeUntilCopied("an afternoon of notes");
+    ASSERT_FALSE(copy.empty()) << "no recovery copy came";
 
     ::kill(static_cast<pid_t>(program_.processId()), SIGKILL);
     ASSERT_TRUE(program_.waitForFinished(10000));
@@ -78,6 +88,18 @@ TEST_F(RecoveryProgram, TypingSurvivesKillNineThroughTheRecoveryCopy)
     EXPECT_TRUE(waitForExit());
     EXPECT_TRUE(contains(testsupport::readFile(path), "an afternoon of notes"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(copy))) << "the crashed run's copy went";
+}
+
+// A display session that ends under the program (the X server dies) ends it without a crash,
+// and what it had not saved stays in its recovery copy for the next start.
+TEST_F(RecoveryProgram, TheDisplayGoingAwayEndsTheProgramAndKeepsItsCopy)
+{
+    const std::string copy = typeUntilCopied("typed before the display went");
+    ASSERT_FALSE(copy.empty()) << "no recovery copy came";
+    server_.stop();
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << program_.readAllStandardError().toStdString();
+    EXPECT_TRUE(contains(testsupport::readFile(copy), "typed before the display went"));
 }
 
 TEST_F(RecoveryProgram, ASecondCopyOnTheSameDocumentIsAskedAndNoLeavesItAlone)
