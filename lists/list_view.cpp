@@ -285,11 +285,13 @@ MRESULT QueryContent(const ListKind& kind, HWND view, ViewContent* content)
     content->splitBar = send(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci)) ? ci.xVertSplitbar
                                                                                       : info->splitBar;
     try {
-        if (info->contentKept) {
+        if (info->contentKept && !info->viewEditing) {
             content->bytes.assign(info->content, info->content + (info->content ? info->contentSize : 0));
             content->entries = info->entries;
             return MRFROMLONG(TRUE);
         }
+        // A cell or title being typed in is answered as typed so far, and stays being typed.
+        CnrTypedText typed(cnr);
         const uint64_t header = kind.headerBytes ? kind.headerBytes(cnr) : 0;
         const uint64_t total = header + EncodeListContent(cnr, LIST_MEASURE, kind, nullptr);
         if (total > std::numeric_limits<ULONG>::max())

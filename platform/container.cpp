@@ -1,5 +1,7 @@
 // The WC_CONTAINER window class: its procedure unpacks each CM_ message for the
 // container window it was sent to.
+#include <cstring>
+
 #include "platform/container_widget.h"
 #include "platform/pmcnr.h"
 #include "platform/window_impl.h"
@@ -50,6 +52,8 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(c->openEdit(static_cast<const CNREDITDATA*>(mp1)));
     case CM_CLOSEEDIT:
         return MRFROMLONG(c->closeEdit(true));
+    case CM_QUERYEDITTEXT:
+        return MRFROMLONG(c->queryEditText(static_cast<CNREDITDATA*>(mp1), static_cast<char*>(mp2)));
     case CM_SORTRECORD:
         return MRFROMLONG(c->sortRecords(reinterpret_cast<PFNCNRSORT>(mp1), mp2));
     case CM_FREERECORD:
@@ -80,3 +84,28 @@ void registerContainerClass()
 }
 
 }  // namespace pm
+
+CnrTypedText::CnrTypedText(HWND container)
+{
+    CNREDITDATA where{};
+    where.cb = sizeof where;
+    if (!LONGFROMMR(WinSendMsg(container, CM_QUERYEDITTEXT, MPFROMP(&where), nullptr)) || !where.ppszText)
+        return;
+    typed_.resize(where.cbText);
+    where.cbText = static_cast<ULONG>(typed_.size());
+    if (!LONGFROMMR(WinSendMsg(container, CM_QUERYEDITTEXT, MPFROMP(&where), MPFROMP(typed_.data()))) ||
+        where.cbText != typed_.size() || !where.ppszText)
+        return;
+    PSZ* slot = where.ppszText;
+    if (*slot && std::strcmp(*slot, typed_.data()) == 0)
+        return;  // nothing typed yet
+    slot_ = slot;
+    saved_ = *slot;
+    *slot = typed_.data();
+}
+
+CnrTypedText::~CnrTypedText()
+{
+    if (slot_)
+        *slot_ = saved_;
+}

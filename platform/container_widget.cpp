@@ -1253,6 +1253,39 @@ void ContainerWidget::placeEditor()
         ed->show();
 }
 
+std::string ContainerWidget::typedBytes(const EditSession& s, bool* haveText)
+{
+    QString text;
+    bool have = false;
+    if (s.editor) {
+        if (auto* line = dynamic_cast<QLineEdit*>(s.editor.data()))
+            text = line->text();
+        else if (auto* plain = dynamic_cast<QPlainTextEdit*>(s.editor.data()))
+            text = plain->toPlainText();
+        have = true;
+    }
+    if (haveText)
+        *haveText = have;
+    // Unchanged text keeps its bytes as they were, line breaks from elsewhere included.
+    if (!have || text == s.originalText)
+        return s.original;
+    return cleanText(encodeAs(text, s.original), s.kind != EditKind::Title);
+}
+
+BOOL ContainerWidget::queryEditText(CNREDITDATA* where, char* buffer) const
+{
+    if (!where || !edit_.open || !editTargetValid())
+        return FALSE;
+    const std::string bytes = typedBytes(edit_);
+    const ULONG capacity = where->cbText;
+    *where = edit_.data;
+    where->ppszText = textSlot(edit_.kind, edit_.node, edit_.field);
+    where->cbText = static_cast<ULONG>(bytes.size() + 1);
+    if (buffer && capacity >= where->cbText)
+        std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
+    return TRUE;
+}
+
 BOOL ContainerWidget::closeEdit(bool commit)
 {
     if (!edit_.open)
@@ -1260,15 +1293,10 @@ BOOL ContainerWidget::closeEdit(bool commit)
     EditSession s = edit_;
     edit_.open = false;
     edit_.editor = nullptr;
-    QString text;
     bool haveText = false;
+    const std::string bytes = typedBytes(s, &haveText);
     bool hadFocus = false;
     if (s.editor) {
-        if (auto* line = dynamic_cast<QLineEdit*>(s.editor.data()))
-            text = line->text();
-        else if (auto* plain = dynamic_cast<QPlainTextEdit*>(s.editor.data()))
-            text = plain->toPlainText();
-        haveText = true;
         hadFocus = s.editor->hasFocus();
         s.editor->hide();
         s.editor->deleteLater();
@@ -1284,9 +1312,6 @@ BOOL ContainerWidget::closeEdit(bool commit)
         return store_.findInserted(s.data.pRecord) != nullptr && (s.kind == EditKind::Name || isField(s.field));
     };
     if (commit && haveText && targetValid()) {
-        // Unchanged text keeps its bytes as they were, line breaks from elsewhere included.
-        const std::string bytes =
-            text == s.originalText ? s.original : cleanText(encodeAs(text, s.original), s.kind != EditKind::Title);
         if (bytes != s.original) {
             CNREDITDATA realloc = s.data;
             realloc.ppszText = textSlot(s.kind, s.node, s.field);

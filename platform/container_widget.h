@@ -49,6 +49,7 @@ public:
     BOOL setEmphasis(PRECORDCORE record, bool on, USHORT attr);
     BOOL openEdit(const CNREDITDATA* request);
     BOOL closeEdit(bool commit);
+    BOOL queryEditText(CNREDITDATA* where, char* buffer) const;
     BOOL sortRecords(PFNCNRSORT cmp, PVOID storage);
     void destroy();
 
@@ -91,6 +92,8 @@ private:
         unsigned serial = 0;
     };
 
+    // The bytes a commit of the session would store, from what its editor holds now.
+    static std::string typedBytes(const EditSession& s, bool* haveText = nullptr);
     bool alive() const;
     bool isDetail() const { return (attr_ & CV_DETAIL) && !(attr_ & CV_TREE); }
     bool isField(PFIELDINFO f) const;

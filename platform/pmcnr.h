@@ -4,6 +4,8 @@
 // allocates, holds and frees them.
 #pragma once
 
+#include <vector>
+
 #include "platform/pmwin.h"
 
 // ---- Records ----
@@ -206,6 +208,12 @@ constexpr ULONG CM_INVALIDATERECORD = 0x0353;
 //                          fills up to capacity entries with the whole tree in pre-order, each
 //                          record before its children: one call instead of two queries a record
 constexpr ULONG CM_QUERYRECORDTREE = 0x0354;
+// CM_QUERYEDITTEXT         (CNREDITDATA* where, PCH buffer)        -> TRUE while an edit is open;
+//                          where gets the record, column and text slot being edited, and its
+//                          cbText (in: the buffer's size) the size of what is typed so far as a
+//                          commit would store it, zero byte included; a buffer that size or
+//                          larger gets those bytes. Nothing is committed or changed.
+constexpr ULONG CM_QUERYEDITTEXT = 0x0355;
 struct CNRTREEENTRY {
     PRECORDCORE record;
     LONG depth;         // 0 at the top level
@@ -217,6 +225,23 @@ inline PRECORDCORE RECORD_FIRST() { return reinterpret_cast<PRECORDCORE>(static_
 inline PRECORDCORE RECORD_END() { return reinterpret_cast<PRECORDCORE>(static_cast<uintptr_t>(CMA_END)); }
 inline PFIELDINFO FIELD_FIRST() { return reinterpret_cast<PFIELDINFO>(static_cast<uintptr_t>(CMA_FIRST)); }
 inline PFIELDINFO FIELD_END() { return reinterpret_cast<PFIELDINFO>(static_cast<uintptr_t>(CMA_END)); }
+
+// For readers that must see an edit in place without committing it (a snapshot of the
+// document): while this lives, the string being edited holds what is typed so far, as a
+// commit would store it; the string as it was comes back when it goes. Nothing is sent to
+// the owner or redrawn, so nothing may run in between that shows or frees the record.
+class CnrTypedText {
+public:
+    explicit CnrTypedText(HWND container);
+    ~CnrTypedText();
+    CnrTypedText(const CnrTypedText&) = delete;
+    CnrTypedText& operator=(const CnrTypedText&) = delete;
+
+private:
+    PSZ* slot_ = nullptr;
+    PSZ saved_ = nullptr;
+    std::vector<char> typed_;
+};
 
 namespace pm {
 // Registers WC_CONTAINER with the window system; called once by WinInitialize.

@@ -118,6 +118,8 @@ bool EncodeDocumentSnapshot(std::vector<std::vector<uint8_t>>& pieces, size_t si
             return false;
         pieces.push_back(std::move(head));
 
+        // A name being typed in the outline goes in as typed so far, and stays being typed.
+        CnrTypedText typedName(app.container);
         // The whole outline in pre-order from the container in one call.
         const ULONG count = LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
         std::vector<CNRTREEENTRY> tree(count);

@@ -332,6 +332,69 @@ TEST_F(Recovery, EveryViewAnswersWhatAStoreWouldKeep)
     }
 }
 
+// A cell, a column title or a name being typed in is in the copy as typed so far; the edit
+// stays open with the typing and nothing is committed.
+TEST_F(Recovery, WhatIsBeingTypedInPlaceIsInTheCopyAndStaysBeingTyped)
+{
+    struct Case {
+        const char* typing;
+        ULONG kind;  // 0: a name in the outline
+        USHORT add;
+        bool title;
+    };
+    const Case cases[] = {{"typed in a cell", KIND_ADDRESS_BOOK, ADDR_CMD_ADD, false},
+                          {"typed in a title", KIND_LIST, 0, true},
+                          {"typed as a name", 0, 0, false}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typing);
+        select(app.rootNode);
+        NodeRecord* node = add(c.kind ? c.kind : KIND_PAGE);
+        HWND cnr = app.container;
+        CNREDITDATA ed{};
+        ed.cb = sizeof ed;
+        ed.pRecord = &node->core;
+        ed.id = 0;
+        if (c.kind) {
+            HWND view = WinWindowFromID(openView(node), FID_CLIENT);
+            if (c.add)
+                command(view, c.add);
+            cnr = node->info->viewControl;
+            WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
+            ed.pRecord = c.title ? nullptr
+                                 : static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+                                       cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+            ed.pFieldInfo = static_cast<PFIELDINFO>(
+                PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
+            ed.id = CID_LEFTDVWND;
+        }
+        ed.hwndCnr = cnr;
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(cnr, CM_OPENEDIT, MPFROMP(&ed), nullptr)));
+        CNREDITDATA where{};
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(cnr, CM_QUERYEDITTEXT, MPFROMP(&where), nullptr)));
+        ASSERT_NE(where.ppszText, nullptr);
+        const std::string before = *where.ppszText ? *where.ppszText : "";
+        pmtest::typeText(c.typing);
+        app.documentModified = TRUE;  // a name alone is no change until it is committed
+
+        RecoveryWriteNow();
+        RecoveryWait();
+        RecoveryHeader header;
+        Bytes document;
+        ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
+        EXPECT_TRUE(contains(document, c.typing));
+
+        char typed[64] = {};
+        where.cbText = sizeof typed;
+        ASSERT_TRUE(LONGFROMMR(WinSendMsg(cnr, CM_QUERYEDITTEXT, MPFROMP(&where), MPFROMP(typed))))
+            << "the edit stays open";
+        EXPECT_STREQ(typed, c.typing);
+        EXPECT_EQ(std::string(*where.ppszText ? *where.ppszText : ""), before) << "nothing was committed";
+        WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
+        EXPECT_STREQ(*where.ppszText, c.typing);
+    }
+}
+
 TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheDocumentGoesOn)
 {
     // The state folder's place is taken by a file: no copy can be written there.
