@@ -174,6 +174,17 @@ bool LineReader::next(Line& line)
     return true;
 }
 
+bool UnfoldedLines::next(std::string& out, size_t& number)
+{
+    if (!have_ && !(have_ = lines_.next(ahead_)))
+        return false;
+    out.assign(ahead_.text);
+    number = ahead_.number;
+    while ((have_ = lines_.next(ahead_)) && !ahead_.text.empty() && (ahead_.text[0] == ' ' || ahead_.text[0] == '\t'))
+        out.append(ahead_.text.substr(1));
+    return true;
+}
+
 bool DateSet(const CDATE& d)
 {
     return d.year != 0 || d.month != 0 || d.day != 0;

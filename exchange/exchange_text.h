@@ -55,6 +55,21 @@ private:
     size_t count_ = 0;
 };
 
+// The lines of a text unfolded, as vCard and iCalendar fold them: a line that begins with a
+// space or a tab goes on the line before it, without that space. Only the line at hand and
+// the one after it are held.
+class UnfoldedLines {
+public:
+    explicit UnfoldedLines(std::string_view text) : lines_(text) {}
+    // The next line into out, and the number of the first line it was made of.
+    bool next(std::string& out, size_t& number);
+
+private:
+    LineReader lines_;
+    bool have_ = false;
+    Line ahead_{{}, 0};
+};
+
 bool DateSet(const CDATE& d);
 // A calendar date that exists (years 1 to 9999).
 bool DateValid(int year, int month, int day);

@@ -248,7 +248,8 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
     }
     std::string converted;
     std::string_view text = Utf8TextOf(bytes, converted);
-    LineReader lines(text);
+    // Folded lines are read as one: a fold may fall anywhere, before the colon too.
+    UnfoldedLines lines(text);
 
     // The structure first, with line numbers libical does not give: every component ends,
     // and the to-dos are cut out one by one (a file of any size is parsed a to-do at a time).
@@ -261,9 +262,10 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
     LostItems lost;
     bool any = false;
     std::string pending;  // the to-do being cut out
-    for (Line next{{}, 0}; lines.next(next);) {
-        const std::string_view l = next.text;
-        const size_t number = next.number;
+    std::string line;
+    size_t number = 0;
+    while (lines.next(line, number)) {
+        const std::string_view l = line;
         const bool continued = !l.empty() && (l[0] == ' ' || l[0] == '\t');
         const bool inTodo = open.size() >= 2 && open[1].name == "VTODO";
         if (l.empty() || continued) {

@@ -620,29 +620,6 @@ AddressEntry finish(Card& card, LostItems& lost)
     return a;
 }
 
-// The file's lines one at a time, unfolded: a line that begins with a space or a tab goes
-// on the line before it. Nothing is held but the line at hand and the one after it.
-class Unfolder {
-public:
-    explicit Unfolder(std::string_view text) : lines_(text) {}
-
-    bool next(std::string& out, size_t& number)
-    {
-        if (!have_ && !(have_ = lines_.next(ahead_)))
-            return false;
-        out.assign(ahead_.text);
-        number = ahead_.number;
-        while ((have_ = lines_.next(ahead_)) && !ahead_.text.empty() && (ahead_.text[0] == ' ' || ahead_.text[0] == '\t'))
-            out.append(ahead_.text.substr(1));
-        return true;
-    }
-
-private:
-    LineReader lines_;
-    bool have_ = false;
-    Line ahead_{{}, 0};
-};
-
 }  // namespace
 
 std::string FoldLine(std::string_view line)
@@ -750,7 +727,7 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
         error = {zero, "holds a zero byte: this is not a vCard file"};
         return false;
     }
-    Unfolder lines(WithoutBom(bytes));
+    UnfoldedLines lines(WithoutBom(bytes));
     Imported<AddressEntry> got;
     Card card;
     bool inCard = false;

@@ -172,6 +172,25 @@ TEST(ICalendarRead, CalendarProgramFileWithEventsTimeZonesAndLfLineEnds)
     EXPECT_EQ(got.lost.text(), "1 event and 1 description");
 }
 
+TEST(ICalendarRead, FoldsBeforeTheColonAsAnOlderCalendarProgramWrites)
+{
+    // Each property's name on a line of its own, its parameters and value on folded lines:
+    // a fold may fall anywhere, so this is the same as the usual one-line form.
+    const std::string file =
+        "BEGIN:VCALENDAR\r\nVERSION\r\n :2.0\r\nPRODID\r\n :-//Mozilla.org/NONSGML Mozilla Calendar V1.0//EN\r\n"
+        "BEGIN:VTODO\r\nUID\r\n :153ed0e0-1dd2-11b2-9d71-96da104537a4\r\nSUMMARY\r\n :Water the\r\n  plants\r\n"
+        "DTSTART\r\n ;VALUE=DATE\r\n :20040714\r\nDUE\r\n ;VALUE=DATE\r\n :20040815\r\nSTATUS\r\n :COMPLETED\r\n"
+        "END\r\n :VTODO\r\nBEGIN:VEVENT\r\nUID\r\n :e\r\nDTSTART\r\n ;VALUE=DATE\r\n :20040714\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    Imported<TaskEntry> got = read(file);
+    ASSERT_EQ(got.rows.size(), 1u);
+    EXPECT_EQ(got.rows[0].task, "Water the plants");
+    EXPECT_EQ(IsoDate(got.rows[0].entry), "2004-07-14");
+    EXPECT_EQ(IsoDate(got.rows[0].target), "2004-08-15");
+    EXPECT_TRUE(got.rows[0].done);
+    EXPECT_EQ(got.lost.text(), "1 event");
+}
+
 TEST(ICalendarRead, Windows1252AndCrLineEnds)
 {
     const std::string file = "BEGIN:VCALENDAR\rVERSION:2.0\rBEGIN:VTODO\rUID:x\rDTSTAMP:20240101T000000Z\r"
