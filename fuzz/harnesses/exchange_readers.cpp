@@ -93,11 +93,16 @@ void addresses(std::string_view file, bool vcard)
         for (size_t i = 0; i < again.rows.size() && i < got.rows.size(); ++i) {
             const AddressEntry& a = again.rows[i];
             const AddressEntry& b = got.rows[i];
+            // Blank is judged after the control characters are gone: a name of control
+            // characters and tabs goes out as tabs alone, which is no name.
+            const std::string name = writable(b.name);
             const std::string address = writable(b.address);
-            PM_CHECK(a.name == (trimmed(b.name).empty() ? std::string() : writable(b.name)) &&
+            PM_CHECK(a.name == (trimmed(name).empty() ? std::string() : name) &&
                          a.address == (trimmed(address).empty() ? std::string() : address) &&
                          a.notes == writable(b.notes) && sameDate(a.date, b.date),
-                     "a card changed on its way out and back: " + pmfuzz::printable(b.address) + " / " + pmfuzz::printable(a.address));
+                     "a card changed on its way out and back: " + pmfuzz::printable(b.name) + " / " +
+                         pmfuzz::printable(a.name) + ", " + pmfuzz::printable(b.address) + " / " +
+                         pmfuzz::printable(a.address));
         }
     } else {
         Imported<AddressEntry> again;
