@@ -367,20 +367,23 @@ public:
         flushImport();
         if (!cacheValid_) {
             std::string out;
+            std::vector<uint32_t> lone;
             Encoding enc = fieldEncoding_;
-            if (!encodeDocument(enc, out)) {
+            if (!encodeDocument(enc, out, lone)) {
                 enc = Encoding::Utf8;  // a character outside code page 437: the text becomes UTF-8
-                encodeDocument(enc, out);
+                encodeDocument(enc, out, lone);
             }
-            cache_.assign(std::move(out), enc);
+            cache_.assign(std::move(out), enc, std::move(lone));
             cacheValid_ = true;
         }
         return cache_;
     }
 
-    bool encodeDocument(Encoding enc, std::string& out) const
+    // lone gets the offsets of the bytes shown one by one (see ByteText).
+    bool encodeDocument(Encoding enc, std::string& out, std::vector<uint32_t>& lone) const
     {
         out.clear();
+        lone.clear();
         const QTextDocument* doc = document();
         if (!mayHaveMarks_) {
             QString shown = doc->toRawText();
@@ -393,9 +396,13 @@ public:
         walkText(
             doc, 0, static_cast<int>(raw.size()),
             [&](const QChar* text, size_t n, int mark) {
-                if (ok)
-                    ok = mark < 0 ? mle::encodeText(text, n, enc, out)
-                                  : mle::encodeMarked(static_cast<uint32_t>(mark), n, enc, out);
+                if (!ok)
+                    return;
+                if (mark >= 0x80 && mark < 0x100 && enc == Encoding::Utf8)
+                    for (size_t i = 0; i < n; ++i)
+                        lone.push_back(static_cast<uint32_t>(out.size() + i));
+                ok = mark < 0 ? mle::encodeText(text, n, enc, out)
+                              : mle::encodeMarked(static_cast<uint32_t>(mark), n, enc, out);
             },
             &raw);
         return ok;

@@ -531,14 +531,29 @@ std::string crlfToLf(const std::string& bytes)
     return out;
 }
 
-void ByteText::assign(std::string bytes, Encoding enc)
+void ByteText::assign(std::string bytes, Encoding enc, std::vector<uint32_t> lone)
 {
     bytes_ = std::move(bytes);
     enc_ = enc;
+    lone_ = std::move(lone);
     indexed_ = false;
     lineFeeds_.clear();
     blockStart_.clear();
     charsBefore_.clear();
+}
+
+size_t ByteText::lengthAt(size_t offset) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+    if (!lone_.empty()) {
+        // A lone byte is one character; a character never reaches into one.
+        auto next = std::lower_bound(lone_.begin(), lone_.end(), static_cast<uint32_t>(offset));
+        if (next != lone_.end() && *next == offset)
+            return 1;
+        const size_t end = next == lone_.end() ? bytes_.size() : *next;
+        return charLength(p + offset, end - offset);
+    }
+    return charLength(p + offset, bytes_.size() - offset);
 }
 
 void ByteText::index() const
@@ -579,7 +594,7 @@ void ByteText::index() const
                 ++i;
                 continue;
             }
-            size_t len = charLength(p + i, n - i);
+            size_t len = lengthAt(i);
             units += len == 4 ? 2 : 1;
             i += len;
         }
@@ -640,14 +655,12 @@ size_t ByteText::charFromByte(size_t offset) const
     index();
     if (oneCharPerByte_)
         return offset;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
-    size_t n = bytes_.size();
     size_t block = std::min(offset / kBlock, blockStart_.size() - 1);
     if (blockStart_[block] > offset)
         --block;  // the offset is inside the character that crosses into the block
     size_t units = charsBefore_[block];
     for (size_t i = blockStart_[block]; i < offset;) {  // an offset inside a character counts it
-        size_t len = charLength(p + i, n - i);
+        size_t len = lengthAt(i);
         units += len == 4 ? 2 : 1;
         i += len;
     }
@@ -659,14 +672,13 @@ size_t ByteText::byteFromChar(size_t position) const
     index();
     if (oneCharPerByte_)
         return std::min(position, bytes_.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
     size_t n = bytes_.size();
     auto it = std::upper_bound(charsBefore_.begin(), charsBefore_.end(), static_cast<uint32_t>(position));
     size_t block = it == charsBefore_.begin() ? 0 : static_cast<size_t>(it - charsBefore_.begin()) - 1;
     size_t i = blockStart_[block];
     size_t units = charsBefore_[block];
     while (i < n) {
-        size_t len = charLength(p + i, n - i);
+        size_t len = lengthAt(i);
         unsigned u = len == 4 ? 2 : 1;
         if (units == position || units + u > position)  // at it, or inside its surrogate pair
             break;

@@ -85,7 +85,10 @@ size_t fitPrefix(const std::string& bytes, bool crlf, Encoding dec, Encoding sto
 // break counts two bytes (CR LF), else one (LF).
 class ByteText {
 public:
-    void assign(std::string bytes, Encoding enc);
+    // lone: the offsets, in order, of bytes that stand for themselves whatever follows them
+    // (a text's stray bytes put side by side by its edits may read as a character of UTF-8,
+    // yet the editor shows each of them as one character, and the index must count as it does).
+    void assign(std::string bytes, Encoding enc, std::vector<uint32_t> lone = {});
     const std::string& bytes() const { return bytes_; }
     Encoding encoding() const { return enc_; }
     bool ascii() const;
@@ -102,9 +105,11 @@ public:
 
 private:
     void index() const;
+    size_t lengthAt(size_t offset) const;
 
     std::string bytes_;
     Encoding enc_ = Encoding::Utf8;
+    std::vector<uint32_t> lone_;
     mutable bool indexed_ = false;
     mutable std::vector<uint32_t> lineFeeds_;  // offsets of every LF
     mutable bool ascii_ = true;

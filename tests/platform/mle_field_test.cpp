@@ -342,6 +342,24 @@ TEST_F(MleField, BytesThatAreNotUtf8SurviveUntilEdited)
     EXPECT_NE(utf8.find("\xE2\x88\x9A"), std::string::npos) << "byte 251, the check mark";
 }
 
+// Stray bytes that imports put side by side may read as one UTF-8 character, yet the field
+// shows each as a character of its own: positions in bytes still land where they say.
+TEST_F(MleField, StrayBytesSideBySideKeepTheirPlaces)
+{
+    // UTF-8 pieces, each with stray bytes: E2 after a euro sign, B4 B4 before two more.
+    const std::string euro = "\xE2\x82\xAC";
+    load("a", MLFIE_NOTRANS);
+    load(euro + "\xE2", MLFIE_NOTRANS, 64000, 0);
+    load("\xB4\xB4" + euro + euro, MLFIE_NOTRANS, 64000, 4);
+    ASSERT_EQ(store(MLFIE_NOTRANS), euro + "\xE2\xB4\xB4" + euro + euro + "a") << "E2 B4 B4 reads as one character";
+    ASSERT_EQ(shown().size(), 7) << "each stray byte is a character of its own";
+    send(MLM_SETSEL, 4, 6);
+    EXPECT_EQ(editor()->textCursor().selectionStart(), 2) << "after the euro sign and E2";
+    EXPECT_EQ(editor()->textCursor().selectionEnd(), 4) << "the two B4 bytes";
+    load("e", MLFIE_NOTRANS, 64000, 6);
+    EXPECT_EQ(store(MLFIE_NOTRANS), euro + "\xE2\xB4\xB4" "e" + euro + euro + "a");
+}
+
 TEST_F(MleField, ControlBytesInTextSurviveAnEdit)
 {
     const std::string text("a\0b\rc\x1b\td\n", 9);
