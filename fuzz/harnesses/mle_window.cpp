@@ -165,10 +165,13 @@ PM_FUZZ_HARNESS(mle_window)
                 std::string moved = before.substr(0, after) + piece.substr(0, n) + before.substr(after);
                 PM_CHECK(text == expected || text == moved, what + "stored " + pmfuzz::printable(text));
             }
-            // A cut by the limit never splits a character.
-            if (validUtf8(before) && validUtf8(piece))
-                PM_CHECK(validUtf8(text), what + "stored a part of a character: " +
-                                                                pmfuzz::printable(text));
+            // A cut by the limit never splits a character of the piece. (The whole text need
+            // not be UTF-8: a page of code page 437 whose bytes happen to read as UTF-8 stores
+            // what comes into it as code page 437, and a page that turns UTF-8 keeps its stray
+            // bytes as they were.)
+            if (n < piece.size() && validUtf8(piece))
+                PM_CHECK(validUtf8(piece.substr(0, n)), what + "took a part of a character: " +
+                                                            std::to_string(n) + " bytes");
             break;
         }
         case 1: {  // select, then ask
