@@ -27,26 +27,17 @@ namespace {
 
 constexpr int kRows = 100000;
 
-std::string word(std::mt19937& rng, size_t min, size_t max)
-{
-    std::string w;
-    const size_t n = min + rng() % (max - min + 1);
-    for (size_t i = 0; i < n; ++i)
-        w += static_cast<char>((i == 0 ? 'A' : 'a') + rng() % 26);
-    return w;
-}
-
 std::vector<exchange::AddressEntry> entries()
 {
     std::mt19937 rng(7);
     std::vector<exchange::AddressEntry> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i)
-        rows.push_back({word(rng, 4, 10) + " " + word(rng, 5, 12), std::to_string(200 + rng() % 800),
+        rows.push_back({BenchWord(rng, 4, 10) + " " + BenchWord(rng, 5, 12), std::to_string(200 + rng() % 800),
                         std::to_string(5550000 + rng() % 9999), i % 5 ? "" : std::to_string(rng() % 100),
-                        word(rng, 4, 9) + " Street " + std::to_string(rng() % 200) + "\n" + word(rng, 5, 10) + ", " +
-                            word(rng, 2, 2),
-                        i % 3 ? "" : "Met at the \"fair\", " + word(rng, 4, 8), exchange::MakeDate(1990 + i % 30, 1 + i % 12, 1 + i % 28)});
+                        BenchWord(rng, 4, 9) + " Street " + std::to_string(rng() % 200) + "\n" + BenchWord(rng, 5, 10) + ", " +
+                            BenchWord(rng, 2, 2),
+                        i % 3 ? "" : "Met at the \"fair\", " + BenchWord(rng, 4, 8), exchange::MakeDate(1990 + i % 30, 1 + i % 12, 1 + i % 28)});
     return rows;
 }
 
@@ -160,21 +151,8 @@ void BM_AddressBookExportCsvCommand(benchmark::State& state)
         content += static_cast<char>(e.date.year & 0xFF);
         content += static_cast<char>(e.date.year >> 8);
     }
-    auto* node = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
-    node->kind = KIND_ADDRESS_BOOK;
-    node->core.pszTree = strdup("Bench");
-    node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
-    node->info->content = static_cast<BYTE*>(std::malloc(content.size()));
-    std::memcpy(node->info->content, content.data(), content.size());
-    node->info->contentSize = static_cast<ULONG>(content.size());
-    node->info->entries = kRows;
-    ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_ACCELTABLE;
-    HWND view = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(app.mainClient, 0, &frameFlags, ADDRESS_CLASS, "Bench", 0, NULLHANDLE,
-                                    KIND_ADDRESS_BOOK, &view);
-    node->info->viewWindow = frame;
-    WinSendMsg(view, UM_LOAD_VIEW, MPFROMP(node), nullptr);
-    pmtest::processEvents();
+    BenchTableView view(KIND_ADDRESS_BOOK, content, kRows);
+    view.open();
 
     FILEDLG dialog{};
     dialog.cbSize = sizeof dialog;
@@ -191,13 +169,10 @@ void BM_AddressBookExportCsvCommand(benchmark::State& state)
         return MBID_YES;  // replace the file of the last round
     });
     for (auto _ : state)
-        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(ADDR_CMD_EXPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        WinSendMsg(view.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_EXPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     pmtest::clearResponder();
     unlink(path);
     app.fileDialog = nullptr;
-    node->info->viewChanged = 0;
-    WinDestroyWindow(frame);
-    pmtest::processEvents();
 }
 BENCHMARK(BM_AddressBookExportCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -227,24 +202,13 @@ void BM_AddressBookImport100MBCsvCommand(benchmark::State& state)
     });
     for (auto _ : state) {
         state.PauseTiming();
-        auto* node = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
-        node->kind = KIND_ADDRESS_BOOK;
-        node->core.pszTree = strdup("Bench");
-        node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
-        ULONG frameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_ACCELTABLE;
-        HWND view = NULLHANDLE;
-        HWND frame = WinCreateStdWindow(app.mainClient, 0, &frameFlags, ADDRESS_CLASS, "Bench", 0, NULLHANDLE,
-                                        KIND_ADDRESS_BOOK, &view);
-        node->info->viewWindow = frame;
-        WinSendMsg(view, UM_LOAD_VIEW, MPFROMP(node), nullptr);
-        pmtest::processEvents();
+        BenchTableView view(KIND_ADDRESS_BOOK, std::string(), 0);
+        view.open();
         state.ResumeTiming();
-        WinSendMsg(view, WM_COMMAND, MPFROMSHORT(ADDR_CMD_IMPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        WinSendMsg(view.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_IMPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
         pmtest::processEvents();
         state.PauseTiming();
-        node->info->viewChanged = 0;
-        WinDestroyWindow(frame);
-        pmtest::processEvents();
+        view.close();
         state.ResumeTiming();
     }
     pmtest::clearResponder();

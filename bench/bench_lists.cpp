@@ -59,15 +59,6 @@ void putDate(std::string& out, std::mt19937& rng, bool maybeUnset)
     out += static_cast<char>(year >> 8);
 }
 
-std::string word(std::mt19937& rng, size_t min, size_t max)
-{
-    std::string w;
-    const size_t n = min + rng() % (max - min + 1);
-    for (size_t i = 0; i < n; ++i)
-        w += static_cast<char>((i == 0 ? 'A' : 'a') + rng() % 26);
-    return w;
-}
-
 // Mixed lengths; one address in five takes three lines.
 std::string content(ULONG kind, int rows)
 {
@@ -80,12 +71,12 @@ std::string content(ULONG kind, int rows)
     for (int i = 0; i < rows; ++i) {
         switch (kind) {
         case KIND_ADDRESS_BOOK:
-            put(out, word(rng, 3, 12) + " " + word(rng, 4, 14));
+            put(out, BenchWord(rng, 3, 12) + " " + BenchWord(rng, 4, 14));
             put(out, std::to_string(rng() % 1000));
             put(out, std::to_string(1000000 + rng() % 9000000));
             put(out, i % 3 ? "" : std::to_string(rng() % 100));
-            put(out, i % 5 ? word(rng, 5, 30) : word(rng, 5, 20) + "\r\n" + word(rng, 5, 20) + "\r\n" + word(rng, 3, 9));
-            put(out, i % 2 ? "" : word(rng, 2, 40));
+            put(out, i % 5 ? BenchWord(rng, 5, 30) : BenchWord(rng, 5, 20) + "\r\n" + BenchWord(rng, 5, 20) + "\r\n" + BenchWord(rng, 3, 9));
+            put(out, i % 2 ? "" : BenchWord(rng, 2, 40));
             putDate(out, rng, false);
             break;
         case KIND_TODO_LIST: {
@@ -94,59 +85,18 @@ std::string content(ULONG kind, int rows)
             putDate(out, rng, true);
             const char done[4] = {static_cast<char>(rng() % 2), 0, 0, 0};
             out.append(done, 4);
-            put(out, word(rng, 3, 50));
+            put(out, BenchWord(rng, 3, 50));
             break;
         }
         default:
-            put(out, word(rng, 2, 25));
-            put(out, word(rng, 0, 60));
+            put(out, BenchWord(rng, 2, 25));
+            put(out, BenchWord(rng, 0, 60));
             putDate(out, rng, false);
             break;
         }
     }
     return out;
 }
-
-struct View {
-    NodeRecord node{};
-    NodeInfo info{};
-    HWND client = NULLHANDLE;
-
-    View(ULONG kind, const std::string& bytes, int rows)
-    {
-        node.kind = kind;
-        node.core.pszTree = const_cast<char*>("Table");
-        node.info = &info;
-        info.content = static_cast<BYTE*>(std::malloc(bytes.size()));
-        std::memcpy(info.content, bytes.data(), bytes.size());
-        info.contentSize = static_cast<ULONG>(bytes.size());
-        info.entries = static_cast<ULONG>(rows);
-    }
-    ~View()
-    {
-        close();
-        std::free(info.content);
-    }
-    void open()
-    {
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
-                      FCF_ACCELTABLE;
-        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node.kind), "Table", 0,
-                                        NULLHANDLE, node.kind, &client);
-        info.viewWindow = frame;
-        WinSetWindowPos(frame, HWND_TOP, 0, 0, 900, 700, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-        WinSendMsg(frame, UM_LOAD_VIEW, MPFROMP(&node), nullptr);
-        pmtest::processEvents();  // the deferred fit of the columns and the first paint
-    }
-    void close()
-    {
-        if (!info.viewWindow)
-            return;
-        info.viewChanged = 0;
-        WinSendMsg(client, WM_CLOSE, nullptr, nullptr);
-        pmtest::processEvents();
-    }
-};
 
 ULONG kindOf(int64_t k)
 {
@@ -172,7 +122,7 @@ void BM_Open(benchmark::State& state)
     const std::string bytes = content(kind, rows);
     double total = 0;
     for (auto _ : state) {
-        View v(kind, bytes, rows);
+        BenchTableView v(kind, bytes, rows);
         const auto t0 = Clock::now();
         v.open();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -188,7 +138,7 @@ void BM_Store(benchmark::State& state)
     ensureMainWindow();
     const ULONG kind = kindOf(state.range(0));
     const int rows = static_cast<int>(state.range(1));
-    View v(kind, content(kind, rows), rows);
+    BenchTableView v(kind, content(kind, rows), rows);
     v.open();
     // A change, so the rows are encoded rather than the loaded bytes kept.
     v.info.contentKept = 0;
@@ -214,7 +164,7 @@ void BM_Sort(benchmark::State& state)
     const std::string bytes = content(kind, rows);
     double total = 0;
     for (auto _ : state) {
-        View v(kind, bytes, rows);
+        BenchTableView v(kind, bytes, rows);
         v.open();
         const auto t0 = Clock::now();
         WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -233,7 +183,7 @@ void BM_ScrollFirstToLast(benchmark::State& state)
     ensureMainWindow();
     const ULONG kind = kindOf(state.range(0));
     const int rows = static_cast<int>(state.range(1));
-    View v(kind, content(kind, rows), rows);
+    BenchTableView v(kind, content(kind, rows), rows);
     v.open();
     pm::ContainerWidget* w = pm::ContainerWidget::find(v.info.viewControl);
     QScrollBar* bar = w->rightPane()->verticalScrollBar();
@@ -259,7 +209,7 @@ void BM_AddAtEnd(benchmark::State& state)
 {
     ensureMainWindow();
     const int rows = static_cast<int>(state.range(0));
-    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     auto last = [&] {
@@ -284,7 +234,7 @@ void BM_ToggleDoneAtEnd(benchmark::State& state)
 {
     ensureMainWindow();
     const int rows = static_cast<int>(state.range(0));
-    View v(KIND_TODO_LIST, content(KIND_TODO_LIST, rows), rows);
+    BenchTableView v(KIND_TODO_LIST, content(KIND_TODO_LIST, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     auto* last = static_cast<PRECORDCORE>(
@@ -316,7 +266,7 @@ void BM_DeleteAtEnd(benchmark::State& state)
 {
     ensureMainWindow();
     const int rows = static_cast<int>(state.range(0));
-    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     for (auto _ : state) {
@@ -335,7 +285,7 @@ void BM_EditAtEnd(benchmark::State& state)
 {
     ensureMainWindow();
     const int rows = static_cast<int>(state.range(0));
-    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(lastRow(cnr)), MPFROM2SHORT(TRUE, CRA_SELECTED));
@@ -379,7 +329,7 @@ void BM_UndoRedoDelete(benchmark::State& state)
     ensureMainWindow();
     const int rows = static_cast<int>(state.range(0));
     const bool redo = state.range(1) != 0;
-    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     selectMiddle(cnr, rows);
@@ -394,7 +344,7 @@ void BM_UndoRedoSort(benchmark::State& state)
     ensureMainWindow();
     const int rows = static_cast<int>(state.range(0));
     const bool redo = state.range(1) != 0;
-    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     command(v.client, ADDR_CMD_SORT);
     timeUndoOrRedo(state, v.client, redo);
@@ -409,7 +359,7 @@ void BM_ImportUndoRedo(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     const int batch = static_cast<int>(state.range(1));
     const int what = static_cast<int>(state.range(2));
-    View v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     selectMiddle(cnr, rows);

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/application.h"
+#include "lists/list_view.h"
+#include "outline/node.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
 
@@ -119,3 +123,58 @@ inline std::string BenchBooksDocument(int nodes, const std::string& name)
     }
     return WriteBenchFile(name, b);
 }
+
+// A capitalised word of letters, min to max of them.
+inline std::string BenchWord(std::mt19937& rng, std::size_t min, std::size_t max)
+{
+    std::string w;
+    const std::size_t n = min + rng() % (max - min + 1);
+    for (std::size_t i = 0; i < n; ++i)
+        w += static_cast<char>((i == 0 ? 'A' : 'a') + rng() % 26);
+    return w;
+}
+
+// A node of a table kind holding a copy of content, and its view in the bare main window
+// (MakeBenchMainWindow, the kind's class registered).
+struct BenchTableView {
+    NodeRecord node{};
+    NodeInfo info{};
+    HWND client = NULLHANDLE;
+
+    BenchTableView(ULONG kind, const std::string& bytes, int rows)
+    {
+        node.kind = kind;
+        node.core.pszTree = const_cast<char*>("Table");
+        node.info = &info;
+        info.content = bytes.empty() ? nullptr : static_cast<BYTE*>(std::malloc(bytes.size()));
+        if (info.content)
+            std::memcpy(info.content, bytes.data(), bytes.size());
+        info.contentSize = static_cast<ULONG>(bytes.size());
+        info.entries = static_cast<ULONG>(rows);
+    }
+    ~BenchTableView()
+    {
+        close();
+        std::free(info.content);
+    }
+    void open()
+    {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
+                      FCF_ACCELTABLE;
+        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node.kind), "Table", 0,
+                                        NULLHANDLE, node.kind, &client);
+        info.viewWindow = frame;
+        WinSetWindowPos(frame, HWND_TOP, 0, 0, 900, 700, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        WinSendMsg(frame, UM_LOAD_VIEW, MPFROMP(&node), nullptr);
+        pmtest::processEvents();  // the deferred fit of the columns and the first paint
+    }
+    // Closes the view without a question and without storing it.
+    void close()
+    {
+        if (!info.viewWindow)
+            return;
+        info.viewChanged = 0;
+        WinSendMsg(client, WM_CLOSE, nullptr, nullptr);
+        pmtest::processEvents();
+    }
+};
