@@ -23,15 +23,6 @@ std::string folded(std::string_view s)
     return out;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool number(std::string_view s, int& v)
 {
     if (s.empty() || s.size() > 4)
@@ -49,7 +40,7 @@ bool number(std::string_view s, int& v)
 // empty field is a date not set.
 bool parseDate(std::string_view s, CDATE& out)
 {
-    s = trimmed(s);
+    s = TrimBlanks(s);
     out = CDATE{};
     if (s.empty())
         return true;
@@ -79,7 +70,7 @@ bool parseDate(std::string_view s, CDATE& out)
 
 bool parseDone(std::string_view s, bool& done)
 {
-    const std::string f = folded(trimmed(s));
+    const std::string f = folded(TrimBlanks(s));
     if (f.empty() || f == "no" || f == "n" || f == "false" || f == "0") {
         done = false;
         return true;

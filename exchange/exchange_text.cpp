@@ -147,6 +147,15 @@ std::string WithoutControls(std::string_view s)
     return out;
 }
 
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
 size_t LineOfZeroByte(std::string_view bytes)
 {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());

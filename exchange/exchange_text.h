@@ -25,6 +25,8 @@ std::string MendUtf8(std::string_view bytes);
 // The text without the control characters that vCard and iCalendar values cannot hold: all
 // below U+0020 but tab and LF (a CR LF or a CR alone becomes LF), and DEL.
 std::string WithoutControls(std::string_view text);
+// Without the spaces and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
 // Latin-1 / Windows-1252 bytes as UTF-8: what files from other programs that are not UTF-8
 // mostly are.
 std::string Windows1252ToUtf8(std::string_view bytes);

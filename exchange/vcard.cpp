@@ -61,26 +61,17 @@ std::string quotedParameter(std::string_view s)
     return out + "\"";
 }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // N from a written name: "Family, Given" or "Given Names Family".
 std::string structuredName(std::string_view name)
 {
-    name = trim(name);
+    name = TrimBlanks(name);
     std::string_view family = name, given;
     if (size_t comma = name.find(','); comma != std::string_view::npos) {
-        family = trim(name.substr(0, comma));
-        given = trim(name.substr(comma + 1));
+        family = TrimBlanks(name.substr(0, comma));
+        given = TrimBlanks(name.substr(comma + 1));
     } else if (size_t space = name.find_last_of(' '); space != std::string_view::npos) {
-        family = trim(name.substr(space + 1));
-        given = trim(name.substr(0, space));
+        family = TrimBlanks(name.substr(space + 1));
+        given = TrimBlanks(name.substr(0, space));
     }
     return escapeText(family) + ";" + escapeText(given) + ";;;";
 }
@@ -138,7 +129,7 @@ struct Property {
             std::string_view v = p.value;
             while (!v.empty()) {
                 const size_t comma = v.find(',');
-                if (equalsUpper(trim(v.substr(0, comma)), t))
+                if (equalsUpper(TrimBlanks(v.substr(0, comma)), t))
                     return true;
                 if (comma == std::string_view::npos)
                     break;
@@ -190,7 +181,7 @@ bool parseLine(std::string_view text, size_t line, Property& p)
         ++i;
     if (i == text.size())
         return false;
-    std::string_view name = trim(text.substr(0, i));
+    std::string_view name = TrimBlanks(text.substr(0, i));
     if (size_t dot = name.find_last_of('.'); dot != std::string_view::npos)
         name.remove_prefix(dot + 1);  // item1.TEL: the group says nothing we keep
     p.name = upper(name);
@@ -207,7 +198,7 @@ bool parseLine(std::string_view text, size_t line, Property& p)
         }
         if (i == text.size())
             return false;
-        std::string_view param = trim(text.substr(start, i - start));
+        std::string_view param = TrimBlanks(text.substr(start, i - start));
         if (param.empty())
             continue;
         Parameter pa;
@@ -216,9 +207,9 @@ bool parseLine(std::string_view text, size_t line, Property& p)
             pa.name = "TYPE";
             pa.value = std::string(param);
         } else {
-            pa.name = upper(trim(param.substr(0, eq)));
+            pa.name = upper(TrimBlanks(param.substr(0, eq)));
             std::string value;
-            std::string_view v = trim(param.substr(eq + 1));
+            std::string_view v = TrimBlanks(param.substr(eq + 1));
             for (char c : v)
                 if (c != '"')
                     value.push_back(c);
@@ -335,7 +326,7 @@ std::string component(const std::vector<std::string_view>& parts, size_t at, con
         return std::string();
     std::string out;
     for (std::string_view v : splitUnescaped(parts[at], ',')) {
-        const std::string piece = std::string(trim(unescape(v)));
+        const std::string piece = std::string(TrimBlanks(unescape(v)));
         if (piece.empty())
             continue;
         if (!out.empty())
@@ -351,16 +342,16 @@ std::string component(const std::vector<std::string_view>& parts, size_t at, con
 std::string addressOf(const Property& p, const std::string& value)
 {
     const std::vector<std::string_view> parts = splitUnescaped(value, ';');
-    bool streetOnly = parts.size() >= 3 && !trim(parts[2]).empty();
+    bool streetOnly = parts.size() >= 3 && !TrimBlanks(parts[2]).empty();
     for (size_t k = 0; k < parts.size() && streetOnly; ++k)
-        streetOnly = k == 2 || trim(parts[k]).empty();
+        streetOnly = k == 2 || TrimBlanks(parts[k]).empty();
     if (streetOnly) {
         std::string street;
             for (std::string_view v : splitUnescaped(parts[2], ','))
             street += (street.empty() ? "" : "\n") + unescape(v);
         return street;
     }
-    if (const Parameter* label = p.param("LABEL"); label && !trim(label->value).empty()) {
+    if (const Parameter* label = p.param("LABEL"); label && !TrimBlanks(label->value).empty()) {
         // Writers of RFC 6350's own example put \n in the label; RFC 6868 says ^n.
         std::string text;
         const std::string& v = label->value;
@@ -381,7 +372,7 @@ std::string addressOf(const Property& p, const std::string& value)
         size_t start = 0;
         while (start <= c.size() && !c.empty()) {
             size_t end = c.find('\n', start);
-            std::string piece = std::string(trim(std::string_view(c).substr(start, end - start)));
+            std::string piece = std::string(TrimBlanks(std::string_view(c).substr(start, end - start)));
             if (!piece.empty())
                 lines.push_back(piece);
             if (end == std::string::npos)
@@ -423,7 +414,7 @@ int preference(const Property& p)
 // YYYYMMDD or YYYY-MM-DD, then perhaps a time; a time in UTC gives the local date.
 bool parseTimestamp(std::string_view s, CDATE& out)
 {
-    s = trim(s);
+    s = TrimBlanks(s);
     std::string digits;
     size_t i = 0;
     for (; i < s.size() && digits.size() < 8; ++i) {
@@ -558,7 +549,7 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
         Card::Candidate c{preference(p), {}, {}, {}};
         std::string v = valueText(p);
         const Parameter* type = p.param("VALUE");
-        std::string_view t = trim(v);
+        std::string_view t = TrimBlanks(v);
         if ((type && equalsUpper(type->value, "URI")) || (t.size() >= 4 && equalsUpper(t.substr(0, 4), "TEL:"))) {
             if (t.size() >= 4 && equalsUpper(t.substr(0, 4), "TEL:"))
                 t.remove_prefix(4);
@@ -594,7 +585,7 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
 AddressEntry finish(Card& card, LostItems& lost)
 {
     AddressEntry a;
-    if (card.hasFn && !trim(card.fn).empty())
+    if (card.hasFn && !TrimBlanks(card.fn).empty())
         a.name = card.fn;
     else if (!card.nameFromN.empty())
         a.name = card.nameFromN;
@@ -656,7 +647,7 @@ std::string PhoneText(std::string_view areaCode, std::string_view number, std::s
 
 void SplitPhone(std::string_view text, std::string& areaCode, std::string& number, std::string& extension)
 {
-    std::string_view t = trim(text);
+    std::string_view t = TrimBlanks(text);
     areaCode.clear();
     number.clear();
     extension.clear();
@@ -674,20 +665,20 @@ void SplitPhone(std::string_view text, std::string& areaCode, std::string& numbe
             skip = 1;
         if (skip == 0 || (skip == 3 && rest[3] != ' ' && !(rest[3] >= '0' && rest[3] <= '9')))
             continue;
-        const std::string_view ext = trim(rest.substr(skip));
+        const std::string_view ext = TrimBlanks(rest.substr(skip));
         if (ext.empty())
             continue;
         extension = std::string(ext);
-        t = trim(t.substr(0, at));
+        t = TrimBlanks(t.substr(0, at));
         if (!t.empty() && t.back() == ',')
-            t = trim(t.substr(0, t.size() - 1));
+            t = TrimBlanks(t.substr(0, t.size() - 1));
         break;
     }
     if (!t.empty() && t.front() == '(') {
         const size_t close = t.find(')');
         if (close != std::string_view::npos) {
-            areaCode = std::string(trim(t.substr(1, close - 1)));
-            t = trim(t.substr(close + 1));
+            areaCode = std::string(TrimBlanks(t.substr(1, close - 1)));
+            t = TrimBlanks(t.substr(close + 1));
         }
     }
     number = std::string(t);
@@ -701,7 +692,7 @@ std::string WriteVCards(const std::vector<AddressEntry>& rows)
         put(out, "VERSION:4.0");
         put(out, "PRODID:-//PM Tessary//PM Tessary//EN");
         put(out, "FN:" + escapeText(a.name));
-        if (!trim(a.name).empty())
+        if (!TrimBlanks(a.name).empty())
             put(out, "N:" + structuredName(a.name));
         const std::string phone = PhoneText(a.areaCode, a.phone, a.extension);
         if (!phone.empty())
@@ -735,7 +726,7 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
     std::string text;
     size_t line = 0;
     while (lines.next(text, line)) {
-        if (trim(text).empty())
+        if (TrimBlanks(text).empty())
             continue;  // vCard 2.1 ends base64 data with an empty line
         if (!parseLine(text, line, p)) {
             error = {line, got.rows.empty() && !inCard ? "is not a vCard line: this is not a vCard file"
@@ -750,7 +741,7 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
             p.value += more;
         }
         const bool begin = p.name == "BEGIN", end = p.name == "END";
-        const bool vcard = equalsUpper(trim(p.value), "VCARD");
+        const bool vcard = equalsUpper(TrimBlanks(p.value), "VCARD");
         if (!inCard) {
             if (begin && vcard) {
                 card = Card{};

@@ -27,15 +27,6 @@ std::string writable(const std::string& s)
     return WithoutControls(s);
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool sameDate(const CDATE& a, const CDATE& b)
 {
     return a.year == b.year && a.month == b.month && a.day == b.day;
@@ -97,8 +88,8 @@ void addresses(std::string_view file, bool vcard)
             // characters and tabs goes out as tabs alone, which is no name.
             const std::string name = writable(b.name);
             const std::string address = writable(b.address);
-            PM_CHECK(a.name == (trimmed(name).empty() ? std::string() : name) &&
-                         a.address == (trimmed(address).empty() ? std::string() : address) &&
+            PM_CHECK(a.name == (TrimBlanks(name).empty() ? std::string() : name) &&
+                         a.address == (TrimBlanks(address).empty() ? std::string() : address) &&
                          a.notes == writable(b.notes) && sameDate(a.date, b.date),
                      "a card changed on its way out and back: " + pmfuzz::printable(b.name) + " / " +
                          pmfuzz::printable(a.name) + ", " + pmfuzz::printable(b.address) + " / " +
