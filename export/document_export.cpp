@@ -124,6 +124,22 @@ struct SpecialTable {
 constexpr SpecialTable kMarkdownSpecial("\\`*[]<|~#_&\n");
 constexpr SpecialTable kHtmlSpecial("&<>\"'");
 
+// Copies s to out: runs of the characters the table does not mark whole, and each marked
+// one through escape(its index).
+template <typename Escape>
+void escapeMarked(std::string& out, std::string_view s, const SpecialTable& marked, Escape&& escape)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        const size_t run = i;
+        while (i < s.size() && !marked[static_cast<unsigned char>(s[i])])
+            ++i;
+        out.append(s.data() + run, i - run);
+        if (i == s.size())
+            break;
+        escape(i);
+    }
+}
+
 // Characters that would start emphasis, code, links, raw HTML, strike-through or a table
 // cell anywhere in a line. heading: also the '#'s that could close it; cell: a line
 // break becomes <br>, the one line break a table cell can hold.
@@ -138,17 +154,7 @@ void markdownInline(std::string& out, std::string_view s, bool heading, bool cel
         while (closing > 0 && s[closing - 1] == '#')
             --closing;
     }
-    for (size_t i = 0; i < s.size(); ++i) {
-        // Runs of ordinary characters go out whole.
-        size_t run = i;
-        while (run < s.size() && !kMarkdownSpecial[static_cast<unsigned char>(s[run])])
-            ++run;
-        if (run > i) {
-            out.append(s.data() + i, run - i);
-            i = run;
-            if (i == s.size())
-                break;
-        }
+    escapeMarked(out, s, kMarkdownSpecial, [&](size_t i) {
         const char c = s[i];
         switch (c) {
         case '\\':
@@ -185,7 +191,7 @@ void markdownInline(std::string& out, std::string_view s, bool heading, bool cel
         default:
             out += c;
         }
-    }
+    });
 }
 
 bool blankLine(std::string_view line)
@@ -253,16 +259,7 @@ void markdownText(std::string& out, const std::string& text)
 
 void htmlEscape(std::string& out, std::string_view s)
 {
-    for (size_t i = 0; i < s.size(); ++i) {
-        size_t run = i;
-        while (run < s.size() && !kHtmlSpecial[static_cast<unsigned char>(s[run])])
-            ++run;
-        if (run > i) {
-            out.append(s.data() + i, run - i);
-            i = run;
-            if (i == s.size())
-                break;
-        }
+    escapeMarked(out, s, kHtmlSpecial, [&](size_t i) {
         const char c = s[i];
         switch (c) {
         case '&':
@@ -283,7 +280,7 @@ void htmlEscape(std::string& out, std::string_view s)
         default:
             out += c;
         }
-    }
+    });
 }
 
 constexpr const char* kHtmlStyle =
