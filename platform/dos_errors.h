@@ -1,4 +1,5 @@
-// Inside of the file wrappers: POSIX errors as the error codes callers see.
+// Inside of the file wrappers: POSIX errors as the error codes callers see, and the pieces
+// the wrappers share.
 #pragma once
 
 #include <string>
@@ -17,5 +18,11 @@ void forgetLastError();
 PCSZ errorText(APIRET rc);
 // For a path that does not exist: ERROR_PATH_NOT_FOUND when its directory is missing too.
 APIRET missingFileError(const std::string& path);
+// Writes all of data, again where a write was cut short or interrupted; a write of nothing
+// is a full disk. remember: the errno is kept for errorText (the UI thread only).
+APIRET writeFully(int fd, const void* data, size_t size, bool remember);
+// The name of a hidden temporary file beside target, as the safe save makes it, without its
+// six random characters (what leftovers of killed saves are known by).
+std::string safeTempPrefix(const std::string& target);
 
 }  // namespace pm

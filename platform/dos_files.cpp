@@ -117,6 +117,24 @@ APIRET codeOfErrno(int error, APIRET fallback)
     return codeFromErrno(error, fallback);
 }
 
+APIRET writeFully(int fd, const void* data, size_t size, bool remember)
+{
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return remember ? errorFromErrno(errno, ERROR_WRITE_FAULT) : codeOfErrno(errno, ERROR_WRITE_FAULT);
+        }
+        if (n == 0)
+            return ERROR_DISK_FULL;
+        done += static_cast<size_t>(n);
+    }
+    return NO_ERROR;
+}
+
 namespace {
 APIRET codeFromErrno(int error, APIRET fallback)
 {

@@ -60,37 +60,11 @@ APIRET resolveTarget(const std::string& path, std::string* target)
     return ERROR_PATH_NOT_FOUND;
 }
 
-// The name of a save's temporary file beside target, without its six random characters.
-std::string leftoverPrefix(const std::string& target)
-{
-    std::string base = PmFileNameOf(target);
-    if (base.size() > kMaxBaseInTempName)
-        base.resize(kMaxBaseInTempName);
-    return PmFolderOf(target) + "/." + base + ".pmsave-";
-}
-
 mode_t currentUmask()
 {
     const mode_t mask = umask(0);
     umask(mask);
     return mask;
-}
-
-APIRET writeAll(int fd, const char* data, ULONG cb)
-{
-    ULONG done = 0;
-    while (done < cb) {
-        const ssize_t n = ::write(fd, data + done, cb - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return pm::errorFromErrno(errno, ERROR_WRITE_FAULT);
-        }
-        if (n == 0)
-            return ERROR_DISK_FULL;
-        done += static_cast<ULONG>(n);
-    }
-    return NO_ERROR;
 }
 
 }  // namespace
@@ -133,7 +107,7 @@ PmSafeFile* PmSafeCreate(PCSZ path, APIRET* err)
         rc = NO_ERROR;
     }
 
-    std::string temp = leftoverPrefix(target) + "XXXXXX";
+    std::string temp = pm::safeTempPrefix(target) + "XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     // Held until the file is renamed or dropped: a file of this naming that nobody holds
     // is the leftover of a save that was killed.
@@ -171,7 +145,7 @@ APIRET PmSafeWrite(PmSafeFile* file, const void* data, ULONG cb)
         return file->failure;
     if (!data && cb != 0)
         return ERROR_INVALID_PARAMETER;
-    file->failure = writeAll(file->fd, static_cast<const char*>(data), cb);
+    file->failure = pm::writeFully(file->fd, data, cb, true);
     return file->failure;
 }
 
@@ -220,7 +194,7 @@ int PmRemoveSafeLeftovers(PCSZ path)
     std::string target;
     if (!path || !*path || resolveTarget(path, &target) != NO_ERROR)
         return 0;
-    const std::string prefix = leftoverPrefix(target);
+    const std::string prefix = pm::safeTempPrefix(target);
     const std::string folder = PmFolderOf(target);
     const std::string namePrefix = prefix.substr(folder.size() + 1);
     DIR* dir = opendir(folder.c_str());
@@ -252,4 +226,12 @@ int PmRemoveSafeLeftovers(PCSZ path)
         ::close(fd);
     }
     return removed;
+}
+
+std::string pm::safeTempPrefix(const std::string& target)
+{
+    std::string base = PmFileNameOf(target);
+    if (base.size() > kMaxBaseInTempName)
+        base.resize(kMaxBaseInTempName);
+    return PmFolderOf(target) + "/." + base + ".pmsave-";
 }

@@ -30,32 +30,11 @@ APIRET fromErrno(int error, APIRET fallback)
 // A hidden file beside path, named as the safe save names its own, open for writing.
 int createBeside(const std::string& path, std::string* temp, mode_t mode)
 {
-    std::string base = PmFileNameOf(path);
-    if (base.size() > 200)
-        base.resize(200);
-    *temp = PmFolderOf(path) + "/." + base + ".pmsave-XXXXXX";
+    *temp = pm::safeTempPrefix(path) + "XXXXXX";
     const int fd = mkostemp(temp->data(), O_CLOEXEC);
     if (fd >= 0)
         fchmod(fd, mode);
     return fd;
-}
-
-APIRET writeAll(int fd, const void* data, size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fromErrno(errno, ERROR_WRITE_FAULT);
-        }
-        if (n == 0)
-            return ERROR_DISK_FULL;
-        done += static_cast<size_t>(n);
-    }
-    return NO_ERROR;
 }
 
 void syncFolder(const std::string& path)
@@ -70,7 +49,7 @@ void syncFolder(const std::string& path)
 // Writes the temporary file whole and flushed; removes it on failure.
 APIRET fillTemp(int fd, const std::string& temp, const void* data, size_t size, bool flush)
 {
-    APIRET rc = writeAll(fd, data, size);
+    APIRET rc = pm::writeFully(fd, data, size, false);
     if (rc == NO_ERROR && flush && fsync(fd) != 0)
         rc = fromErrno(errno, ERROR_WRITE_FAULT);
     if (::close(fd) != 0 && rc == NO_ERROR && errno != EINTR)
@@ -193,7 +172,7 @@ APIRET PmWriteWholeFile(PCSZ path, const PmBytes* pieces, size_t count)
         return fromErrno(errno, ERROR_OPEN_FAILED);
     APIRET rc = NO_ERROR;
     for (size_t i = 0; i < count && rc == NO_ERROR; ++i)
-        rc = writeAll(fd, pieces[i].data, pieces[i].size);
+        rc = pm::writeFully(fd, pieces[i].data, pieces[i].size, false);
     if (rc != NO_ERROR) {
         ::close(fd);
         unlink(temp.c_str());
@@ -237,7 +216,7 @@ APIRET PmCreateExclusiveFile(PCSZ path, const void* data, size_t size)
     const int direct = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (direct < 0)
         return errno == EEXIST ? ERROR_OPEN_FAILED : fromErrno(errno, ERROR_ACCESS_DENIED);
-    rc = writeAll(direct, data, size);
+    rc = pm::writeFully(direct, data, size, false);
     ::close(direct);
     if (rc != NO_ERROR)
         unlink(path);
@@ -334,7 +313,7 @@ APIRET PmKeepCopy(PCSZ source, PCSZ target)
         }
         if (n == 0)
             break;
-        rc = writeAll(out, piece.data(), static_cast<size_t>(n));
+        rc = pm::writeFully(out, piece.data(), static_cast<size_t>(n), false);
         if (rc != NO_ERROR)
             break;
     }
