@@ -167,4 +167,19 @@ protected:
     std::function<ULONG(FONTDLG&)> fontAnswer;
 };
 
+// Puts text on the clipboard as CF_TEXT (none: the clipboard emptied).
+inline void putTextOnClipboard(const char* text)
+{
+    WinOpenClipbrd(1);
+    WinEmptyClipbrd(1);
+    if (text) {
+        PVOID block = nullptr;
+        DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(std::strlen(text) + 1),
+                          PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+        std::memcpy(block, text, std::strlen(text) + 1);
+        WinSetClipbrdData(1, block, CF_TEXT, CFI_POINTER);
+    }
+    WinCloseClipbrd(1);
+}
+
 }  // namespace pagetest

@@ -9,18 +9,6 @@ namespace {
 
 using pagetest::PageTest;
 
-void putText(const char* text)
-{
-    WinOpenClipbrd(1);
-    WinEmptyClipbrd(1);
-    PVOID block = nullptr;
-    DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(std::strlen(text) + 1),
-                      PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
-    std::memcpy(block, text, std::strlen(text) + 1);
-    WinSetClipbrdData(1, block, CF_TEXT, CFI_POINTER);
-    WinCloseClipbrd(1);
-}
-
 HWND menuOf(HWND page)
 {
     return WinWindowFromID(WinQueryWindow(page, QW_PARENT), FID_MENU);
@@ -65,7 +53,7 @@ TEST_F(PageTest, EachEditIsOneStepOfThePagesHistory)
          "typing"},
         {"paste",
          [](HWND page, HWND editor) {
-             putText("pasted ");
+             pagetest::putTextOnClipboard("pasted ");
              select(editor, 0, 0);
              command(page, PAGE_CMD_PASTE);
          },

@@ -10,6 +10,7 @@
 namespace {
 
 using pagetest::PageTest;
+using pagetest::putTextOnClipboard;
 
 std::string repeatLines(size_t total)
 {
@@ -504,20 +505,6 @@ TEST_F(PageTest, ExportToAPlaceThatCannotHoldAFileSaysSo)
 }
 
 // ---- Edit menu and clipboard ----
-
-void putTextOnClipboard(const char* text)
-{
-    WinOpenClipbrd(1);
-    WinEmptyClipbrd(1);
-    if (text) {
-        PVOID block = nullptr;
-        DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(std::strlen(text) + 1),
-                          PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
-        std::memcpy(block, text, std::strlen(text) + 1);
-        WinSetClipbrdData(1, block, CF_TEXT, CFI_POINTER);
-    }
-    WinCloseClipbrd(1);
-}
 
 std::string clipboardText()
 {
