@@ -80,14 +80,19 @@ protected:
         p.waitForFinished(15000);
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
-    // Waits for a window with this title and gives it the keyboard; the window is kept as the
-    // one clickAt places its clicks in.
-    bool focusWindow(const QString& title)
+    // Waits for a window whose title matches the pattern (shown, with onlyVisible: not one
+    // hidden after use) and gives it the keyboard; the window is kept as the one clickAt
+    // places its clicks in.
+    bool focusWindow(const QString& title, bool onlyVisible = false)
     {
+        QStringList search{QStringLiteral("search")};
+        if (onlyVisible)
+            search << QStringLiteral("--onlyvisible");
+        search << QStringLiteral("--name") << title;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < kWaitMs) {
-            QString id = xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).section('\n', 0, 0);
+            QString id = xdo(search).section('\n', 0, 0);
             if (!id.isEmpty()) {
                 focused_ = id;
                 xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});

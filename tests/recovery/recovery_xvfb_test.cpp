@@ -18,21 +18,9 @@ protected:
     // Waits for a shown window whose title is exactly title; false when none came.
     bool waitForShown(const QString& title)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < kWaitMs) {
-            const QString ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                     QStringLiteral("^") + title + QStringLiteral("$")});
-            if (!ids.isEmpty()) {
-                focused_ = ids.section('\n', 0, 0);
-                xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), focused_});
-                QThread::msleep(500);
-                return true;
-            }
-            QThread::msleep(100);
-        }
-        reportMiss(title);
-        return false;
+        const bool shown = focusWindow(QStringLiteral("^") + title + QStringLiteral("$"), true);
+        QThread::msleep(200);  // a question takes its keys a little after it is focused
+        return shown;
     }
     void screenshot(const char* name)
     {
