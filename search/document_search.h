@@ -13,6 +13,8 @@
 #include "outline/node.h"
 #include "platform/pmtext.h"
 
+struct ListKind;
+
 enum class HitPlace { Name, Text, Cell };
 
 struct SearchHit {
@@ -42,8 +44,9 @@ private:
     void searchNode(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost);
     void searchText(NodeRecord* node, const char* data, size_t length, std::deque<SearchHit>& out);
     void searchTable(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost);
-    void searchRow(NodeRecord* node, const RECORDCORE* row, ULONG index, PRECORDCORE live,
-                   std::deque<SearchHit>& out, size_t* cost);
+    // titles: the view's heading of each of the kind's columns, as stored.
+    void searchRow(NodeRecord* node, const ListKind& kind, const char* const* titles, const RECORDCORE* row,
+                   ULONG index, PRECORDCORE live, std::deque<SearchHit>& out, size_t* cost);
 
     const std::string& dateText(const CDATE& date);
 
