@@ -305,10 +305,11 @@ ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size,
     const ListKind& list = TableKindOf(kind) ? *TableKindOf(kind) : *TableKindOf(KIND_LIST);
     const std::span<const TableColumn> columns = list.columns;
     ByteReader in(content, size);
-    // The list's own headings come first; a list never stored shows the defaults, and a
-    // heading that cannot be read leaves the rows after it unread as well.
-    std::vector<char*> stored(columns.size());
-    const RowRead titles = TakeStoredTitles(columns, in, stored.data());
+    // Headings the user writes (the list's) come before the rows; a list never stored shows
+    // the defaults, and a heading that cannot be read leaves the rows after it unread too.
+    char* stored[TABLE_MAX_COLUMNS] = {};
+    const RowRead titles = TakeStoredTitles(columns, in, stored);
+    table.headings.reserve(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         const TableColumn& column = columns[c];
         if (column.storedTitle)

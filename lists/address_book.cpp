@@ -42,6 +42,7 @@ const TableColumn kColumns[] = {
     {"Notes", offsetof(AddressRecord, notesText), TableColumn::Text, kTextColumn, CFA_FITITLEREADONLY, &kRightPaneId},
     {"Date", offsetof(AddressRecord, rowDate), TableColumn::Date, kDateColumn, CFA_FITITLEREADONLY},
 };
+static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 constexpr ULONG kLastLeftColumn = 2;  // Phone Number
 
 LONG defaultSplit(LONG clientWidth)

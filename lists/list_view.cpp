@@ -162,8 +162,8 @@ MRESULT AbandonLoad(const ListKind& kind, HWND view, NodeRecord* node)
 // list's) become the columns' own copies. False: memory could not be had.
 bool FillColumns(const ListKind& kind, NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft)
 {
-    std::vector<char*> titles(kind.columns.size());
-    if (TakeStoredTitles(kind.columns, content, titles.data()) == RowRead::NoMemory)
+    char* titles[TABLE_MAX_COLUMNS] = {};
+    if (TakeStoredTitles(kind.columns, content, titles) == RowRead::NoMemory)
         return false;
     PFIELDINFO f = first;
     for (size_t i = 0; i < kind.columns.size(); ++i, f = f->pNextFieldInfo) {

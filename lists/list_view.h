@@ -40,6 +40,9 @@ constexpr USHORT TABLE_OFFSET_DELETE = 15;
 constexpr USHORT TABLE_OFFSET_UNDO = 20;
 constexpr USHORT TABLE_OFFSET_REDO = 21;
 
+// The most columns a kind has: room for what is kept per column while a table is read.
+constexpr size_t TABLE_MAX_COLUMNS = 8;
+
 // One column of a table kind, in the order the view shows it. The view, the export and the
 // search read a kind's cells and headings through its columns, so they name them alike.
 struct TableColumn {

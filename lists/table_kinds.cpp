@@ -21,8 +21,10 @@ const ListKind* TableKindOf(ULONG nodeKind)
     }
 }
 
-RowRead TakeStoredTitles(std::span<const TableColumn> columns, ByteReader& content, char** titles)
+RowRead TakeStoredTitles(std::span<const TableColumn> columns, ByteReader& content, std::span<char*> titles)
 {
+    if (titles.size() < columns.size())
+        return RowRead::NoMemory;
     const bool stored = content.remaining() != 0;
     bool damaged = false;
     for (size_t i = 0; i < columns.size(); ++i) {

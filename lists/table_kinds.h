@@ -36,5 +36,6 @@ inline bool CellMarked(const TableColumn& column, const RECORDCORE* row)
 // each column with a stored title (null for the others), read from content, or the column's
 // own title when the table was never stored (no content). A heading that cannot be read is
 // the default, as are those after it, and the answer is Damaged: the rows after it cannot be
-// read either. NoMemory: nothing is kept.
-RowRead TakeStoredTitles(std::span<const TableColumn> columns, ByteReader& content, char** titles);
+// read either. NoMemory (also when titles has less room than there are columns): nothing is
+// kept.
+RowRead TakeStoredTitles(std::span<const TableColumn> columns, ByteReader& content, std::span<char*> titles);

@@ -39,6 +39,7 @@ const TableColumn kColumns[] = {
     {"Task", offsetof(TodoRecord, taskText), TableColumn::Text, CFA_STRING | CFA_HORZSEPARATOR | CFA_TOP,
      CFA_FITITLEREADONLY},
 };
+static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 constexpr ULONG kLastLeftColumn = 2;  // Entry Date
 constexpr LONG kTaskColumn = 4;
 

@@ -36,6 +36,7 @@ const TableColumn kColumns[] = {
     {"Date", offsetof(ListRecord, rowDate), TableColumn::Date, CFA_DATE | CFA_HORZSEPARATOR | CFA_TOP,
      CFA_FITITLEREADONLY},
 };
+static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 
 LONG defaultSplit(LONG clientWidth)
 {

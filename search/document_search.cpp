@@ -17,16 +17,6 @@ constexpr size_t kBeforeChars = 40;
 constexpr size_t kAfterChars = 80;
 constexpr size_t kExportPiece = 65536;
 
-// A column's heading as a result names it: shown as text, on one line.
-std::string headingLine(const char* stored)
-{
-    std::string line = stored ? PmDisplayUtf8(stored, std::strlen(stored)) : std::string();
-    for (char& c : line)
-        if (c == '\n' || c == '\t')
-            c = ' ';
-    return line;
-}
-
 // UTF-8 cut to its last (or first) count characters, with an ellipsis where it was cut.
 std::string lastChars(const std::string& s, size_t count)
 {
@@ -230,9 +220,27 @@ const std::string& DocumentSearch::dateText(const CDATE& date)
     return it->second;
 }
 
-void DocumentSearch::searchRow(NodeRecord* node, const ListKind& kind, const char* const* titles,
-                               const RECORDCORE* row, ULONG index, PRECORDCORE live, std::deque<SearchHit>& out,
-                               size_t* cost)
+// The headings of the table being searched, as the view has them, and as results name them:
+// shown as text, on one line, made at the column's first hit.
+struct DocumentSearch::Headings {
+    const char* stored[TABLE_MAX_COLUMNS] = {};
+    std::string shown[TABLE_MAX_COLUMNS];
+
+    const std::string& line(size_t column)
+    {
+        std::string& line = shown[column];
+        if (line.empty() && stored[column]) {
+            line = PmDisplayUtf8(stored[column], std::strlen(stored[column]));
+            for (char& c : line)
+                if (c == '\n' || c == '\t')
+                    c = ' ';
+        }
+        return line;
+    }
+};
+
+void DocumentSearch::searchRow(NodeRecord* node, const ListKind& kind, Headings& headings, const RECORDCORE* row,
+                               ULONG index, PRECORDCORE live, std::deque<SearchHit>& out, size_t* cost)
 {
     for (size_t c = 0; c < kind.columns.size(); ++c) {
         const TableColumn& column = kind.columns[c];
@@ -271,7 +279,7 @@ void DocumentSearch::searchRow(NodeRecord* node, const ListKind& kind, const cha
                       index,
                       live,
                       NodePath(node),
-                      headingLine(titles[c]) + ", row " + std::to_string(index + 1),
+                      headings.line(c) + ", row " + std::to_string(index + 1),
                       lastChars(PmDisplayUtf8Part(text, 0, f.begin, utf8), kBeforeChars),
                       PmDisplayUtf8Part(text, f.begin, f.end, utf8),
                       firstChars(PmDisplayUtf8Part(text, f.end, length, utf8), kAfterChars)};
@@ -288,14 +296,14 @@ void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, s
 {
     NodeInfo* info = node->info;
     const ListKind& kind = *TableKindOf(node->kind);
-    std::vector<const char*> titles(kind.columns.size());
     if (info->viewWindow && info->viewControl) {
         // The headings as the view shows them, edits included.
         HWND cnr = info->viewControl;
+        Headings headings;
         auto* field = static_cast<PFIELDINFO>(
             PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
-        for (size_t c = 0; c < titles.size() && field; ++c) {
-            titles[c] = static_cast<const char*>(field->pTitleData);
+        for (size_t c = 0; c < kind.columns.size() && field; ++c) {
+            headings.stored[c] = static_cast<const char*>(field->pTitleData);
             field = static_cast<PFIELDINFO>(
                 PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, MPFROMP(field), MPFROMSHORT(CMA_NEXT))));
         }
@@ -303,7 +311,7 @@ void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, s
         auto* row = static_cast<PRECORDCORE>(
             PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
         for (; row; ++index) {
-            searchRow(node, kind, titles.data(), row, index, row, out, cost);
+            searchRow(node, kind, headings, row, index, row, out, cost);
             row = static_cast<PRECORDCORE>(
                 PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
         }
@@ -313,25 +321,24 @@ void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, s
         return;
     ByteReader in(info->content, info->contentSize);
     // The list's headings come before the rows.
-    std::vector<char*> stored(kind.columns.size());
-    if (TakeStoredTitles(kind.columns, in, stored.data()) != RowRead::Ok) {
-        for (char* title : stored)
-            std::free(title);
-        return;
-    }
-    for (size_t c = 0; c < titles.size(); ++c)
-        titles[c] = kind.columns[c].storedTitle ? stored[c] : kind.columns[c].title;
+    char* stored[TABLE_MAX_COLUMNS] = {};
+    const RowRead titles = TakeStoredTitles(kind.columns, in, stored);
     const size_t bytes = sizeof(RECORDCORE) + kind.recordExtra;
-    auto* scratch = static_cast<PRECORDCORE>(std::calloc(1, bytes));
-    // The rows as far as they are whole, as the view would show them.
-    for (ULONG index = 0; scratch && index < info->entries; ++index) {
-        std::memset(scratch, 0, bytes);
-        if (kind.decodeRow(in, scratch) != RowRead::Ok)
-            break;
-        searchRow(node, kind, titles.data(), scratch, index, nullptr, out, cost);
-        kind.freeRow(scratch);
+    auto* scratch = titles == RowRead::Ok ? static_cast<PRECORDCORE>(std::calloc(1, bytes)) : nullptr;
+    if (scratch) {
+        Headings headings;
+        for (size_t c = 0; c < kind.columns.size(); ++c)
+            headings.stored[c] = kind.columns[c].storedTitle ? stored[c] : kind.columns[c].title;
+        // The rows as far as they are whole, as the view would show them.
+        for (ULONG index = 0; index < info->entries; ++index) {
+            std::memset(scratch, 0, bytes);
+            if (kind.decodeRow(in, scratch) != RowRead::Ok)
+                break;
+            searchRow(node, kind, headings, scratch, index, nullptr, out, cost);
+            kind.freeRow(scratch);
+        }
+        std::free(scratch);
     }
-    std::free(scratch);
     for (char* title : stored)
         std::free(title);
 }

@@ -25,7 +25,7 @@ struct SearchHit {
     ULONG row;            // Cell: the row in item order
     PRECORDCORE record;   // Cell of an open view: its row record, checked before use
     std::string path;     // the node's path in the outline, "Home › Recipes › Soups"
-    std::string where;    // "Name", "Line 12", "Phone, row 3"
+    std::string where;    // "Name", "Line 12", "Phone Number, row 3"
     std::string before, match, after;  // the line or cell around the match, UTF-8
 };
 
@@ -44,9 +44,9 @@ private:
     void searchNode(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost);
     void searchText(NodeRecord* node, const char* data, size_t length, std::deque<SearchHit>& out);
     void searchTable(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost);
-    // titles: the view's heading of each of the kind's columns, as stored.
-    void searchRow(NodeRecord* node, const ListKind& kind, const char* const* titles, const RECORDCORE* row,
-                   ULONG index, PRECORDCORE live, std::deque<SearchHit>& out, size_t* cost);
+    struct Headings;
+    void searchRow(NodeRecord* node, const ListKind& kind, Headings& headings, const RECORDCORE* row, ULONG index,
+                   PRECORDCORE live, std::deque<SearchHit>& out, size_t* cost);
 
     const std::string& dateText(const CDATE& date);
 
