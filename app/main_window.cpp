@@ -16,23 +16,24 @@
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
 #include "recovery/recovery.h"
+#include "resources/main_resources.h"
 #include "search/find_window.h"
 #include "storage/document.h"
 
 namespace {
 
-constexpr USHORT CMD_NEW = 301;
-constexpr USHORT CMD_OPEN = 302;
-constexpr USHORT CMD_SAVE = 303;
-constexpr USHORT CMD_SAVE_AS = 304;
-constexpr USHORT CMD_EXIT = 305;
-constexpr USHORT CMD_VIEW_MENU = 310;
-constexpr USHORT CMD_STATISTICS = 311;
-constexpr USHORT CMD_HELP_INDEX = 391;
-constexpr USHORT CMD_GENERAL_HELP = 392;
-constexpr USHORT CMD_USING_HELP = 393;
-constexpr USHORT CMD_KEYS_HELP = 394;
-constexpr USHORT CMD_ABOUT = 399;
+constexpr USHORT CMD_NEW = MAIN_CMD_NEW;
+constexpr USHORT CMD_OPEN = MAIN_CMD_OPEN;
+constexpr USHORT CMD_SAVE = MAIN_CMD_SAVE;
+constexpr USHORT CMD_SAVE_AS = MAIN_CMD_SAVE_AS;
+constexpr USHORT CMD_EXIT = MAIN_CMD_EXIT;
+constexpr USHORT CMD_VIEW_MENU = MAIN_CMD_VIEW_MENU;
+constexpr USHORT CMD_STATISTICS = MAIN_CMD_STATISTICS;
+constexpr USHORT CMD_HELP_INDEX = MAIN_CMD_HELP_INDEX;
+constexpr USHORT CMD_GENERAL_HELP = MAIN_CMD_GENERAL_HELP;
+constexpr USHORT CMD_USING_HELP = MAIN_CMD_USING_HELP;
+constexpr USHORT CMD_KEYS_HELP = MAIN_CMD_KEYS_HELP;
+constexpr USHORT CMD_ABOUT = MAIN_CMD_ABOUT;
 
 char g_documentFilter[] = "PM Tessary documents (*.TSY)";
 PSZ g_documentFilters[] = {g_documentFilter, nullptr};

@@ -5,20 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
-#include "lists/address_book.h"
 #include "lists/table_kinds.h"
-#include "lists/todo_list.h"
-#include "lists/two_column_list.h"
 #include "outline/node.h"
 #include "platform/pmtext.h"
 #include "storage/byte_io.h"
 
 namespace {
 
-// The check mark a done task shows.
-constexpr const char* kDoneMark = "\xE2\x9C\x93";  // U+2713
+// A mark cell that is set (a done task).
+constexpr const char* kSetMark = "\xE2\x9C\x93";  // U+2713
 // Markdown and HTML have six heading levels; deeper entries stay at the sixth.
 constexpr LONG kDeepestHeading = 6;
 
@@ -58,52 +54,6 @@ std::string oneLine(std::string s)
 }
 
 // ---- The tables ----
-
-struct Column {
-    const char* heading;  // null: the list's own title (first or second)
-    ULONG offset;
-    enum { Text, Date, DoneMark } type;
-};
-
-const Column kAddressColumns[] = {
-    {"Name", offsetof(AddressRecord, nameText), Column::Text},
-    {"Area Code", offsetof(AddressRecord, areaCodeText), Column::Text},
-    {"Phone Number", offsetof(AddressRecord, phoneText), Column::Text},
-    {"Ext.", offsetof(AddressRecord, extensionText), Column::Text},
-    {"Address", offsetof(AddressRecord, addressText), Column::Text},
-    {"Notes", offsetof(AddressRecord, notesText), Column::Text},
-    {"Date", offsetof(AddressRecord, rowDate), Column::Date},
-};
-const Column kTodoColumns[] = {
-    {"Done Date", offsetof(TodoRecord, doneDate), Column::Date},
-    {"Target Date", offsetof(TodoRecord, targetDate), Column::Date},
-    {"Entry Date", offsetof(TodoRecord, entryDate), Column::Date},
-    {"Done", offsetof(TodoRecord, done), Column::DoneMark},
-    {"Task", offsetof(TodoRecord, taskText), Column::Text},
-};
-const Column kListColumns[] = {
-    {nullptr, offsetof(ListRecord, column1Text), Column::Text},
-    {nullptr, offsetof(ListRecord, column2Text), Column::Text},
-    {"Date", offsetof(ListRecord, rowDate), Column::Date},
-};
-
-void columnsOf(ULONG kind, const Column** columns, size_t* count)
-{
-    switch (kind) {
-    case KIND_ADDRESS_BOOK:
-        *columns = kAddressColumns;
-        *count = std::size(kAddressColumns);
-        break;
-    case KIND_TODO_LIST:
-        *columns = kTodoColumns;
-        *count = std::size(kTodoColumns);
-        break;
-    default:
-        *columns = kListColumns;
-        *count = std::size(kListColumns);
-        break;
-    }
-}
 
 std::string textOf(const char* s)
 {
@@ -352,33 +302,27 @@ ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size,
     ExportTableRows table;
     if (!content)
         size = 0;
-    const Column* columns = nullptr;
-    size_t count = 0;
-    columnsOf(kind, &columns, &count);
+    const ListKind& list = TableKindOf(kind) ? *TableKindOf(kind) : *TableKindOf(KIND_LIST);
+    const std::span<const TableColumn> columns = list.columns;
     ByteReader in(content, size);
-    if (kind == KIND_LIST) {
-        // The list's own headings come first; a list never stored shows the defaults, and
-        // a heading that cannot be read leaves the rows after it unread as well.
-        const char* defaults[2] = {LIST_DEFAULT_TITLE_1, LIST_DEFAULT_TITLE_2};
-        for (const char* d : defaults) {
-            char* title = nullptr;
-            if (size != 0 && table.complete && TakeString(in, &title) == RowRead::Ok) {
-                table.headings.push_back(oneLine(textOf(title)));
-                std::free(title);
-            } else {
-                table.complete = table.complete && size == 0;
-                table.headings.push_back(oneLine(d));
-            }
-        }
-        table.headings.push_back("Date");
-        if (!table.complete)
-            return table;
-    } else {
-        for (size_t c = 0; c < count; ++c)
-            table.headings.push_back(columns[c].heading);
+    // Headings the user writes (the list's) come before the rows; a list never stored shows
+    // the defaults, and a heading that cannot be read leaves the rows after it unread too.
+    char* stored[TABLE_MAX_COLUMNS] = {};
+    const RowRead titles = TakeStoredTitles(columns, in, stored);
+    table.headings.reserve(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const TableColumn& column = columns[c];
+        if (column.storedTitle)
+            table.headings.push_back(oneLine(textOf(stored[c] ? stored[c] : column.title)));
+        else
+            table.headings.push_back(oneLine(column.spelledTitle ? column.spelledTitle : column.title));
+        std::free(stored[c]);
+    }
+    if (titles != RowRead::Ok) {
+        table.complete = false;
+        return table;
     }
 
-    const ListKind& list = TableKindOf(kind) ? *TableKindOf(kind) : TwoColumnListKind();
     const size_t bytes = sizeof(RECORDCORE) + list.recordExtra;
     auto* scratch = static_cast<PRECORDCORE>(std::calloc(1, bytes));
     if (!scratch) {
@@ -391,27 +335,17 @@ ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size,
             table.complete = false;
             break;
         }
-        const char* base = reinterpret_cast<const char*>(scratch);
-        for (size_t c = 0; c < count; ++c) {
-            switch (columns[c].type) {
-            case Column::Text: {
-                const char* s = nullptr;
-                std::memcpy(&s, base + columns[c].offset, sizeof s);
-                table.cells.push_back(textOf(s));
+        for (const TableColumn& column : columns) {
+            switch (column.cell) {
+            case TableColumn::Text:
+                table.cells.push_back(textOf(CellText(column, scratch)));
                 break;
-            }
-            case Column::Date: {
-                CDATE d{};
-                std::memcpy(&d, base + columns[c].offset, sizeof d);
-                table.cells.push_back(ExportDate(d));
+            case TableColumn::Date:
+                table.cells.push_back(ExportDate(CellDate(column, scratch)));
                 break;
-            }
-            case Column::DoneMark: {
-                ULONG done = 0;
-                std::memcpy(&done, base + columns[c].offset, sizeof done);
-                table.cells.push_back(done ? kDoneMark : "");
+            case TableColumn::Mark:
+                table.cells.push_back(CellMarked(column, scratch) ? kSetMark : "");
                 break;
-            }
             }
         }
         list.freeRow(scratch);

@@ -31,40 +31,19 @@ Texts textsOf(AddressRecord* a)
 constexpr ULONG kTextColumn = CFA_STRING | CFA_HORZSEPARATOR | CFA_SEPARATOR | CFA_TOP;
 constexpr ULONG kDateColumn = CFA_DATE | CFA_HORZSEPARATOR | CFA_TOP;
 
-struct Column {
-    const char* title;
-    ULONG offset;
-    ULONG flData;
-    ULONG flTitle;
-    const USHORT* pane;
+const TableColumn kColumns[] = {
+    {"Name", offsetof(AddressRecord, nameText), TableColumn::Text, kTextColumn, 0, &kLeftPaneId},
+    {"Area\nCode", offsetof(AddressRecord, areaCodeText), TableColumn::Text, kTextColumn, 0, &kLeftPaneId},
+    {"Phone\nNumber", offsetof(AddressRecord, phoneText), TableColumn::Text, kTextColumn, CFA_FITITLEREADONLY,
+     &kLeftPaneId},
+    {"Ext.", offsetof(AddressRecord, extensionText), TableColumn::Text, kTextColumn, CFA_FITITLEREADONLY, &kRightPaneId},
+    {"Address", offsetof(AddressRecord, addressText), TableColumn::Text, kTextColumn, CFA_FITITLEREADONLY,
+     &kRightPaneId},
+    {"Notes", offsetof(AddressRecord, notesText), TableColumn::Text, kTextColumn, CFA_FITITLEREADONLY, &kRightPaneId},
+    {"Date", offsetof(AddressRecord, rowDate), TableColumn::Date, kDateColumn, CFA_FITITLEREADONLY},
 };
-
-const Column kColumns[] = {
-    {"Name", offsetof(AddressRecord, nameText), kTextColumn, 0, &kLeftPaneId},
-    {"Area\nCode", offsetof(AddressRecord, areaCodeText), kTextColumn, 0, &kLeftPaneId},
-    {"Phone\nNumber", offsetof(AddressRecord, phoneText), kTextColumn, CFA_FITITLEREADONLY, &kLeftPaneId},
-    {"Ext.", offsetof(AddressRecord, extensionText), kTextColumn, CFA_FITITLEREADONLY, &kRightPaneId},
-    {"Address", offsetof(AddressRecord, addressText), kTextColumn, CFA_FITITLEREADONLY, &kRightPaneId},
-    {"Notes", offsetof(AddressRecord, notesText), kTextColumn, CFA_FITITLEREADONLY, &kRightPaneId},
-    {"Date", offsetof(AddressRecord, rowDate), kDateColumn, CFA_FITITLEREADONLY, nullptr},
-};
-constexpr ULONG kColumnCount = sizeof kColumns / sizeof kColumns[0];
+static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 constexpr ULONG kLastLeftColumn = 2;  // Phone Number
-
-bool fillColumns(NodeInfo*, PFIELDINFO first, ByteReader&, PFIELDINFO* lastLeft)
-{
-    PFIELDINFO f = first;
-    for (ULONG i = 0; i < kColumnCount && f; ++i, f = f->pNextFieldInfo) {
-        f->flData = kColumns[i].flData;
-        f->flTitle = kColumns[i].flTitle;
-        f->pTitleData = const_cast<char*>(kColumns[i].title);
-        f->offStruct = kColumns[i].offset;
-        f->pUserData = const_cast<USHORT*>(kColumns[i].pane);
-        if (i == kLastLeftColumn)
-            *lastLeft = f;
-    }
-    return true;
-}
 
 LONG defaultSplit(LONG clientWidth)
 {
@@ -196,8 +175,8 @@ const ListKind kKind = {
     .sorts = kSorts,
     .recordExtra = sizeof(AddressRecord) - sizeof(RECORDCORE),
     .stampOffset = offsetof(AddressRecord, rowDate),
-    .columnCount = kColumnCount,
-    .fillColumns = fillColumns,
+    .columns = kColumns,
+    .lastLeftColumn = kLastLeftColumn,
     .defaultSplit = defaultSplit,
     .decodeRow = decodeRow,
     .rowBytes = rowBytes,

@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/font_choice.h"
 #include "lists/list_history.h"
+#include "lists/table_kinds.h"
 #include "outline/outline_clipboard.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
@@ -157,6 +158,34 @@ MRESULT AbandonLoad(const ListKind& kind, HWND view, NodeRecord* node)
 
 // ---- Load and store ----
 
+// The kind's columns into the chain the container allocated; the stored headings (the
+// list's) become the columns' own copies. False: memory could not be had.
+bool FillColumns(const ListKind& kind, NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft)
+{
+    char* titles[TABLE_MAX_COLUMNS] = {};
+    if (TakeStoredTitles(kind.columns, content, titles) == RowRead::NoMemory)
+        return false;
+    PFIELDINFO f = first;
+    for (size_t i = 0; i < kind.columns.size(); ++i, f = f->pNextFieldInfo) {
+        if (!f) {
+            for (char* title : titles)
+                std::free(title);
+            return false;
+        }
+        const TableColumn& column = kind.columns[i];
+        f->flData = column.flData;
+        f->flTitle = column.flTitle;
+        f->pTitleData = column.storedTitle ? titles[i] : const_cast<char*>(column.title);
+        f->offStruct = column.offset;
+        f->pUserData = const_cast<USHORT*>(column.pane);
+        if (i == kind.lastLeftColumn)
+            *lastLeft = f;
+        if (static_cast<LONG>(i) == kind.editColumn)
+            info->editColumn = f;
+    }
+    return true;
+}
+
 MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
 {
     if (!node || !node->info || ListNodeOf(view))
@@ -186,15 +215,15 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
     send(cnr, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci));
 
     ByteReader content(info->content, info->content ? info->contentSize : 0);
-    auto first = static_cast<PFIELDINFO>(PVOIDFROMMR(send(cnr, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(kind.columnCount))));
+    auto first = static_cast<PFIELDINFO>(PVOIDFROMMR(send(cnr, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(kind.columns.size()))));
     PFIELDINFO lastLeft = nullptr;
-    if (!first || !kind.fillColumns(info, first, content, &lastLeft))
+    if (!first || !FillColumns(kind, info, first, content, &lastLeft))
         return AbandonLoad(kind, view, node);
     FIELDINFOINSERT fii{};
     fii.cb = sizeof fii;
     fii.pFieldInfoOrder = FIELD_FIRST();
     fii.fInvalidateFieldInfo = TRUE;
-    fii.cFieldInfoInsert = kind.columnCount;
+    fii.cFieldInfoInsert = static_cast<ULONG>(kind.columns.size());
     send(cnr, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fii));
     ci.pFieldInfoLast = lastLeft;
     send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_PFIELDINFOLAST));

@@ -40,6 +40,29 @@ constexpr USHORT TABLE_OFFSET_DELETE = 15;
 constexpr USHORT TABLE_OFFSET_UNDO = 20;
 constexpr USHORT TABLE_OFFSET_REDO = 21;
 
+// The most columns a kind has: room for what is kept per column while a table is read.
+constexpr size_t TABLE_MAX_COLUMNS = 8;
+
+// One column of a table kind, in the order the view shows it. The view, the export and the
+// search read a kind's cells and headings through its columns, so they name them alike.
+struct TableColumn {
+    enum Cell : uint8_t {
+        Text,  // a PSZ in the row record
+        Date,  // a CDATE
+        Mark,  // a PSZ of one sign, a space while not set (the to-do's done mark)
+    };
+    const char* title;  // the view's heading, a line break where it breaks
+    ULONG offset;       // of the cell's field in the row record
+    Cell cell;
+    ULONG flData;  // the container's attributes of the cells and of the heading
+    ULONG flTitle;
+    const USHORT* pane = nullptr;  // the pane a walk of the cells opens its edit in
+    // The user writes the heading; it is stored before the rows, in column order, and title
+    // is the heading of a table never stored.
+    bool storedTitle = false;
+    const char* spelledTitle = nullptr;  // the title outside the view where the view shows a sign ("?")
+};
+
 struct ListKind {
     ULONG kind = 0;  // node kind; also the frame's menu, accelerator table and icon
     ULONG helpPanel = 0;  // extended help of the view
@@ -65,15 +88,17 @@ struct ListKind {
     ULONG stampOffset = 0;  // offset in the record of the date a committed cell edit stamps
     bool titlesEditable = false;  // a committed heading edit is kept (and stored with the rows)
 
-    // Columns: fills the chain of columnCount columns that the container allocated and
-    // answers the last column of the left pane; reads what the content holds before its
-    // rows (the list's titles) from content. False: memory could not be had.
-    ULONG columnCount = 0;
-    bool (*fillColumns)(NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft) = nullptr;  // Split bar of a node never stored, from the client's width; null: the stored one.
-    LONG (*defaultSplit)(LONG clientWidth) = nullptr;  // The bytes before the rows when stored (the list's titles), read from the container.
+    std::span<const TableColumn> columns = {};
+    ULONG lastLeftColumn = 0;  // the left pane's last column
+    LONG editColumn = -1;  // the column the node's editColumn names once loaded; -1: none
+    // Split bar of a node never stored, from the client's width; null: the stored one.
+    LONG (*defaultSplit)(LONG clientWidth) = nullptr;
+    // The bytes before the rows when stored (the list's titles), read from the container.
     size_t (*headerBytes)(HWND container) = nullptr;
-    void (*writeHeader)(HWND container, ByteWriter& out) = nullptr;  // Frees what the columns own (the list's titles) while the container still holds them.
-    void (*freeColumns)(HWND container) = nullptr;  // One row, the same bytes in the content and on the clipboard.
+    void (*writeHeader)(HWND container, ByteWriter& out) = nullptr;
+    // Frees what the columns own (the list's titles) while the container still holds them.
+    void (*freeColumns)(HWND container) = nullptr;
+    // One row, the same bytes in the content and on the clipboard.
     RowRead (*decodeRow)(ByteReader& in, PRECORDCORE row) = nullptr;  // on failure the row owns nothing
     size_t (*rowBytes)(const RECORDCORE* row) = nullptr;
     void (*writeRow)(const RECORDCORE* row, ByteWriter& out) = nullptr;

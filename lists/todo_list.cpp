@@ -26,38 +26,22 @@ const TodoRecord* rowOf(const RECORDCORE* r)
 
 constexpr ULONG kDateColumn = CFA_DATE | CFA_SEPARATOR | CFA_HORZSEPARATOR | CFA_TOP;
 
-struct Column {
-    const char* title;
-    ULONG offset;
-    ULONG flData;
+const TableColumn kColumns[] = {
+    {"Done\nDate", offsetof(TodoRecord, doneDate), TableColumn::Date, kDateColumn, CFA_FITITLEREADONLY},
+    {"Target\nDate", offsetof(TodoRecord, targetDate), TableColumn::Date, kDateColumn, CFA_FITITLEREADONLY},
+    {"Entry\nDate", offsetof(TodoRecord, entryDate), TableColumn::Date, kDateColumn, CFA_FITITLEREADONLY},
+    {.title = "?",
+     .offset = offsetof(TodoRecord, checkText),
+     .cell = TableColumn::Mark,
+     .flData = CFA_STRING | CFA_FIREADONLY | CFA_SEPARATOR | CFA_HORZSEPARATOR,
+     .flTitle = CFA_FITITLEREADONLY,
+     .spelledTitle = "Done"},
+    {"Task", offsetof(TodoRecord, taskText), TableColumn::Text, CFA_STRING | CFA_HORZSEPARATOR | CFA_TOP,
+     CFA_FITITLEREADONLY},
 };
-
-const Column kColumns[] = {
-    {"Done\nDate", offsetof(TodoRecord, doneDate), kDateColumn},
-    {"Target\nDate", offsetof(TodoRecord, targetDate), kDateColumn},
-    {"Entry\nDate", offsetof(TodoRecord, entryDate), kDateColumn},
-    {"?", offsetof(TodoRecord, checkText), CFA_STRING | CFA_FIREADONLY | CFA_SEPARATOR | CFA_HORZSEPARATOR},
-    {"Task", offsetof(TodoRecord, taskText), CFA_STRING | CFA_HORZSEPARATOR | CFA_TOP},
-};
-constexpr ULONG kColumnCount = sizeof kColumns / sizeof kColumns[0];
+static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 constexpr ULONG kLastLeftColumn = 2;  // Entry Date
-constexpr ULONG kTaskColumn = 4;
-
-bool fillColumns(NodeInfo* info, PFIELDINFO first, ByteReader&, PFIELDINFO* lastLeft)
-{
-    PFIELDINFO f = first;
-    for (ULONG i = 0; i < kColumnCount && f; ++i, f = f->pNextFieldInfo) {
-        f->flData = kColumns[i].flData;
-        f->flTitle = CFA_FITITLEREADONLY;
-        f->pTitleData = const_cast<char*>(kColumns[i].title);
-        f->offStruct = kColumns[i].offset;
-        if (i == kLastLeftColumn)
-            *lastLeft = f;
-        if (i == kTaskColumn)
-            info->editColumn = f;
-    }
-    return true;
-}
+constexpr LONG kTaskColumn = 4;
 
 void setCheck(TodoRecord* t)
 {
@@ -296,8 +280,9 @@ const ListKind kKind = {
     .sorts = kSorts,
     .recordExtra = sizeof(TodoRecord) - sizeof(RECORDCORE),
     .stampOffset = offsetof(TodoRecord, entryDate),
-    .columnCount = kColumnCount,
-    .fillColumns = fillColumns,
+    .columns = kColumns,
+    .lastLeftColumn = kLastLeftColumn,
+    .editColumn = kTaskColumn,  // the Task command opens it
     // No default split bar: a list never stored has 0, where the container shows the dates whole.
     .decodeRow = decodeRow,
     .rowBytes = rowBytes,

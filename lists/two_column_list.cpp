@@ -20,71 +20,23 @@ const ListRecord* rowOf(const RECORDCORE* r)
 }
 
 constexpr ULONG kTextColumn = CFA_STRING | CFA_SEPARATOR | CFA_HORZSEPARATOR | CFA_TOP;
-constexpr ULONG kColumnCount = 3;
-
-char* copyOf(const char* text)
-{
-    const size_t bytes = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(std::malloc(bytes));
-    if (copy)
-        std::memcpy(copy, text, bytes);
-    return copy;
-}
-
-// A stored heading, or the default when the list was never stored. A stored heading that
-// cannot be read shows the default; the content is then kept as it is (the rows after it
-// cannot be read either).
-char* takeTitle(NodeInfo* info, ByteReader& content, const char* fallback, bool* noMemory)
-{
-    char* title = nullptr;
-    if (info->contentSize != 0) {
-        RowRead read = TakeString(content, &title);
-        if (read == RowRead::Ok)
-            return title;
-        if (read == RowRead::NoMemory) {
-            *noMemory = true;
-            return nullptr;
-        }
-    }
-    title = copyOf(fallback);
-    *noMemory = title == nullptr;
-    return title;
-}
-
-bool fillColumns(NodeInfo* info, PFIELDINFO first, ByteReader& content, PFIELDINFO* lastLeft)
-{
-    bool noMemory = false;
-    char* title1 = takeTitle(info, content, LIST_DEFAULT_TITLE_1, &noMemory);
-    char* title2 = noMemory ? nullptr : takeTitle(info, content, LIST_DEFAULT_TITLE_2, &noMemory);
-    if (noMemory) {
-        std::free(title1);
-        std::free(title2);
-        return false;
-    }
-    PFIELDINFO c1 = first;
-    PFIELDINFO c2 = c1->pNextFieldInfo;
-    PFIELDINFO date = c2 ? c2->pNextFieldInfo : nullptr;
-    if (!c2 || !date) {
-        std::free(title1);
-        std::free(title2);
-        return false;
-    }
-    c1->flData = kTextColumn;
-    c1->flTitle = 0;
-    c1->pTitleData = title1;
-    c1->offStruct = offsetof(ListRecord, column1Text);
-    c2->flData = kTextColumn;
-    c2->flTitle = 0;
-    c2->pTitleData = title2;
-    c2->offStruct = offsetof(ListRecord, column2Text);
-    date->flData = CFA_DATE | CFA_HORZSEPARATOR | CFA_TOP;
-    date->flTitle = CFA_FITITLEREADONLY;
-    date->pTitleData = const_cast<char*>("Date");
-    date->offStruct = offsetof(ListRecord, rowDate);
-    *lastLeft = c1;
-    info->editColumn = c1;
-    return true;
-}
+const TableColumn kColumns[] = {
+    {.title = LIST_DEFAULT_TITLE_1,
+     .offset = offsetof(ListRecord, column1Text),
+     .cell = TableColumn::Text,
+     .flData = kTextColumn,
+     .flTitle = 0,
+     .storedTitle = true},
+    {.title = LIST_DEFAULT_TITLE_2,
+     .offset = offsetof(ListRecord, column2Text),
+     .cell = TableColumn::Text,
+     .flData = kTextColumn,
+     .flTitle = 0,
+     .storedTitle = true},
+    {"Date", offsetof(ListRecord, rowDate), TableColumn::Date, CFA_DATE | CFA_HORZSEPARATOR | CFA_TOP,
+     CFA_FITITLEREADONLY},
+};
+static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 
 LONG defaultSplit(LONG clientWidth)
 {
@@ -231,8 +183,9 @@ const ListKind kKind = {
     .recordExtra = sizeof(ListRecord) - sizeof(RECORDCORE),
     .stampOffset = offsetof(ListRecord, rowDate),
     .titlesEditable = true,
-    .columnCount = kColumnCount,
-    .fillColumns = fillColumns,
+    .columns = kColumns,
+    .lastLeftColumn = 0,
+    .editColumn = 0,  // Column 1 opens it, Column 2 the next one
     .defaultSplit = defaultSplit,
     .headerBytes = headerBytes,
     .writeHeader = writeHeader,

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "outline/node.h"
+#include "outline/outline_commands.h"
 #include "outline/outline_undo.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr USHORT CMD_DELETE = 415;
+constexpr USHORT CMD_DELETE = OUTLINE_CMD_DELETE;
 
 void tellNoMemory()
 {

@@ -11,6 +11,7 @@
 #include "app/font_choice.h"
 #include "outline/node.h"
 #include "outline/outline_clipboard.h"
+#include "outline/outline_commands.h"
 #include "outline/outline_undo.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
@@ -19,20 +20,20 @@
 
 namespace {
 
-constexpr USHORT CMD_ADD_MENU = 400;
-constexpr USHORT CMD_EDIT_MENU = 410;
-constexpr USHORT CMD_CUT = 411;
-constexpr USHORT CMD_COPY = 412;
-constexpr USHORT CMD_PASTE = 413;
-constexpr USHORT CMD_PASTE_AFTER = 414;
-constexpr USHORT CMD_DELETE = 415;
-constexpr USHORT CMD_DETAIL = 416;
-constexpr USHORT CMD_NAME = 417;
-constexpr USHORT CMD_UNDO = 418;
-constexpr USHORT CMD_REDO = 419;
-constexpr USHORT CMD_VIEW_MENU = 420;
-constexpr USHORT CMD_ICON = 421;
-constexpr USHORT CMD_FONT = 422;
+constexpr USHORT CMD_ADD_MENU = OUTLINE_CMD_ADD_MENU;
+constexpr USHORT CMD_EDIT_MENU = OUTLINE_CMD_EDIT_MENU;
+constexpr USHORT CMD_CUT = OUTLINE_CMD_CUT;
+constexpr USHORT CMD_COPY = OUTLINE_CMD_COPY;
+constexpr USHORT CMD_PASTE = OUTLINE_CMD_PASTE;
+constexpr USHORT CMD_PASTE_AFTER = OUTLINE_CMD_PASTE_AFTER;
+constexpr USHORT CMD_DELETE = OUTLINE_CMD_DELETE;
+constexpr USHORT CMD_DETAIL = OUTLINE_CMD_DETAIL;
+constexpr USHORT CMD_NAME = OUTLINE_CMD_NAME;
+constexpr USHORT CMD_UNDO = OUTLINE_CMD_UNDO;
+constexpr USHORT CMD_REDO = OUTLINE_CMD_REDO;
+constexpr USHORT CMD_VIEW_MENU = OUTLINE_CMD_VIEW_MENU;
+constexpr USHORT CMD_ICON = OUTLINE_CMD_ICON;
+constexpr USHORT CMD_FONT = OUTLINE_CMD_FONT;
 constexpr USHORT CONTAINER_ID = 259;
 
 void setMenuItemEnabled(HWND menu, USHORT id, bool enabled)

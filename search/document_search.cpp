@@ -2,14 +2,11 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
 
 #include "app/app_state.h"
 #include "lists/address_book.h"
 #include "lists/table_kinds.h"
-#include "lists/todo_list.h"
-#include "lists/two_column_list.h"
 #include "platform/pmcnr.h"
 #include "platform/pmmle.h"
 
@@ -19,51 +16,6 @@ namespace {
 constexpr size_t kBeforeChars = 40;
 constexpr size_t kAfterChars = 80;
 constexpr size_t kExportPiece = 65536;
-
-struct Cell {
-    const char* title;
-    ULONG offset;
-    bool date;
-};
-
-const Cell kAddressCells[] = {
-    {"Name", offsetof(AddressRecord, nameText), false},
-    {"Area code", offsetof(AddressRecord, areaCodeText), false},
-    {"Phone", offsetof(AddressRecord, phoneText), false},
-    {"Extension", offsetof(AddressRecord, extensionText), false},
-    {"Address", offsetof(AddressRecord, addressText), false},
-    {"Notes", offsetof(AddressRecord, notesText), false},
-    {"Date", offsetof(AddressRecord, rowDate), true},
-};
-const Cell kTodoCells[] = {
-    {"Entry date", offsetof(TodoRecord, entryDate), true},
-    {"Target date", offsetof(TodoRecord, targetDate), true},
-    {"Done date", offsetof(TodoRecord, doneDate), true},
-    {"Task", offsetof(TodoRecord, taskText), false},
-};
-const Cell kListCells[] = {
-    {"Column 1", offsetof(ListRecord, column1Text), false},
-    {"Column 2", offsetof(ListRecord, column2Text), false},
-    {"Date", offsetof(ListRecord, rowDate), true},
-};
-
-void cellsOf(ULONG kind, const Cell** cells, size_t* count)
-{
-    switch (kind) {
-    case KIND_ADDRESS_BOOK:
-        *cells = kAddressCells;
-        *count = std::size(kAddressCells);
-        break;
-    case KIND_TODO_LIST:
-        *cells = kTodoCells;
-        *count = std::size(kTodoCells);
-        break;
-    default:
-        *cells = kListCells;
-        *count = std::size(kListCells);
-        break;
-    }
-}
 
 // UTF-8 cut to its last (or first) count characters, with an ellipsis where it was cut.
 std::string lastChars(const std::string& s, size_t count)
@@ -268,32 +220,48 @@ const std::string& DocumentSearch::dateText(const CDATE& date)
     return it->second;
 }
 
-void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG index, PRECORDCORE live,
-                               std::deque<SearchHit>& out, size_t* cost)
+// The headings of the table being searched, as the view has them, and as results name them:
+// shown as text, on one line, made at the column's first hit.
+struct DocumentSearch::Headings {
+    const char* stored[TABLE_MAX_COLUMNS] = {};
+    std::string shown[TABLE_MAX_COLUMNS];
+
+    const std::string& line(size_t column)
+    {
+        std::string& line = shown[column];
+        if (line.empty() && stored[column]) {
+            line = PmDisplayUtf8(stored[column], std::strlen(stored[column]));
+            for (char& c : line)
+                if (c == '\n' || c == '\t')
+                    c = ' ';
+        }
+        return line;
+    }
+};
+
+void DocumentSearch::searchRow(NodeRecord* node, const ListKind& kind, Headings& headings, const RECORDCORE* row,
+                               ULONG index, PRECORDCORE live, std::deque<SearchHit>& out, size_t* cost)
 {
-    const Cell* cells = nullptr;
-    size_t count = 0;
-    cellsOf(node->kind, &cells, &count);
-    const char* base = reinterpret_cast<const char*>(row);
-    for (size_t c = 0; c < count; ++c) {
+    for (size_t c = 0; c < kind.columns.size(); ++c) {
+        const TableColumn& column = kind.columns[c];
+        const bool date = column.cell == TableColumn::Date;
         std::string dateText;
         const char* text = nullptr;
         size_t length = 0;
-        if (cells[c].date) {
-            CDATE d{};
-            std::memcpy(&d, base + cells[c].offset, sizeof d);
+        if (date) {
+            const CDATE d = CellDate(column, row);
             if (d.day == 0 && d.month == 0 && d.year == 0)
                 continue;
             dateText = this->dateText(d);
             text = dateText.data();
             length = dateText.size();
-        } else {
-            PSZ s = nullptr;
-            std::memcpy(&s, base + cells[c].offset, sizeof s);
-            if (!s)
+        } else if (column.cell == TableColumn::Text) {
+            text = CellText(column, row);
+            if (!text)
                 continue;
-            text = s;
-            length = std::strlen(s);
+            length = std::strlen(text);
+        } else {
+            continue;  // a sign, not text
         }
         *cost += length + 8;
         PmFound f{};
@@ -301,7 +269,7 @@ void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG in
             continue;
         // Dates are shown text already; cells are bytes to be shown.
         bool utf8 = true;
-        if (!cells[c].date)
+        if (!date)
             finder_.findAll(text, length, [](void*, PmFound) { return false; }, nullptr, &utf8);
         SearchHit hit{node,
                       node->kind,
@@ -311,11 +279,11 @@ void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG in
                       index,
                       live,
                       NodePath(node),
-                      std::string(cells[c].title) + ", row " + std::to_string(index + 1),
+                      headings.line(c) + ", row " + std::to_string(index + 1),
                       lastChars(PmDisplayUtf8Part(text, 0, f.begin, utf8), kBeforeChars),
                       PmDisplayUtf8Part(text, f.begin, f.end, utf8),
                       firstChars(PmDisplayUtf8Part(text, f.end, length, utf8), kAfterChars)};
-        if (cells[c].date) {
+        if (date) {
             hit.before = lastChars(dateText.substr(0, f.begin), kBeforeChars);
             hit.match = dateText.substr(f.begin, f.end - f.begin);
             hit.after = dateText.substr(f.end);
@@ -327,13 +295,23 @@ void DocumentSearch::searchRow(NodeRecord* node, const RECORDCORE* row, ULONG in
 void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost)
 {
     NodeInfo* info = node->info;
+    const ListKind& kind = *TableKindOf(node->kind);
     if (info->viewWindow && info->viewControl) {
+        // The headings as the view shows them, edits included.
         HWND cnr = info->viewControl;
+        Headings headings;
+        auto* field = static_cast<PFIELDINFO>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, nullptr, MPFROMSHORT(CMA_FIRST))));
+        for (size_t c = 0; c < kind.columns.size() && field; ++c) {
+            headings.stored[c] = static_cast<const char*>(field->pTitleData);
+            field = static_cast<PFIELDINFO>(
+                PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, MPFROMP(field), MPFROMSHORT(CMA_NEXT))));
+        }
         ULONG index = 0;
         auto* row = static_cast<PRECORDCORE>(
             PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
         for (; row; ++index) {
-            searchRow(node, row, index, row, out, cost);
+            searchRow(node, kind, headings, row, index, row, out, cost);
             row = static_cast<PRECORDCORE>(
                 PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
         }
@@ -341,28 +319,26 @@ void DocumentSearch::searchTable(NodeRecord* node, std::deque<SearchHit>& out, s
     }
     if (!info->content || info->contentSize == 0)
         return;
-    const ListKind& kind = *TableKindOf(node->kind);
     ByteReader in(info->content, info->contentSize);
-    if (node->kind == KIND_LIST) {
-        // The two column titles come before the rows.
-        for (int t = 0; t < 2; ++t) {
-            char* title = nullptr;
-            if (TakeString(in, &title) != RowRead::Ok)
-                return;
-            std::free(title);
-        }
-    }
+    // The list's headings come before the rows.
+    char* stored[TABLE_MAX_COLUMNS] = {};
+    const RowRead titles = TakeStoredTitles(kind.columns, in, stored);
     const size_t bytes = sizeof(RECORDCORE) + kind.recordExtra;
-    auto* scratch = static_cast<PRECORDCORE>(std::calloc(1, bytes));
-    if (!scratch)
-        return;
-    // The rows as far as they are whole, as the view would show them.
-    for (ULONG index = 0; index < info->entries; ++index) {
-        std::memset(scratch, 0, bytes);
-        if (kind.decodeRow(in, scratch) != RowRead::Ok)
-            break;
-        searchRow(node, scratch, index, nullptr, out, cost);
-        kind.freeRow(scratch);
+    auto* scratch = titles == RowRead::Ok ? static_cast<PRECORDCORE>(std::calloc(1, bytes)) : nullptr;
+    if (scratch) {
+        Headings headings;
+        for (size_t c = 0; c < kind.columns.size(); ++c)
+            headings.stored[c] = kind.columns[c].storedTitle ? stored[c] : kind.columns[c].title;
+        // The rows as far as they are whole, as the view would show them.
+        for (ULONG index = 0; index < info->entries; ++index) {
+            std::memset(scratch, 0, bytes);
+            if (kind.decodeRow(in, scratch) != RowRead::Ok)
+                break;
+            searchRow(node, kind, headings, scratch, index, nullptr, out, cost);
+            kind.freeRow(scratch);
+        }
+        std::free(scratch);
     }
-    std::free(scratch);
+    for (char* title : stored)
+        std::free(title);
 }

@@ -13,6 +13,8 @@
 #include "outline/node.h"
 #include "platform/pmtext.h"
 
+struct ListKind;
+
 enum class HitPlace { Name, Text, Cell };
 
 struct SearchHit {
@@ -23,7 +25,7 @@ struct SearchHit {
     ULONG row;            // Cell: the row in item order
     PRECORDCORE record;   // Cell of an open view: its row record, checked before use
     std::string path;     // the node's path in the outline, "Home › Recipes › Soups"
-    std::string where;    // "Name", "Line 12", "Phone, row 3"
+    std::string where;    // "Name", "Line 12", "Phone Number, row 3"
     std::string before, match, after;  // the line or cell around the match, UTF-8
 };
 
@@ -42,8 +44,9 @@ private:
     void searchNode(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost);
     void searchText(NodeRecord* node, const char* data, size_t length, std::deque<SearchHit>& out);
     void searchTable(NodeRecord* node, std::deque<SearchHit>& out, size_t* cost);
-    void searchRow(NodeRecord* node, const RECORDCORE* row, ULONG index, PRECORDCORE live,
-                   std::deque<SearchHit>& out, size_t* cost);
+    struct Headings;
+    void searchRow(NodeRecord* node, const ListKind& kind, Headings& headings, const RECORDCORE* row, ULONG index,
+                   PRECORDCORE live, std::deque<SearchHit>& out, size_t* cost);
 
     const std::string& dateText(const CDATE& date);
 

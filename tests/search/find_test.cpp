@@ -207,16 +207,16 @@ TEST_F(FindTest, FindsNamesPagesAndEveryTableColumn)
         {"k\xC3\xB6ln", {"Home › Legacy ärger|Line 1|Grüße aus [Köln]"}},
         {"BR\xC3\x9BL\xC3\x89" "E", {"Home › Utf|Line 1|Crème [brûlée]"}},
         {"zelda", {"Home › Contacts|Name, row 2|[Zelda]"}},
-        {"941", {"Home › Contacts|Area code, row 2|[941]7"}},
-        {"7788", {"Home › Contacts|Phone, row 2|555-[7788]"}},
-        {"x42", {"Home › Contacts|Extension, row 2|[x42]"}},
+        {"941", {"Home › Contacts|Area Code, row 2|[941]7"}},
+        {"7788", {"Home › Contacts|Phone Number, row 2|555-[7788]"}},
+        {"x42", {"Home › Contacts|Ext., row 2|[x42]"}},
         {"elm", {"Home › Contacts|Address, row 2|[Elm] Street"}},
         {"plumb", {"Home › Contacts|Notes, row 2|[plumb]er"}},
         {"1993", {"Home › Contacts|Date, row 2|" + d1993.substr(0, at) + "[1993]" + d1993.substr(at + 4)}},
-        {"2031", {"Home › Tasks|Target date, row 1|" + PmDateText(CDATE{9, 9, 2031}).replace(
+        {"2031", {"Home › Tasks|Target Date, row 1|" + PmDateText(CDATE{9, 9, 2031}).replace(
                                                               PmDateText(CDATE{9, 9, 2031}).find("2031"), 4, "[2031]")}},
-        {"flour", {"Home › Shopping|Column 1, row 1|[Flour]"}},
-        {"500", {"Home › Shopping|Column 2, row 1|[500] g"}},
+        {"flour", {"Home › Shopping|Item, row 1|[Flour]"}},
+        {"500", {"Home › Shopping|Amount, row 1|[500] g"}},
         // The list's titles are headings, not cells.
         {"amount", {}},
         {"", {}},
