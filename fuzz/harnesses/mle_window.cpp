@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/harness.h"
-#include "platform/mle_text.h"
+#include "platform/text/mle_text.h"
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
 
