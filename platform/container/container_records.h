@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pmcnr.h"
 #include "container/pointer_set.h"
+#include "platform/pmcnr.h"
 
 namespace pm {
 

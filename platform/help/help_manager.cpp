@@ -17,8 +17,8 @@
 
 #include "help/help_hooks.h"
 #include "help/help_library.h"
-#include "help/help_window.h"
 #include "help/help_manager.h"
+#include "help/help_window.h"
 #include "platform/pmhelp.h"
 #include "window/window_impl.h"
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "system/dos_errors.h"
 #include "platform/pmdos.h"
+#include "system/dos_errors.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "system/dos_errors.h"
-#include "platform/pmsys.h"
 #include "platform/pmdos.h"
+#include "platform/pmsys.h"
+#include "system/dos_errors.h"
 
 struct PmSafeFile {
     int fd = -1;

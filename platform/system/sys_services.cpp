@@ -14,9 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "system/dos_errors.h"
 #include "platform/pmdos.h"
 #include "platform/pmsys.h"
+#include "system/dos_errors.h"
 
 namespace {
 

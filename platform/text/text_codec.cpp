@@ -5,8 +5,8 @@
 #include <QStringDecoder>
 #include <string>
 
-#include "text/mle_text.h"
 #include "platform/pmtext.h"
+#include "text/mle_text.h"
 #include "text/text_codec.h"
 
 namespace pm {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "text/mle_text.h"
 #include "platform/pmtext.h"
 #include "platform/pmtypes.h"
+#include "text/mle_text.h"
 
 namespace {
 

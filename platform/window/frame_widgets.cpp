@@ -4,32 +4,14 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPalette>
 #include <QVBoxLayout>
-#include <unordered_map>
 
-#include "window/window_impl.h"
+#include "window/paint.h"
+#include "window/widget_events.h"
 
 namespace pm {
 
 namespace {
-
-struct PaintContext {
-    HWND hwnd;
-    QPainter* painter;
-};
-
-std::unordered_map<HPS, PaintContext>& paintContexts()
-{
-    static std::unordered_map<HPS, PaintContext> contexts;
-    return contexts;
-}
-
-HPS nextPaintHandle()
-{
-    static HPS next = 0x40000000;
-    return ++next;
-}
 
 class BodyWidget : public QWidget {
 public:
@@ -38,8 +20,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        if (Window* f = pm::window(hwnd_))
-            bodyResized(f, width(), height());
+        frameBodyResized(hwnd_, width(), height());
     }
 
 private:
@@ -48,38 +29,6 @@ private:
 
 }  // namespace
 
-QColor systemColour(LONG colour)
-{
-    QPalette pal = QApplication::palette();
-    switch (colour) {
-    case CLR_WHITE:
-        return Qt::white;
-    case CLR_BLACK:
-        return Qt::black;
-    case SYSCLR_WINDOWTEXT:
-        return pal.color(QPalette::WindowText);
-    case SYSCLR_APPWORKSPACE:
-        return pal.color(QPalette::Mid);
-    case SYSCLR_DIALOGBACKGROUND:
-        return pal.color(QPalette::Window);
-    case SYSCLR_WINDOW:
-    default:
-        return pal.color(QPalette::Base);
-    }
-}
-
-HPS beginPaintContext(HWND hwnd, QPainter* painter)
-{
-    HPS h = nextPaintHandle();
-    paintContexts()[h] = PaintContext{hwnd, painter};
-    return h;
-}
-
-void endPaintContext(HPS hps)
-{
-    paintContexts().erase(hps);
-}
-
 ClientWidget::ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -87,8 +36,7 @@ ClientWidget::ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(
 
 void ClientWidget::paintEvent(QPaintEvent* e)
 {
-    Window* w = pm::window(hwnd_);
-    if (!w)
+    if (!WinIsWindow(0, hwnd_))
         return;
     QPainter painter(this);
     HPS hps = beginPaintContext(hwnd_, &painter);
@@ -102,11 +50,7 @@ void ClientWidget::paintEvent(QPaintEvent* e)
 
 void ClientWidget::resizeEvent(QResizeEvent*)
 {
-    if (Window* w = pm::window(hwnd_)) {
-        if (w->mdi)
-            w->mdi->setGeometry(0, 0, width(), height());
-        clientResized(w, width(), height());
-    }
+    clientWidgetResized(hwnd_, width(), height());
 }
 
 ChildFrameArea::ChildFrameArea(QWidget* parent) : QMdiArea(parent)
@@ -143,21 +87,19 @@ void FrameWidget::setMenuBar(QMenuBar* bar)
 void FrameWidget::moveEvent(QMoveEvent*)
 {
     if (isWindow())
-        if (Window* w = pm::window(hwnd_))
-            frameOuterChanged(w);
+        outerWidgetChanged(hwnd_);
 }
 
 void FrameWidget::resizeEvent(QResizeEvent*)
 {
     if (isWindow())
-        if (Window* w = pm::window(hwnd_))
-            frameOuterChanged(w);
+        outerWidgetChanged(hwnd_);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e)
 {
     e->ignore();
-    if (isWindow() && pm::window(hwnd_))
+    if (isWindow() && WinIsWindow(0, hwnd_))
         WinSendMsg(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
@@ -166,14 +108,13 @@ void FrameWidget::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
     if (!isWindow())
         return;
-    Window* w = pm::window(hwnd_);
-    if (!w)
+    if (!WinIsWindow(0, hwnd_))
         return;
     if (e->type() == QEvent::ActivationChange) {
         BOOL active = isActiveWindow() ? TRUE : FALSE;
         WinSendMsg(hwnd_, WM_ACTIVATE, MPFROMSHORT(static_cast<USHORT>(active)), MPFROMHWND(hwnd_));
     } else if (e->type() == QEvent::WindowStateChange) {
-        frameStateChanged(w, isMinimized(), isMaximized());
+        outerWidgetStateChanged(hwnd_, isMinimized(), isMaximized());
     }
 }
 
@@ -182,21 +123,19 @@ FrameSubWindow::FrameSubWindow(HWND hwnd) : hwnd_(hwnd) {}
 void FrameSubWindow::moveEvent(QMoveEvent* e)
 {
     QMdiSubWindow::moveEvent(e);
-    if (Window* w = pm::window(hwnd_))
-        frameOuterChanged(w);
+    outerWidgetChanged(hwnd_);
 }
 
 void FrameSubWindow::resizeEvent(QResizeEvent* e)
 {
     QMdiSubWindow::resizeEvent(e);
-    if (Window* w = pm::window(hwnd_))
-        frameOuterChanged(w);
+    outerWidgetChanged(hwnd_);
 }
 
 void FrameSubWindow::closeEvent(QCloseEvent* e)
 {
     e->ignore();
-    if (pm::window(hwnd_))
+    if (WinIsWindow(0, hwnd_))
         WinSendMsg(hwnd_, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
@@ -204,51 +143,7 @@ void FrameSubWindow::changeEvent(QEvent* e)
 {
     QMdiSubWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange)
-        if (Window* w = pm::window(hwnd_))
-            frameStateChanged(w, isMinimized(), isMaximized());
+        outerWidgetStateChanged(hwnd_, isMinimized(), isMaximized());
 }
 
 }  // namespace pm
-
-using namespace pm;
-
-HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint)
-{
-    if (prclPaint) {
-        Window* w = window(hwnd);
-        *prclPaint = RECTL{0, 0, w ? w->cx : 0, w ? w->cy : 0};
-    }
-    if (hps)
-        return hps;
-    for (auto& [h, ctx] : paintContexts())
-        if (ctx.hwnd == hwnd)
-            return h;
-    return NULLHANDLE;
-}
-
-BOOL WinEndPaint(HPS)
-{
-    return TRUE;
-}
-
-BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
-{
-    auto it = paintContexts().find(hps);
-    if (it == paintContexts().end() || !prcl)
-        return FALSE;
-    Window* w = pm::window(it->second.hwnd);
-    if (!w)
-        return FALSE;
-    QRect r(prcl->xLeft, w->cy - prcl->yTop, prcl->xRight - prcl->xLeft, prcl->yTop - prcl->yBottom);
-    it->second.painter->fillRect(r, systemColour(lColor));
-    return TRUE;
-}
-
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL)
-{
-    QWidget* w = widgetOf(hwnd);
-    if (!w)
-        return FALSE;
-    w->update();
-    return TRUE;
-}

@@ -1,5 +1,6 @@
 // The Qt widgets behind generic windows and frames. They turn Qt's events into messages
-// and report Qt's geometry changes back to the window system.
+// and report Qt's geometry changes back to the window system (window/widget_events.h); they
+// know their windows only by handle.
 #pragma once
 
 #include <QMdiArea>
@@ -9,7 +10,6 @@
 #include "platform/pmwin.h"
 
 class QVBoxLayout;
-class QPainter;
 class QMenuBar;
 
 namespace pm {
@@ -71,10 +71,5 @@ protected:
 private:
     HWND hwnd_;
 };
-
-// Paint contexts handed out by WinBeginPaint while a paint event runs.
-HPS beginPaintContext(HWND hwnd, QPainter* painter);
-void endPaintContext(HPS hps);
-QColor systemColour(LONG colour);
 
 }  // namespace pm

@@ -60,22 +60,12 @@ HWND frameOf(HWND hwnd);
 
 void registerBuiltinClass(const char* name, PFNWP proc, ULONG cbWindowData, WidgetFactory factory);
 
-// Applies the window's stored rectangle and visibility to its widget.
-void applyGeometry(Window* w);
-// The height of the area in which hwnd's rectangle is measured (for y-flipping).
-LONG parentHeight(const Window* w);
-
 // Sends WM_CONTROL (id, code) with mp2 to the owner of a control.
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
 
 // While set, the pointer position that WinQueryPointerPos reports: where a gesture made
 // from the keyboard points (a pop-up menu asked for with the menu key). Null: the pointer.
 void setGesturePoint(const QPoint* global);
-
-// Keeps a top-level window inside the screen's available area, shrinking it if needed;
-// done for every top-level window as it is shown.
-void fitToScreen(QWidget* w);
-void installScreenFit();
 
 // Runs a nested loop until *done is true, serving posted messages and Qt events.
 void runModalLoop(const bool* done);
@@ -96,13 +86,6 @@ void applyFont(Window* w);
 // The pointer position in Qt's global coordinates (a test may have set it).
 QPoint pointerPosition();
 
-// Frames: state changes, activation, and what Qt reports back.
-void setWindowState(Window* w, bool minimize, bool maximize);
-void activateFrame(Window* w);
-void frameOuterChanged(Window* w);
-void frameStateChanged(Window* w, bool minimized, bool maximized);
-void bodyResized(Window* frame, int width, int height);
-void clientResized(Window* w, int width, int height);
 HWND trackedFocus();
 void setTrackedFocus(HWND hwnd);
 void bindWidget(HWND hwnd, QObject* o);
@@ -120,22 +103,6 @@ void installInputFilter();
 void setInjectedKeyTarget(QObject* target);
 // Registers the classes of the platform's controls (container, entry fields, buttons...).
 void registerBuiltinControls();
-
-// Marks a window as placing itself in Qt, so that what Qt reports back is not re-applied.
-class GeometryGuard {
-public:
-    explicit GeometryGuard(Window* w) : hwnd_(w->hwnd) { ++w->applyingGeometry; }
-    ~GeometryGuard()
-    {
-        if (Window* w = window(hwnd_))
-            --w->applyingGeometry;
-    }
-    GeometryGuard(const GeometryGuard&) = delete;
-    GeometryGuard& operator=(const GeometryGuard&) = delete;
-
-private:
-    HWND hwnd_;
-};
 
 // Modal parts that run Qt dialogs report through the test responder first.
 ULONG askResponder(int kind, HWND hwnd, HWND owner, const std::string& title, const std::string& text,
