@@ -101,7 +101,8 @@ void destroyAllWindows();
 void installInputFilter();
 // While a test injects a key, the widget it is sent to (null afterwards).
 void setInjectedKeyTarget(QObject* target);
-// Registers the classes of the platform's controls (container, entry fields, buttons...).
+// Registers the classes of the platform's controls (container, entry fields, buttons...);
+// defined with the controls (controls/builtin_classes.cpp).
 void registerBuiltinControls();
 
 // Modal parts that run Qt dialogs report through the test responder first.
