@@ -23,7 +23,7 @@
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "outline/node.h"
-#include "platform/container_widget.h"
+#include "platform/container/container_widget.h"
 #include "platform/pmclip.h"
 #include "platform/pmtest.h"
 

@@ -14,7 +14,7 @@
 
 #include "platform/pmmle.h"
 #include "platform/pmwin.h"
-#include "platform/window_impl.h"
+#include "platform/window/window_impl.h"
 
 namespace {
 

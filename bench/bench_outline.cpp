@@ -24,7 +24,7 @@
 #include "app/app_state.h"
 #include "bench/bench_program.h"
 #include "outline/node.h"
-#include "platform/container_widget.h"
+#include "platform/container/container_widget.h"
 #include "platform/pmtest.h"
 #include "storage/document.h"
 

@@ -16,7 +16,7 @@
 #include "bench/bench_main.h"
 #include "bench/bench_program.h"
 #include "outline/node.h"
-#include "platform/container_widget.h"
+#include "platform/container/container_widget.h"
 #include "platform/pmtest.h"
 #include "storage/document.h"
 

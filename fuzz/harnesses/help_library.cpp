@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/harness.h"
-#include "platform/help_library.h"
+#include "platform/help/help_library.h"
 
 PM_FUZZ_HARNESS(help_library)
 {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/harness.h"
-#include "platform/help_library.h"
-#include "platform/help_window.h"
+#include "platform/help/help_library.h"
+#include "platform/help/help_window.h"
 
 namespace {
 QString shown(const std::string& utf8)

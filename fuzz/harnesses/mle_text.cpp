@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "platform/mle_text.h"
+#include "platform/text/mle_text.h"
 
 using namespace pm::mle;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz/harness.h"
-#include "platform/mle_text.h"
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
+#include "platform/text/mle_text.h"
 
 namespace {
 

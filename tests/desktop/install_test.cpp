@@ -19,7 +19,7 @@
 #include "platform/pmprocess.h"
 #include "platform/pmres.h"
 #include "platform/pmwin.h"
-#include "platform/window_impl.h"
+#include "platform/window/window_impl.h"
 #include "tests/test_support.h"
 
 namespace {

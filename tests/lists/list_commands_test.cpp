@@ -5,8 +5,8 @@
 
 #include <QScrollBar>
 
-#include "platform/container_widget.h"
-#include "platform/help_hooks.h"
+#include "platform/container/container_widget.h"
+#include "platform/help/help_hooks.h"
 #include "platform/pmhelp.h"
 #include "platform/pmwin.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/container_widget.h"
+#include "platform/container/container_widget.h"
 #include "platform/pmcnr.h"
 #include "platform/pmtest.h"
-#include "platform/window_impl.h"
+#include "platform/window/window_impl.h"
 
 namespace cnrtest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/container_records.h"
+#include "platform/container/container_records.h"
 
 namespace {
 

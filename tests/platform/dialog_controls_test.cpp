@@ -9,7 +9,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
-#include "platform/window_impl.h"
+#include "platform/window/window_impl.h"
 
 namespace {
 

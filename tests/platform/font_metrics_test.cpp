@@ -12,7 +12,7 @@
 
 #include "platform/pmfont.h"
 #include "platform/pmwin.h"
-#include "platform/window_impl.h"
+#include "platform/window/window_impl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/help_library.h"
+#include "platform/help/help_library.h"
 #include "platform/pmhelp.h"
 #include "resources/help_table.h"
 

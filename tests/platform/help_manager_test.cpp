@@ -14,13 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/help_hooks.h"
-#include "platform/help_window.h"
+#include "platform/help/help_hooks.h"
+#include "platform/help/help_window.h"
 #include "platform/pmhelp.h"
 #include "platform/pmres.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
-#include "platform/window_impl.h"
+#include "platform/window/menus.h"
+#include "platform/window/window_impl.h"
 #include "tests/test_support.h"
 
 using pm::help::HelpWindow;

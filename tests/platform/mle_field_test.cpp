@@ -16,7 +16,7 @@
 
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
-#include "platform/window_impl.h"
+#include "platform/window/window_impl.h"
 #include "tests/platform/text_samples.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mle_text.h"
+#include "platform/text/mle_text.h"
 #include "tests/platform/text_samples.h"
 
 using pm::mle::ByteText;

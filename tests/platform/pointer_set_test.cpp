@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/pointer_set.h"
+#include "platform/container/pointer_set.h"
 
 namespace {
 

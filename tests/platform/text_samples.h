@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mle_text.h"
+#include "platform/text/mle_text.h"
 
 namespace textsamples {
 

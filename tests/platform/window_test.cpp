@@ -15,7 +15,8 @@
 #include "platform/pmres.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
-#include "platform/window_impl.h"
+#include "platform/window/menus.h"
+#include "platform/window/window_impl.h"
 
 namespace {
 

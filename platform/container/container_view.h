@@ -1,0 +1,132 @@
+// The Qt widgets of the container: the tree view (also each pane of the detail view), its
+// header, the split bar, the cell painter and the in-place editors. They turn a person's
+// gestures into calls on ViewHost; the container decides what they mean.
+#pragma once
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <functional>
+
+#include "container/container_records.h"
+
+namespace pm {
+
+class RecordModel;
+class CnrTreeView;
+
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual void enterPressed(CnrTreeView* view) = 0;
+    virtual void doubleClicked(CnrTreeView* view, const QModelIndex& index) = 0;
+    // keyboard: asked for with Shift+F10 or the menu key, for the record with the cursor.
+    virtual void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) = 0;
+    virtual void helpPressed(CnrTreeView* view) = 0;
+    virtual void editGesture(CnrTreeView* view, const QModelIndex& index) = 0;
+    virtual void viewScrolled() = 0;
+    // A press anywhere in the views ends an open edit first, as the focus leaving it would.
+    virtual void pointerPressed() = 0;
+    virtual bool treeLines() const = 0;
+    virtual const RecordStore& store() const = 0;
+    virtual PFIELDINFO fieldAt(int column) const = 0;
+};
+
+class CnrTreeView : public QTreeView {
+public:
+    CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent);
+    USHORT paneId() const { return paneId_; }
+    using QTreeView::edit;
+    void refreshGeometry() { updateGeometries(); }
+    // The options a row is measured and drawn with; the same for every row until the font
+    // or the style changes.
+    QStyleOptionViewItem itemOption() const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
+    // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
+private:
+    bool onBranch(const QModelIndex& index, const QPoint& pos) const;
+
+    ViewHost* host_;
+    USHORT paneId_;
+    bool rightPressHandled_ = false;
+    bool keyMenuHandled_ = false;
+};
+
+// A header that reports the height its titles need, so both panes can share it.
+class CnrHeader : public QHeaderView {
+public:
+    explicit CnrHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    int contentHeight() const;
+};
+
+// Keeps the left pane at the split position when the container is resized.
+class CnrSplitter : public QSplitter {
+public:
+    explicit CnrSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {}
+    std::function<void()> onResized;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+};
+
+// Paints cells and the columns' vertical separators.
+class CnrDelegate : public QStyledItemDelegate {
+public:
+    CnrDelegate(ViewHost* host, QObject* parent) : QStyledItemDelegate(parent), host_(host) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    ViewHost* host_;
+};
+
+// The in-place editors. Enter commits, Escape abandons, losing the focus commits.
+struct EditorActions {
+    std::function<void()> commit;
+    std::function<void()> abandon;
+};
+
+class CnrLineEditor : public QLineEdit {
+public:
+    CnrLineEditor(EditorActions actions, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    EditorActions actions_;
+};
+
+// Titles have several lines: Enter commits, Shift+Enter or Ctrl+Enter breaks the line.
+class CnrTitleEditor : public QPlainTextEdit {
+public:
+    CnrTitleEditor(EditorActions actions, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    EditorActions actions_;
+};
+
+}  // namespace pm
