@@ -22,10 +22,10 @@
 #include "lists/list_view.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
-#include "outline/node.h"
 #include "platform/container_widget.h"
 #include "platform/pmclip.h"
 #include "platform/pmtest.h"
+#include "storage/node.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include "export/document_export.h"
-#include "outline/node.h"
 #include "platform/pmdos.h"
 #include "platform/pmtext.h"
 #include "storage/document_format.h"
+#include "storage/node.h"
 #include "storage/whole_file.h"
 
 #ifndef PM_VERSION

@@ -11,9 +11,9 @@
 #include "lists/table_kinds.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
-#include "outline/node.h"
 #include "platform/pmtext.h"
 #include "storage/byte_io.h"
+#include "storage/node.h"
 
 namespace {
 

@@ -67,7 +67,7 @@ Program::Program()
 
 Program::~Program()
 {
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     StopApplication();
     pmtest::processEvents();
     pmtest::clearResponder();

@@ -3,6 +3,19 @@
 
 #include "platform/pmwin.h"
 
+struct NodeRecord;
+
+// The outline window: its frame and client, the node the outline's commands act on, and
+// whether a name is being edited in place.
+struct OutlineState {
+    HWND outlineFrame = NULLHANDLE;
+    HWND outlineClient = NULLHANDLE;
+    NodeRecord* currentNode = nullptr;
+    BOOL outlineEditing = FALSE;
+};
+
+extern OutlineState theOutline;
+
 MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The outline's look, kept in the root: the container's view attributes, its font from the

@@ -5,8 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "app/app_state.h"
+#include "storage/messages.h"
 #include "storage/transfer_format.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
             WinAlarm(HWND_DESKTOP, WA_NOTE);
             return 0;
         }
-        ShowError(app.outlineClient, "Could not get memory for clipboard.");
+        ShowError(WinQueryWindow(container, QW_PARENT), "Could not get memory for clipboard.");
         return 0;
     }
     if (pasted)
@@ -137,6 +138,6 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
     // Views open only once the whole subtree is in, so a failed paste never leaves one.
     for (NodeRecord* node : nodes)
         if (node->info->infoFlags & IF_VIEW_OPEN)
-            WinSendMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(node), nullptr);
+            WinSendMsg(WinQueryWindow(container, QW_PARENT), UM_OPEN_VIEW, MPFROMP(node), nullptr);
     return 1;
 }

@@ -1,12 +1,16 @@
+// Writing the document file.
 #include <cstring>
 
-#include "app/app_state.h"
-#include "outline/node.h"
+#include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/pmdos.h"
 #include "storage/byte_io.h"
-#include "storage/document.h"
 #include "storage/document_format.h"
 #include "storage/document_sink.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 
 namespace {
@@ -21,20 +25,9 @@ SWP framePlacement(HWND frame)
 
 }  // namespace
 
-bool DocumentSink::Flush(bool force)
-{
-    if (error != NO_ERROR)
-        return false;
-    if (pending.empty() || (!force && pending.size() < (1u << 20)))
-        return true;
-    error = PmSafeWrite(file, pending.data(), static_cast<ULONG>(pending.size()));
-    pending.clear();
-    return error == NO_ERROR;
-}
-
 int SaveDocument(HWND owner, const char* fileName)
 {
-    if (!app.rootNode || !app.rootNode->info || !fileName || !*fileName)
+    if (!theDocument.rootNode || !theDocument.rootNode->info || !fileName || !*fileName)
         return 0;
     APIRET err = NO_ERROR;
     DocumentSink sink;
@@ -44,13 +37,13 @@ int SaveDocument(HWND owner, const char* fileName)
         return 0;
     }
     DocumentHeader header;
-    header.mainPlacement = framePlacement(app.mainFrame);
-    header.outlinePlacement = framePlacement(app.outlineFrame);
-    header.outlineFont = app.rootNode->info->font;
-    header.outlinePointSize = app.rootNode->info->pointSize;
+    header.mainPlacement = framePlacement(mainWindow.mainFrame);
+    header.outlinePlacement = framePlacement(theOutline.outlineFrame);
+    header.outlineFont = theDocument.rootNode->info->font;
+    header.outlinePointSize = theDocument.rootNode->info->pointSize;
     ByteWriter out(sink.pending);
     WriteDocumentHeader(out, header);
-    int walked = WalkTree(app.rootNode, 0, WALK_WRITE, &sink);
+    int walked = WalkTree(theDocument.rootNode, 0, WALK_WRITE, &sink);
     bool ok = walked && out.ok() && sink.Flush(true);
     if (ok) {
         err = PmSafeCommit(sink.file);
@@ -64,7 +57,7 @@ int SaveDocument(HWND owner, const char* fileName)
         ShowFileError(owner, "Could not write file.", fileName, err, "The document was not saved.");
         return 0;
     }
-    app.documentFileName = fileName;
-    WinSetWindowText(app.outlineFrame, fileName);
+    theDocument.documentFileName = fileName;
+    WinSetWindowText(theOutline.outlineFrame, fileName);
     return 1;
 }
