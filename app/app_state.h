@@ -2,13 +2,7 @@
 // What the windows below the main window share lives with its owner (storage/, outline/).
 #pragma once
 
-#include "outline/outline_window.h"
 #include "platform/pmwin.h"
-#include "storage/clipboard_formats.h"
-#include "storage/document_state.h"
-#include "storage/messages.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 struct AppState {
     HWND statsDialog = NULLHANDLE;

@@ -22,7 +22,11 @@
 #include "recovery/recovery.h"
 #include "resources/resources.h"
 #include "search/find_window.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 AppState app;
 

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "platform/pmdlg.h"
 #include "storage/node.h"
+#include "storage/view_protocol.h"
 
 std::string StampText(const CDATE& date, const CTIME& time)
 {

@@ -17,7 +17,10 @@
 #include "platform/pmstddlg.h"
 #include "recovery/recovery.h"
 #include "search/find_window.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_program.h"
 #include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/pmtest.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 

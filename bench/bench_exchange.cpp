@@ -13,7 +13,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "exchange/icalendar.h"
 #include "exchange/tables.h"
 #include "exchange/vcard.h"
@@ -22,6 +21,7 @@
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 

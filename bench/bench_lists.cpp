@@ -17,7 +17,6 @@
 #include <random>
 #include <string>
 
-#include "app/app_state.h"
 #include "lists/address_book.h"
 #include "lists/list_view.h"
 #include "lists/todo_list.h"
@@ -26,6 +25,7 @@
 #include "platform/pmclip.h"
 #include "platform/pmtest.h"
 #include "storage/node.h"
+#include "storage/view_protocol.h"
 
 namespace {
 

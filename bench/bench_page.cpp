@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "page/page_window.h"
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
 #include "resources/resources.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace {
 

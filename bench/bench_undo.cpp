@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_main.h"
 #include "bench/bench_program.h"
 #include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/container_widget.h"
 #include "platform/pmtest.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
 
 namespace {

@@ -22,41 +22,6 @@
 
 namespace {
 
-// Copies a record's fields into a node made by CreateNode.
-bool fillNode(NodeRecord* node, const NodeFields& f)
-{
-    node->flags = f.flags;
-    node->reserved = f.reserved;
-    node->created = f.created;
-    node->written = f.written;
-    node->accessed = f.accessed;
-    // The stored name with its zero byte; a name holding zero bytes before its end keeps them.
-    char* name = static_cast<char*>(std::malloc(f.nameLength));
-    if (!name)
-        return false;
-    std::memcpy(name, f.name, f.nameLength);
-    std::free(node->core.pszTree);
-    node->core.pszTree = name;
-    NodeInfo* info = node->info;
-    info->contentSize = f.contentSize;
-    if (f.contentSize) {
-        info->content = static_cast<BYTE*>(std::malloc(f.contentSize));
-        if (!info->content) {
-            info->contentSize = 0;
-            return false;
-        }
-        std::memcpy(info->content, f.content, f.contentSize);
-        info->entries = f.entries;
-        info->infoFlags = f.infoFlags;
-        info->spare = f.spare;
-        info->placement = f.placement;
-        info->font = f.font;
-        info->pointSize = f.pointSize;
-        info->splitBar = f.splitBar;
-    }
-    return true;
-}
-
 APIRET openForReading(const char* fileName, HFILE* hf)
 {
     ULONG action = 0;
@@ -149,30 +114,18 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
     std::vector<NodeRecord*> nodes;
     std::vector<NodeRecord*> expand;
     std::vector<NodeRecord*> reopen;
-    bool damaged = false;
     // Every node opened takes the main window's font: asked once, not once a node.
     const NodeFont mainFont = MainWindowFont();
-    for (;;) {
-        NodeFields f;
-        DocumentRecordPlace place;
-        RecordStatus status = reader.Next(f, place);
-        if (status == NODE_RECORD_END)
-            break;
-        if (status == NODE_RECORD_DAMAGED) {
-            damaged = true;
-            break;
-        }
+    // Each record becomes a node in the outline; one that cannot stops the reading, damaged.
+    auto addNode = [&](const NodeFields& f, const DocumentRecordPlace& place) {
         NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont);
-        if (!node) {
-            damaged = true;
-            break;
-        }
-        if (!fillNode(node, f)) {
+        if (!node)
+            return false;
+        if (!FillNode(node, f)) {
             FreeNodeBlocks(node);
             PRECORDCORE rec = &node->core;
             WinSendMsg(theDocument.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
-            damaged = true;
-            break;
+            return false;
         }
         if (!theDocument.rootNode) {
             theDocument.rootNode = node;
@@ -193,10 +146,12 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
             if (node->info->infoFlags & IF_VIEW_OPEN)
                 reopen.push_back(node);
         } catch (const std::bad_alloc&) {
-            damaged = true;  // the node is in the outline already; the rest is not read
-            break;
+            return false;  // the node is in the outline already; the rest is not read
         }
-    }
+        return true;
+    };
+    NodeFields fields;
+    const bool damaged = reader.ForEach(fields, addNode) != NODE_RECORD_END;
     if (!theDocument.rootNode) {
         ShowFileError(owner, "Not a PM Tessary file.", source, NO_ERROR);
         return 0;

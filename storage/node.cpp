@@ -130,6 +130,42 @@ NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initial
     return node;
 }
 
+bool FillNode(NodeRecord* node, const NodeFields& f, void* (*allocate)(size_t bytes))
+{
+    if (!allocate)
+        allocate = std::malloc;
+    node->flags = f.flags;
+    node->reserved = f.reserved;
+    node->created = f.created;
+    node->written = f.written;
+    node->accessed = f.accessed;
+    // The stored name with its zero byte; a name holding zero bytes before its end keeps them.
+    char* name = static_cast<char*>(allocate(f.nameLength));
+    if (!name)
+        return false;
+    std::memcpy(name, f.name, f.nameLength);
+    std::free(node->core.pszTree);
+    node->core.pszTree = name;
+    NodeInfo* info = node->info;
+    info->contentSize = f.contentSize;
+    if (f.contentSize == 0)
+        return true;
+    info->content = static_cast<BYTE*>(allocate(f.contentSize));
+    if (!info->content) {
+        info->contentSize = 0;
+        return false;
+    }
+    std::memcpy(info->content, f.content, f.contentSize);
+    info->entries = f.entries;
+    info->infoFlags = f.infoFlags;
+    info->spare = f.spare;
+    info->placement = f.placement;
+    info->font = f.font;
+    info->pointSize = f.pointSize;
+    info->splitBar = f.splitBar;  // not in a transfer buffer: zero there, as a new node has it
+    return true;
+}
+
 ULONG InsertNode(HWND container, NodeRecord* node, NodeRecord* parent, PRECORDCORE order)
 {
     RECORDINSERT ri{};

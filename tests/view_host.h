@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace testsupport {
 

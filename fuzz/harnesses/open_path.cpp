@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_state.h"
 #include "document/document.h"
 #include "fuzz/harness.h"
 #include "fuzz/outline_walk.h"
 #include "fuzz/program.h"
 #include "storage/document_format.h"
+#include "storage/document_state.h"
+#include "storage/program_windows.h"
 
 namespace {
 

@@ -4,14 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_state.h"
 #include "fuzz/harness.h"
 #include "fuzz/outline_walk.h"
 #include "fuzz/program.h"
 #include "outline/outline_clipboard.h"
+#include "outline/outline_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmtest.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
+#include "storage/program_windows.h"
 #include "storage/transfer_format.h"
 
 namespace {

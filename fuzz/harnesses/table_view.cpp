@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
 #include "fuzz/harness.h"
 #include "fuzz/program.h"
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "platform/pmtest.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/application.h"
+#include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
 #include "tests/test_support.h"
 

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "app/dialogs.h"
 #include "document/document.h"
 #include "platform/pmdos.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 #include "tests/app/spine_fixture.h"
 

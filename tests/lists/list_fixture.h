@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "lists/address_book.h"
 #include "lists/edit_date_dialog.h"
 #include "lists/todo_list.h"
@@ -22,7 +21,11 @@
 #include "platform/pmdos.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/view_host.h"
 
 namespace listtest {

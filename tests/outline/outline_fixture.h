@@ -12,11 +12,16 @@
 
 #include "app/app_state.h"
 #include "outline/outline_undo.h"
+#include "outline/outline_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmwin.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
+#include "storage/view_protocol.h"
 
 namespace outlinetest {
 

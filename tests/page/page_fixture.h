@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "page/page_window.h"
 #include "page/search_dialog.h"
 #include "platform/pmclip.h"
@@ -20,7 +19,10 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/view_host.h"
 
 namespace pagetest {

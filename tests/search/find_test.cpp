@@ -17,6 +17,8 @@
 #include "platform/pmtypes.h"
 #include "search/document_search.h"
 #include "search/find_window.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
