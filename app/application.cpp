@@ -105,7 +105,8 @@ void MainClientCreate(HWND hwnd)
     WinRegisterClass(mainWindow.hab, "PMTsyTree", OutlineWindowProc, 0, 4);
     ULONG flags =
         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_ICON | FCF_ACCELTABLE | FCF_NOBYTEALIGN;
-    theOutline.outlineFrame = WinCreateStdWindow(hwnd, 0, &flags, "PMTsyTree", "", 0, NULLHANDLE, 258, &theOutline.outlineClient);
+    theOutline.outlineFrame =
+        WinCreateStdWindow(hwnd, 0, &flags, "PMTsyTree", "", 0, NULLHANDLE, 258, &theOutline.outlineClient);
     WinSendMsg(WinWindowFromID(theOutline.outlineFrame, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
                MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
     app.statsDialog = WinLoadDlg(hwnd, hwnd, StatsDialogProc, NULLHANDLE, 1002, nullptr);
@@ -123,19 +124,21 @@ int StartApplication(int argc, char** argv)
     RegisterFindResources();
     WinRegisterClass(mainWindow.hab, "PMTessary", MainWindowProc, 0, 4);
     ULONG flags = FCF_STANDARD | FCF_NOBYTEALIGN;
-    mainWindow.mainFrame =
-        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256, &mainWindow.mainClient);
+    mainWindow.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256,
+                                              &mainWindow.mainClient);
     if (!mainWindow.mainFrame)
         return 0;
     mainWindow.helpInstance = createHelp(mainWindow.mainFrame);
 
     SWP swp{};
     WinQueryTaskSizePos(mainWindow.hab, 0, &swp);
-    WinSetWindowPos(mainWindow.mainFrame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy, SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetWindowPos(mainWindow.mainFrame, HWND_TOP, swp.x, swp.y, swp.cx, swp.cy,
+                    SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW);
     SWP client{};
     WinQueryWindowPos(mainWindow.mainClient, &client);
     const LONG W = client.cx, H = client.cy;
-    WinSetWindowPos(theOutline.outlineFrame, HWND_TOP, 0, H / 4, W / 3, 3 * (H / 4), SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    WinSetWindowPos(theOutline.outlineFrame, HWND_TOP, 0, H / 4, W / 3, 3 * (H / 4),
+                    SWP_ZORDER | SWP_MOVE | SWP_SIZE | SWP_SHOW);
     SWP stats{};
     WinQueryWindowPos(app.statsDialog, &stats);
     WinSetWindowPos(app.statsDialog, NULLHANDLE, W - stats.cx, 0, 0, 0, SWP_MOVE);

@@ -103,8 +103,8 @@ void select(NodeRecord* node)
 
 NodeRecord* lastChild(NodeRecord* parent)
 {
-    return static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(&parent->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
+    return static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+        theDocument.container, CM_QUERYRECORD, MPFROMP(&parent->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
 }
 
 // A new page, last under the root and shown, made current: the one node that Name, Delete

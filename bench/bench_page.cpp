@@ -68,8 +68,8 @@ struct Page {
     void open()
     {
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_ACCELTABLE;
-        frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, PAGE_CLASS, "Page", 0, NULLHANDLE, PAGE_RESOURCE_ID,
-                                   &client);
+        frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, PAGE_CLASS, "Page", 0, NULLHANDLE,
+                                   PAGE_RESOURCE_ID, &client);
         info.viewWindow = frame;
         // Sent rather than posted, so that only the load is timed, not the queue.
         WinSendMsg(frame, UM_LOAD_VIEW, MPFROMP(&node), nullptr);

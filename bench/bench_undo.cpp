@@ -102,8 +102,9 @@ void deleteUndoRedo(benchmark::State& state)
         if (subtree == 1) {
             select(root);
             pmtest::pressKey(AF_CHAR | AF_ALT, 'p');
-            target = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-                theDocument.container, CM_QUERYRECORD, MPFROMP(&root->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
+            target = static_cast<NodeRecord*>(
+                PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(&root->core),
+                                       MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
         }
         select(target);
         del.push_back(key(AF_VIRTUALKEY, VK_DELETE));

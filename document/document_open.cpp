@@ -182,8 +182,9 @@ BOOL QueryCloseDocument()
     if (theDocument.rootNode)
         WalkTree(theDocument.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
     if (theDocument.documentModified || changedViews) {
-        ULONG answer = WinMessageBox(HWND_DESKTOP, mainWindow.mainClient, "This tessary has been modified. Save changes ?",
-                                     "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
+        ULONG answer =
+            WinMessageBox(HWND_DESKTOP, mainWindow.mainClient, "This tessary has been modified. Save changes ?",
+                          "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == MBID_YES) {
             // Stored first: a save that is cancelled or fails then leaves the document marked.
             if (theDocument.rootNode)

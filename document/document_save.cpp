@@ -10,20 +10,7 @@
 #include "storage/document_state.h"
 #include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
-
-namespace {
-
-SWP framePlacement(HWND frame)
-{
-    NodeInfo scratch{};
-    scratch.viewWindow = frame;
-    StoreViewPlacement(&scratch);
-    return scratch.placement;
-}
-
-}  // namespace
 
 int SaveDocument(HWND owner, const char* fileName)
 {
@@ -36,13 +23,8 @@ int SaveDocument(HWND owner, const char* fileName)
         ShowFileError(owner, "Could not write file.", fileName, err, "The document was not saved.");
         return 0;
     }
-    DocumentHeader header;
-    header.mainPlacement = framePlacement(mainWindow.mainFrame);
-    header.outlinePlacement = framePlacement(theOutline.outlineFrame);
-    header.outlineFont = theDocument.rootNode->info->font;
-    header.outlinePointSize = theDocument.rootNode->info->pointSize;
     ByteWriter out(sink.pending);
-    WriteDocumentHeader(out, header);
+    WriteDocumentHeader(out, OutlineDocumentHeader());
     int walked = WalkTree(theDocument.rootNode, 0, WALK_WRITE, &sink);
     bool ok = walked && out.ok() && sink.Flush(true);
     if (ok) {

@@ -114,7 +114,8 @@ void ExportDocumentCommand(HWND owner)
             return;
         path = WithExportExtension(path);
         // Written over, the document's own file would be gone.
-        if (!theDocument.documentFileName.empty() && SameExistingFile(path.c_str(), theDocument.documentFileName.c_str())) {
+        if (!theDocument.documentFileName.empty() &&
+            SameExistingFile(path.c_str(), theDocument.documentFileName.c_str())) {
             ShowFileError(owner, "This is the document's own file: choose another name for the export.",
                           path.c_str(), NO_ERROR);
             continue;

@@ -134,9 +134,10 @@ void OutlinePaste(BOOL after)
         return;
     theDocument.documentModified = TRUE;
     // The pasted subtree's top stands where the paste put it.
-    NodeRecord* top = follows ? NextSibling(follows)
-                      : parent ? FirstChild(parent)
-                               : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-                                     theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+    NodeRecord* top =
+        follows  ? NextSibling(follows)
+        : parent ? FirstChild(parent)
+                 : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr,
+                                                                   MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
     RecordSubtreeInsertion(top, SubtreeVerb::Paste, parentWasExpanded, 0);
 }

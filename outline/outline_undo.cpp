@@ -19,8 +19,9 @@ undo::History g_history(kOutlineUndoSteps, kOutlineUndoBytes);
 
 NodeRecord* queryRecord(NodeRecord* node, USHORT cmd)
 {
-    return static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-        theDocument.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr), MPFROM2SHORT(cmd, CMA_ITEMORDER))));
+    return static_cast<NodeRecord*>(
+        PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr),
+                               MPFROM2SHORT(cmd, CMA_ITEMORDER))));
 }
 
 bool isExpanded(const NodeRecord* node)
@@ -304,7 +305,8 @@ private:
     {
         if (!theDocument.rootNode)
             return false;
-        theDocument.rootNode->flags = shown ? (theDocument.rootNode->flags | NF_SHOW_ICONS) : (theDocument.rootNode->flags & ~NF_SHOW_ICONS);
+        theDocument.rootNode->flags =
+            shown ? (theDocument.rootNode->flags | NF_SHOW_ICONS) : (theDocument.rootNode->flags & ~NF_SHOW_ICONS);
         SetOutlineView(CV_TREE | CA_TREELINE | (shown ? CV_ICON : CV_TEXT));
         theDocument.documentModified = TRUE;
         return true;

@@ -75,8 +75,8 @@ void openView(NodeRecord* node)
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON |
                   FCF_ACCELTABLE;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(node->kind), node->core.pszTree, 0,
-                                    NULLHANDLE, ViewResourceForKind(node->kind), &client);
+    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(node->kind), node->core.pszTree,
+                                    0, NULLHANDLE, ViewResourceForKind(node->kind), &client);
     if (!frame)
         return;
     node->info->viewWindow = frame;
@@ -92,7 +92,8 @@ void chooseFont(HWND client)
     FATTRS chosen{};
     SHORT points = 0;
     // The dialog ran a loop of its own: the document may have changed meanwhile.
-    if (!AskFont(client, theDocument.rootNode->info->font, theDocument.rootNode->info->pointSize, &chosen, &points) || !theDocument.rootNode)
+    if (!AskFont(client, theDocument.rootNode->info->font, theDocument.rootNode->info->pointSize, &chosen, &points) ||
+        !theDocument.rootNode)
         return;
     const FATTRS oldFont = theDocument.rootNode->info->font;
     const SHORT oldPoints = theDocument.rootNode->info->pointSize;
@@ -161,7 +162,8 @@ void startOrEndNameEdit()
     ed.pRecord = &theOutline.currentNode->core;
     ed.pFieldInfo = nullptr;
     ed.ppszText = &theOutline.currentNode->core.pszTree;
-    ed.cbText = static_cast<ULONG>(std::strlen(theOutline.currentNode->core.pszTree ? theOutline.currentNode->core.pszTree : "") + 1);
+    ed.cbText = static_cast<ULONG>(
+        std::strlen(theOutline.currentNode->core.pszTree ? theOutline.currentNode->core.pszTree : "") + 1);
     ed.id = CONTAINER_ID;
     WinSendMsg(theDocument.container, CM_OPENEDIT, MPFROMP(&ed), nullptr);
 }
@@ -244,7 +246,8 @@ void initMenu(USHORT submenu, HWND shown)
     }
     case CMD_VIEW_MENU:
         WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_ICON),
-                   MPFROMP(theDocument.rootNode && (theDocument.rootNode->flags & NF_SHOW_ICONS) ? "Hide ~Icons " : "Show ~Icons "));
+                   MPFROMP(theDocument.rootNode && (theDocument.rootNode->flags & NF_SHOW_ICONS) ? "Hide ~Icons "
+                                                                                                 : "Show ~Icons "));
         break;
     default:
         break;
@@ -367,16 +370,34 @@ void ShowRootInTitle()
 {
     if (!theDocument.rootNode)
         return;
-    std::string title = std::string("PM Tessary - ") + (theDocument.rootNode->core.pszTree ? theDocument.rootNode->core.pszTree : "");
+    std::string title =
+        std::string("PM Tessary - ") + (theDocument.rootNode->core.pszTree ? theDocument.rootNode->core.pszTree : "");
     WinSetWindowText(mainWindow.mainFrame, title.c_str());
+}
+
+DocumentHeader OutlineDocumentHeader()
+{
+    auto placement = [](HWND frame) {
+        NodeInfo scratch{};
+        scratch.viewWindow = frame;
+        StoreViewPlacement(&scratch);
+        return scratch.placement;
+    };
+    DocumentHeader header;
+    header.mainPlacement = placement(mainWindow.mainFrame);
+    header.outlinePlacement = placement(theOutline.outlineFrame);
+    header.outlineFont = theDocument.rootNode->info->font;
+    header.outlinePointSize = theDocument.rootNode->info->pointSize;
+    return header;
 }
 
 MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_CREATE: {
-        theDocument.container = WinCreateWindow(hwnd, WC_CONTAINER, nullptr, WS_VISIBLE | CCS_EXTENDSEL | CCS_AUTOPOSITION, 0,
-                                        0, 0, 0, hwnd, HWND_TOP, CONTAINER_ID, nullptr, nullptr);
+        theDocument.container =
+            WinCreateWindow(hwnd, WC_CONTAINER, nullptr, WS_VISIBLE | CCS_EXTENDSEL | CCS_AUTOPOSITION, 0, 0, 0, 0,
+                            hwnd, HWND_TOP, CONTAINER_ID, nullptr, nullptr);
         CNRINFO info{};
         info.cb = sizeof info;
         static char title[] = "My ConTainer";

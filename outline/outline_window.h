@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/pmwin.h"
+#include "storage/document_format.h"
 
 struct NodeRecord;
 
@@ -23,3 +24,6 @@ MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void SetOutlineView(ULONG windowAttributes);
 void ApplyOutlineFont();
 void ShowRootInTitle();
+// The header a document file begins with, as the windows stand now: the main window's and
+// the outline's placements and the outline's font (kept in the root, which must be there).
+DocumentHeader OutlineDocumentHeader();

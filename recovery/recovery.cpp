@@ -83,8 +83,8 @@ void warnCopies(APIRET rc)
     if (s.warnedCopies)
         return;
     s.warnedCopies = true;
-    ShowFileError(mainWindow.mainClient, "Recovery copies of the document cannot be written.", RecoveryFolder().c_str(), rc,
-                  "The document itself is not affected: save it to keep your changes.");
+    ShowFileError(mainWindow.mainClient, "Recovery copies of the document cannot be written.", RecoveryFolder().c_str(),
+                  rc, "The document itself is not affected: save it to keep your changes.");
 }
 
 void writeCopy()
@@ -208,8 +208,8 @@ void warnBackups(const std::string& folder, APIRET rc)
     if (s.warnedBackups)
         return;
     s.warnedBackups = true;
-    ShowFileError(mainWindow.mainClient, "The previous version of the document cannot be kept as a backup.", folder.c_str(),
-                  rc, "The save goes on without it.");
+    ShowFileError(mainWindow.mainClient, "The previous version of the document cannot be kept as a backup.",
+                  folder.c_str(), rc, "The save goes on without it.");
 }
 
 // "notes 2026-12-20 11.42.50.TSY": the name and the time the version was written.

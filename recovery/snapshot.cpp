@@ -11,7 +11,6 @@
 #include "storage/document_format.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 #include "storage/view_protocol.h"
 
@@ -20,14 +19,6 @@ namespace {
 // Below this many nodes one thread is quicker than starting others.
 constexpr size_t kNodesPerThread = 8192;
 constexpr unsigned kMostThreads = 4;
-
-SWP framePlacement(HWND frame)
-{
-    NodeInfo scratch{};
-    scratch.viewWindow = frame;
-    StoreViewPlacement(&scratch);
-    return scratch.placement;
-}
 
 // A run of records, or a node with an open view, whose record the calling thread makes.
 struct Piece {
@@ -111,12 +102,7 @@ bool EncodeDocumentSnapshot(std::vector<std::vector<uint8_t>>& pieces, size_t si
     try {
         std::vector<uint8_t> head;
         ByteWriter writer(head);
-        DocumentHeader header;
-        header.mainPlacement = framePlacement(mainWindow.mainFrame);
-        header.outlinePlacement = framePlacement(theOutline.outlineFrame);
-        header.outlineFont = theDocument.rootNode->info->font;
-        header.outlinePointSize = theDocument.rootNode->info->pointSize;
-        WriteDocumentHeader(writer, header);
+        WriteDocumentHeader(writer, OutlineDocumentHeader());
         if (!writer.ok())
             return false;
         pieces.push_back(std::move(head));
@@ -126,8 +112,8 @@ bool EncodeDocumentSnapshot(std::vector<std::vector<uint8_t>>& pieces, size_t si
         // The whole outline in pre-order from the container in one call.
         const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
         std::vector<CNRTREEENTRY> tree(count);
-        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))) !=
-            count)
+        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()),
+                                  MPFROMLONG(count))) != count)
             return false;
 
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());

@@ -194,7 +194,8 @@ void openHit(ULONG index)
     for (NodeRecord* p = ParentOf(node); p; p = ParentOf(p))
         if (!(p->core.flRecordAttr & CRA_EXPANDED))
             send(theDocument.container, CM_EXPANDTREE, MPFROMP(&p->core));
-    send(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    send(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+         MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
     theOutline.currentNode = node;  // as the outline's own selection makes it
     StatisticsNodeChanged(node);
     if (h.place == HitPlace::Name) {

@@ -195,8 +195,9 @@ namespace {
 
 NodeRecord* query(NodeRecord* node, USHORT cmd)
 {
-    return static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr), MPFROM2SHORT(cmd, CMA_ITEMORDER))));
+    return static_cast<NodeRecord*>(
+        PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr),
+                               MPFROM2SHORT(cmd, CMA_ITEMORDER))));
 }
 
 }  // namespace
@@ -206,7 +207,8 @@ BOOL NodeInOutline(const NodeRecord* node)
     if (!node || !theDocument.container)
         return FALSE;
     PRECORDCORE rec = const_cast<PRECORDCORE>(&node->core);
-    return LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) ? TRUE : FALSE;
+    return LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) ? TRUE
+                                                                                                            : FALSE;
 }
 
 NodeRecord* FirstChild(NodeRecord* node)

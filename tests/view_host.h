@@ -27,7 +27,8 @@ inline HWND MakeViewHost(LONG cx, LONG cy)
         registered = WinRegisterClass(1, "TestViewHost", ViewHostProc, 0, 0) != FALSE;
     mainWindow.hab = 1;
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestViewHost", "Main", 0, NULLHANDLE, 256, &mainWindow.mainClient);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestViewHost", "Main", 0, NULLHANDLE, 256, &mainWindow.mainClient);
     if (!frame)
         return NULLHANDLE;
     WinSetWindowPos(frame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
@@ -42,8 +43,8 @@ inline HWND OpenView(NodeRecord* node, PCSZ viewClass, ULONG resource)
     ULONG flags =
         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE;
     HWND client = NULLHANDLE;
-    HWND frame =
-        WinCreateStdWindow(mainWindow.mainClient, 0, &flags, viewClass, node->core.pszTree, 0, NULLHANDLE, resource, &client);
+    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, viewClass, node->core.pszTree, 0, NULLHANDLE,
+                                    resource, &client);
     if (!frame)
         return NULLHANDLE;
     node->info->viewWindow = frame;

@@ -62,8 +62,8 @@ PM_FUZZ_HARNESS(table_view)
 
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(kind), "Table", 0, NULLHANDLE, kind,
-                                    &client);
+    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(kind), "Table", 0, NULLHANDLE,
+                                    kind, &client);
     if (!PM_CHECK(frame, "no view frame")) {
         std::free(info.content);
         return;

@@ -22,7 +22,8 @@ protected:
     // The entry the outline's commands work on, as a click makes it.
     void choose(NodeRecord* node)
     {
-        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(FALSE, CRA_SELECTED));
+        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+                   MPFROM2SHORT(FALSE, CRA_SELECTED));
         select(node);
         ASSERT_EQ(theOutline.currentNode, node);
     }

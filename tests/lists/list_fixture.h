@@ -213,7 +213,9 @@ protected:
 
     static ATOM formatOf(ULONG kind)
     {
-        return kind == KIND_ADDRESS_BOOK ? clipboardFormats.atomAddr : kind == KIND_TODO_LIST ? clipboardFormats.atomToDo : clipboardFormats.atomLst2;
+        return kind == KIND_ADDRESS_BOOK ? clipboardFormats.atomAddr
+               : kind == KIND_TODO_LIST  ? clipboardFormats.atomToDo
+                                         : clipboardFormats.atomLst2;
     }
 
     static std::string clipboardRow(ULONG kind)

@@ -258,7 +258,8 @@ TEST_F(OutlineClipboard, PasteAtAPlaceThatIsNotThere)
     copy(one);
     const std::vector<uint8_t> block = ClipboardTree();
     const ULONG records = RecordCount();
-    EXPECT_EQ(PasteSubtree(theDocument.container, block.data(), static_cast<ULONG>(block.size()), root, &inner->core), 0);
+    EXPECT_EQ(PasteSubtree(theDocument.container, block.data(), static_cast<ULONG>(block.size()), root, &inner->core),
+              0);
     EXPECT_EQ(RecordCount(), records);
     EXPECT_EQ(pmtest::alarmCount(), 1);
     EXPECT_TRUE(boxes.empty());
@@ -327,8 +328,8 @@ TEST_F(OutlineClipboard, MalformedBlocksAreRefusedWhole)
         // An exact-size copy, so that reading one byte past it is reading memory not ours.
         std::vector<uint8_t> exact(c.block);
         size_t pasted = 99;
-        EXPECT_EQ(PasteSubtree(theDocument.container, exact.data(), static_cast<ULONG>(exact.size()), root, RECORD_FIRST(),
-                               &pasted),
+        EXPECT_EQ(PasteSubtree(theDocument.container, exact.data(), static_cast<ULONG>(exact.size()), root,
+                               RECORD_FIRST(), &pasted),
                   c.accepted ? 1 : 0)
             << c.what;
         if (c.accepted) {

@@ -198,9 +198,10 @@ inline std::string Describe(NodeRecord* top)
 inline std::vector<std::string> ChildNames(NodeRecord* node)
 {
     std::vector<std::string> names;
-    NodeRecord* c = node ? FirstChild(node)
-                         : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-                               theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    NodeRecord* c = node
+                        ? FirstChild(node)
+                        : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+                              theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
     for (; c; c = NextSibling(c))
         names.push_back(c->core.pszTree ? c->core.pszTree : "");
     return names;

@@ -181,7 +181,8 @@ TEST_F(PageTest, MessagesBeforeTheLoadDoNothing)
 {
     ULONG flags = FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE;
     HWND page = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, PAGE_CLASS, "x", 0, NULLHANDLE, PAGE_RESOURCE_ID, &page);
+    HWND frame =
+        WinCreateStdWindow(mainWindow.mainClient, 0, &flags, PAGE_CLASS, "x", 0, NULLHANDLE, PAGE_RESOURCE_ID, &page);
     ASSERT_NE(page, NULLHANDLE);
     EXPECT_EQ(WinQueryWindowPtr(page, QWL_USER), nullptr);
     WinSetWindowPos(frame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
