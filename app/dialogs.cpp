@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "app/app_state.h"
-#include "outline/node.h"
 #include "platform/pmdlg.h"
+#include "storage/node.h"
+#include "storage/view_protocol.h"
 
 std::string StampText(const CDATE& date, const CTIME& time)
 {
@@ -26,21 +27,41 @@ void setField(HWND dialog, ULONG id, const std::string& text)
     WinSetWindowText(WinWindowFromID(dialog, id), text.c_str());
 }
 
-}  // namespace
-
-void StatisticsNodeChanged(NodeRecord* node)
+void showChanged(NodeRecord* node)
 {
     if (node && node == g_shownNode && app.statsDialog)
         WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(node), nullptr);
 }
 
-void StatisticsNodeGone(NodeRecord* node)
+void showGone(NodeRecord* node)
 {
     if (!node || node != g_shownNode)
         return;
     g_shownNode = nullptr;
     for (ULONG id = 1003; id <= 1007; ++id)
         setField(app.statsDialog, id, "--------------------");
+}
+
+void showNode(NodeRecord* node)
+{
+    WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(node), nullptr);
+}
+
+void showWindow(BOOL shown)
+{
+    WinShowWindow(app.statsDialog, shown);
+}
+
+}  // namespace
+
+StatisticsListener StatisticsWindowListener()
+{
+    StatisticsListener listener;
+    listener.show = showNode;
+    listener.changed = showChanged;
+    listener.gone = showGone;
+    listener.showWindow = showWindow;
+    return listener;
 }
 
 MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -8,8 +8,8 @@
 
 #include "app/app_state.h"
 #include "app/dialogs.h"
+#include "document/document.h"
 #include "export/export_command.h"
-#include "outline/node.h"
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
@@ -18,7 +18,10 @@
 #include "recovery/recovery.h"
 #include "resources/main_resources.h"
 #include "search/find_window.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 
@@ -42,7 +45,7 @@ PSZ g_documentFilters[] = {g_documentFilter, nullptr};
 // answers the chosen path, or "" when cancelled.
 std::string chooseFile(HWND owner, const char* title, const std::string& initial)
 {
-    FILEDLG* fd = app.fileDialog;
+    FILEDLG* fd = mainWindow.fileDialog;
     static char titleBuffer[32];
     std::strncpy(titleBuffer, title, sizeof titleBuffer - 1);
     fd->pszTitle = titleBuffer;
@@ -68,111 +71,47 @@ std::string withDocumentExtension(std::string path)
     return path + "TSY";
 }
 
-void saveAs(HWND hwnd)
-{
-    std::string path = "*.TSY";
-    for (;;) {
-        path = chooseFile(hwnd, "Save as", path);
-        if (path.empty())
-            return;
-        path = withDocumentExtension(path);
-        // Another file of that name is replaced only when the user says so; No goes back.
-        if (path == app.documentFileName || AskReplaceFile(hwnd, path.c_str()))
-            break;
-    }
-    if (path == app.documentFileName && !RecoveryConfirmSave(hwnd, path.c_str()))
-        return;
-    RecoveryBeforeSave(path.c_str());
-    if (SaveDocument(hwnd, path.c_str())) {
-        app.documentModified = FALSE;
-        RecoveryDocumentSaved(path.c_str());
-    }
-}
-
-void save(HWND hwnd)
-{
-    if (app.documentFileName.empty()) {
-        WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(CMD_SAVE_AS), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return;
-    }
-    std::string name = app.documentFileName;
-    // Someone else's version on disk is not written over unasked; No leaves the document modified.
-    if (!RecoveryConfirmSave(hwnd, name.c_str()))
-        return;
-    RecoveryBeforeSave(name.c_str());
-    if (SaveDocument(hwnd, name.c_str())) {
-        app.documentModified = FALSE;
-        RecoveryDocumentSaved(name.c_str());
-    }
-}
-
 void open(HWND hwnd)
 {
-    // The dialog record is shared: Yes in the question below may run Save as on it.
+    // The dialog record is shared: Yes in the close question may run Save as on it.
     std::string path = chooseFile(hwnd, "Open", "*.TSY");
-    if (path.empty())
-        return;
-    // A file that cannot be a document is refused while the present one is still there.
-    if (!CheckDocumentFile(app.outlineClient, path.c_str()))
-        return;
-    // Another running copy's document is opened only when the user says so.
-    if (!RecoveryClaimDocument(hwnd, path.c_str()))
-        return;
-    if (!QueryCloseDocument()) {
-        RecoveryDropClaim(path.c_str());
-        return;
-    }
-    RecoveryDocumentClosed(path.c_str());
-    app.documentModified = FALSE;
-    app.outlineEditing = FALSE;
-    if (!OpenDocument(app.outlineClient, path.c_str()))
-        NewDocument();  // never without a document, and never one that names the refused file
-    else
-        RecoveryDocumentOpened(path.c_str());
+    if (!path.empty())
+        OpenDocumentFile(hwnd, path.c_str());
 }
 
 void toggleStatistics()
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return;
-    if (app.rootNode->flags & NF_SHOW_STATS) {
+    if (theDocument.rootNode->flags & NF_SHOW_STATS) {
         WinShowWindow(app.statsDialog, FALSE);
-        app.rootNode->flags &= ~NF_SHOW_STATS;
+        theDocument.rootNode->flags &= ~NF_SHOW_STATS;
     } else {
         WinShowWindow(app.statsDialog, TRUE);
-        app.rootNode->flags |= NF_SHOW_STATS;
+        theDocument.rootNode->flags |= NF_SHOW_STATS;
     }
 }
 
 void help(ULONG message)
 {
-    if (app.helpInstance)
-        WinSendMsg(app.helpInstance, message, nullptr, nullptr);
+    if (mainWindow.helpInstance)
+        WinSendMsg(mainWindow.helpInstance, message, nullptr, nullptr);
 }
 
 }  // namespace
 
-void NewDocument()
+std::string ChooseSavePath(HWND owner)
 {
-    if (!QueryCloseDocument())
-        return;
-    RecoveryDocumentClosed();
-    NodeRecord* root = CreateNode(nullptr, KIND_ROOT, TRUE, TRUE);
-    if (!root) {
-        ShowError(app.mainClient, "Not enough memory for a new document.");
-        return;
+    std::string path = "*.TSY";
+    for (;;) {
+        path = chooseFile(owner, "Save as", path);
+        if (path.empty())
+            return path;
+        path = withDocumentExtension(path);
+        // Another file of that name is replaced only when the user says so; No goes back.
+        if (path == theDocument.documentFileName || AskReplaceFile(owner, path.c_str()))
+            return path;
     }
-    root->info->entries = 1;
-    app.rootNode = root;
-    app.currentNode = root;
-    app.documentModified = FALSE;
-    app.outlineEditing = FALSE;
-    root->flags = NF_SHOW_ICONS;
-    SetOutlineView(CV_TREE | CV_ICON | CA_TREELINE);
-    WinShowWindow(app.statsDialog, FALSE);
-    app.documentFileName.clear();
-    WinSetWindowText(app.outlineFrame, "");
-    WinSetWindowText(app.mainFrame, "PM Tessary - ?");
 }
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -182,13 +121,13 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         MainClientCreate(hwnd);
         return nullptr;
     case WM_ACTIVATE:
-        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? app.mainFrame : NULLHANDLE);
+        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? mainWindow.mainFrame : NULLHANDLE);
         return nullptr;
     case WM_INITMENU:
-        SetActiveHelpWindow(app.mainFrame);
+        SetActiveHelpWindow(mainWindow.mainFrame);
         if (SHORT1FROMMP(mp1) == CMD_VIEW_MENU) {
-            HWND menu = WinWindowFromID(app.mainFrame, FID_MENU);
-            bool shown = app.rootNode && (app.rootNode->flags & NF_SHOW_STATS);
+            HWND menu = WinWindowFromID(mainWindow.mainFrame, FID_MENU);
+            bool shown = theDocument.rootNode && (theDocument.rootNode->flags & NF_SHOW_STATS);
             WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_STATISTICS),
                        MPFROMP(shown ? "Hide ~Statistics " : "Show ~Statistics "));
         }
@@ -202,10 +141,10 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             open(hwnd);
             break;
         case CMD_SAVE:
-            save(hwnd);
+            SaveDocumentCommand(hwnd);
             break;
         case CMD_SAVE_AS:
-            saveAs(hwnd);
+            SaveDocumentAsCommand(hwnd);
             break;
         case CMD_EXPORT_DOCUMENT:
             ExportDocumentCommand(hwnd);
@@ -252,8 +191,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             RecoveryTick();
         return nullptr;
     case UM_OFFER_RECOVERY:
-        if (RecoveryOffer(hwnd) < 0)
-            NewDocument();
+        OfferRecoveredDocument(hwnd);
         return nullptr;
     case WM_CLOSE:
         if (QueryCloseDocument())

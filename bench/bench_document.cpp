@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_program.h"
-#include "outline/node.h"
+#include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/pmtest.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ std::string makeDocument(int nodes)
 
 void open(const std::string& path)
 {
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     QueryCloseDocument();
-    OpenDocument(app.outlineClient, path.c_str());
+    OpenDocument(theOutline.outlineClient, path.c_str());
 }
 
 void BM_OpenDocument(benchmark::State& state)
@@ -49,7 +51,7 @@ void BM_CloseDocument(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         open(path);
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         state.ResumeTiming();
         QueryCloseDocument();
     }
@@ -62,7 +64,7 @@ void BM_SaveDocument(benchmark::State& state)
     open(path);
     std::string out = path + ".saved";
     for (auto _ : state)
-        SaveDocument(app.mainClient, out.c_str());
+        SaveDocument(mainWindow.mainClient, out.c_str());
     state.counters["ns_per_node"] =
         benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                                     benchmark::Counter::kInvert);

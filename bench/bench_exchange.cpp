@@ -13,15 +13,15 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "exchange/icalendar.h"
 #include "exchange/tables.h"
 #include "exchange/vcard.h"
 #include "lists/address_book.h"
 #include "lists/list_exchange.h"
-#include "outline/node.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ void BM_AddressBookExportCsvCommand(benchmark::State& state)
 
     FILEDLG dialog{};
     dialog.cbSize = sizeof dialog;
-    app.fileDialog = &dialog;
+    mainWindow.fileDialog = &dialog;
     char path[] = "/tmp/pmtessary-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd >= 0)
@@ -172,7 +172,7 @@ void BM_AddressBookExportCsvCommand(benchmark::State& state)
         WinSendMsg(view.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_EXPORT_CSV), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     pmtest::clearResponder();
     unlink(path);
-    app.fileDialog = nullptr;
+    mainWindow.fileDialog = nullptr;
 }
 BENCHMARK(BM_AddressBookExportCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -192,7 +192,7 @@ void BM_AddressBookImport100MBCsvCommand(benchmark::State& state)
     ensureMainWindow();
     FILEDLG dialog{};
     dialog.cbSize = sizeof dialog;
-    app.fileDialog = &dialog;
+    mainWindow.fileDialog = &dialog;
     pmtest::setResponder([&path](pmtest::ModalEvent& e) -> ULONG {
         if (e.kind == pmtest::ModalEvent::Kind::FileDialog) {
             std::strncpy(static_cast<FILEDLG*>(e.record)->szFullFile, path, CCHMAXPATH - 1);
@@ -213,7 +213,7 @@ void BM_AddressBookImport100MBCsvCommand(benchmark::State& state)
     }
     pmtest::clearResponder();
     unlink(path);
-    app.fileDialog = nullptr;
+    mainWindow.fileDialog = nullptr;
 }
 BENCHMARK(BM_AddressBookImport100MBCsvCommand)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -17,15 +17,15 @@
 #include <random>
 #include <string>
 
-#include "app/app_state.h"
 #include "lists/address_book.h"
 #include "lists/list_view.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
-#include "outline/node.h"
 #include "platform/container/container_widget.h"
 #include "platform/pmclip.h"
 #include "platform/pmtest.h"
+#include "storage/node.h"
+#include "storage/view_protocol.h"
 
 namespace {
 

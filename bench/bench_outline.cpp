@@ -21,12 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_program.h"
-#include "outline/node.h"
+#include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/container/container_widget.h"
 #include "platform/pmtest.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::string makeDocument(int nodes, bool tenAry)
 
 pm::CnrTreeView* outlineView()
 {
-    pm::ContainerWidget* w = pm::ContainerWidget::find(app.container);
+    pm::ContainerWidget* w = pm::ContainerWidget::find(theDocument.container);
     return w ? w->treeView() : nullptr;
 }
 
@@ -83,27 +84,27 @@ void settle()
 
 void openDocument(const std::string& path)
 {
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     QueryCloseDocument();
     settle();
-    OpenDocument(app.outlineClient, path.c_str());
+    OpenDocument(theOutline.outlineClient, path.c_str());
     settle();
-    WinSetFocus(HWND_DESKTOP, app.container);
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
     settle();
 }
 
 void select(NodeRecord* node)
 {
-    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+    WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
                MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
-    app.currentNode = node;
+    theOutline.currentNode = node;
     settle();
 }
 
 NodeRecord* lastChild(NodeRecord* parent)
 {
-    return static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(app.container, CM_QUERYRECORD, MPFROMP(&parent->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
+    return static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+        theDocument.container, CM_QUERYRECORD, MPFROMP(&parent->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
 }
 
 // A new page, last under the root and shown, made current: the one node that Name, Delete
@@ -150,7 +151,7 @@ void report(benchmark::State& state, std::vector<double> ms)
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
-    state.counters["rows"] = static_cast<double>(app.rootNode ? app.rootNode->info->entries : 0);
+    state.counters["rows"] = static_cast<double>(theDocument.rootNode ? theDocument.rootNode->info->entries : 0);
 }
 
 constexpr int kTimes = 20;
@@ -176,7 +177,7 @@ std::vector<double> run(Action action, int nodes, bool tenAry)
 {
     StartBenchProgram();
     openDocument(makeDocument(nodes, tenAry));
-    NodeRecord* root = app.rootNode;
+    NodeRecord* root = theDocument.rootNode;
     std::vector<double> ms;
     // Books: the root holds a tenth of the nodes. Ten-ary: every inner node has ten, so one of
     // the root's ten, open with its own ten.
@@ -234,9 +235,9 @@ std::vector<double> run(Action action, int nodes, bool tenAry)
         select(target);
         for (int i = 0; i < kTimes; ++i) {
             // From the other state, untimed.
-            WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&target->core), nullptr);
+            WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&target->core), nullptr);
             if (expand)
-                WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&target->core), nullptr);
+                WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&target->core), nullptr);
             settle();
             ms.push_back(key(AF_VIRTUALKEY, expand ? VK_RIGHT : VK_LEFT));
         }
@@ -277,11 +278,11 @@ void outlineOpen(benchmark::State& state, int nodes, bool tenAry)
     std::string path = makeDocument(nodes, tenAry);
     for (auto _ : state) {
         state.PauseTiming();
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         QueryCloseDocument();
         settle();
         state.ResumeTiming();
-        OpenDocument(app.outlineClient, path.c_str());
+        OpenDocument(theOutline.outlineClient, path.c_str());
         settle();
     }
     state.counters["ns_per_node"] =

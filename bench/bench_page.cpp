@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "outline/node.h"
 #include "page/page_window.h"
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
 #include "resources/resources.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ struct Page {
     void open()
     {
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_ACCELTABLE;
-        frame = WinCreateStdWindow(app.mainClient, 0, &flags, PAGE_CLASS, "Page", 0, NULLHANDLE, PAGE_RESOURCE_ID,
-                                   &client);
+        frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, PAGE_CLASS, "Page", 0, NULLHANDLE,
+                                   PAGE_RESOURCE_ID, &client);
         info.viewWindow = frame;
         // Sent rather than posted, so that only the load is timed, not the queue.
         WinSendMsg(frame, UM_LOAD_VIEW, MPFROMP(&node), nullptr);

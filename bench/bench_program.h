@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/application.h"
 #include "lists/list_view.h"
-#include "outline/node.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 // The program, started once as from the command line with no document; its message boxes
 // are answered with OK.
@@ -41,14 +42,14 @@ inline MRESULT BenchMainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 inline bool MakeBenchMainWindow(LONG cx, LONG cy)
 {
-    if (app.mainClient)
+    if (mainWindow.mainClient)
         return false;
-    app.hab = 1;
+    mainWindow.hab = 1;
     WinRegisterClass(1, "BenchMain", BenchMainClientProc, 0, 0);
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-    app.mainFrame =
-        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchMain", "Main", 0, NULLHANDLE, 256, &app.mainClient);
-    WinSetWindowPos(app.mainFrame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    mainWindow.mainFrame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchMain", "Main", 0, NULLHANDLE, 256, &mainWindow.mainClient);
+    WinSetWindowPos(mainWindow.mainFrame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     return true;
 }
 
@@ -161,7 +162,7 @@ struct BenchTableView {
     {
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN |
                       FCF_ACCELTABLE;
-        HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node.kind), "Table", 0,
+        HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(node.kind), "Table", 0,
                                         NULLHANDLE, node.kind, &client);
         info.viewWindow = frame;
         WinSetWindowPos(frame, HWND_TOP, 0, 0, 900, 700, SWP_MOVE | SWP_SIZE | SWP_SHOW);

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_program.h"
-#include "outline/node.h"
+#include "document/document.h"
+#include "outline/outline_window.h"
 #include "recovery/recovery.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 
 namespace {
 
@@ -26,12 +28,12 @@ void openChanged(int nodes)
     StartBenchProgram();
     static int opened = 0;
     if (opened != nodes) {
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         QueryCloseDocument();
-        OpenDocument(app.outlineClient, makeDocument(nodes).c_str());
+        OpenDocument(theOutline.outlineClient, makeDocument(nodes).c_str());
         opened = nodes;
     }
-    app.documentModified = TRUE;  // a change not yet saved: the copy is due
+    theDocument.documentModified = TRUE;  // a change not yet saved: the copy is due
 }
 
 // The UI thread's share: the snapshot and the hand-over; the writing is waited for outside
@@ -65,7 +67,7 @@ void BM_SaveSameDocument(benchmark::State& state)
     openChanged(static_cast<int>(state.range(0)));
     const std::string out = makeDocument(static_cast<int>(state.range(0))) + ".saved";
     for (auto _ : state)
-        SaveDocument(app.mainClient, out.c_str());
+        SaveDocument(mainWindow.mainClient, out.c_str());
 }
 
 BENCHMARK(BM_RecoveryCopyUiThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -86,7 +88,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     StopApplication();
     return 0;
 }

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_program.h"
-#include "outline/node.h"
+#include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/pmtest.h"
 #include "search/document_search.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ void openDocument(int nodes)
     StartBenchProgram();
     if (openedNodes == nodes)
         return;
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     QueryCloseDocument();
-    OpenDocument(app.outlineClient, makeDocument(nodes).c_str());
+    OpenDocument(theOutline.outlineClient, makeDocument(nodes).c_str());
     openedNodes = nodes;
 }
 
@@ -73,10 +74,10 @@ void openTable(int rows)
     StartBenchProgram();
     if (openedNodes == -rows)
         return;
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     QueryCloseDocument();
-    OpenDocument(app.outlineClient, makeDocument(10).c_str());
-    NodeRecord* book = CreateNode(app.rootNode, KIND_ADDRESS_BOOK, TRUE, TRUE);
+    OpenDocument(theOutline.outlineClient, makeDocument(10).c_str());
+    NodeRecord* book = CreateNode(theDocument.rootNode, KIND_ADDRESS_BOOK, TRUE, TRUE);
     std::string bytes;
     for (int r = 0; r < rows; ++r) {
         std::string notes = r % 10 == 0 ? "call the boiler man" : "nothing to note here";
@@ -147,7 +148,7 @@ void BM_ByteSearchDocument(benchmark::State& state)
     for (auto _ : state) {
         size_t found = 0;
         bytes = 0;
-        std::vector<NodeRecord*> stack = {app.rootNode};
+        std::vector<NodeRecord*> stack = {theDocument.rootNode};
         while (!stack.empty()) {
             NodeRecord* node = stack.back();
             stack.pop_back();
@@ -178,7 +179,7 @@ void BM_ByteSearchTable(benchmark::State& state)
     const char* word = wordOf(state.range(1));
     const size_t n = std::strlen(word);
     NodeRecord* book = nullptr;
-    for (NodeRecord* c = FirstChild(app.rootNode); c; c = NextSibling(c))
+    for (NodeRecord* c = FirstChild(theDocument.rootNode); c; c = NextSibling(c))
         if (c->kind == KIND_ADDRESS_BOOK)
             book = c;
     for (auto _ : state) {

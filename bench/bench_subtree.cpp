@@ -31,7 +31,7 @@ NodeRecord* buildTree(NodeRecord* under, int n)
         NodeRecord* parent = i == 0 ? under : nodes[static_cast<size_t>((i - 1) / 10)];
         NodeRecord* node = CreateNode(nullptr, KIND_PAGE, FALSE, FALSE);
         RECORDINSERT ri{sizeof ri, RECORD_END(), parent ? &parent->core : nullptr, TRUE, CMA_TOP, 1};
-        WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
+        WinSendMsg(theDocument.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri));
         const std::string name = "Node " + std::to_string(i);
         SetNodeNameBytes(node, name.data(), name.size());
         if (i % 2) {
@@ -59,8 +59,8 @@ void Copy(benchmark::State& state)
 {
     outlinetest::Outline outline;
     outlinetest::Open(outline);
-    app.rootNode = Add(nullptr, {KIND_ROOT, "Root"});
-    app.currentNode = buildTree(app.rootNode, static_cast<int>(state.range(0)));
+    theDocument.rootNode = Add(nullptr, {KIND_ROOT, "Root"});
+    theOutline.currentNode = buildTree(theDocument.rootNode, static_cast<int>(state.range(0)));
     for (auto _ : state)
         OutlineCopy(FALSE);
     perNode(state);
@@ -72,11 +72,11 @@ void Paste(benchmark::State& state)
 {
     outlinetest::Outline outline;
     outlinetest::Open(outline);
-    app.rootNode = Add(nullptr, {KIND_ROOT, "Root"});
-    app.currentNode = buildTree(app.rootNode, static_cast<int>(state.range(0)));
+    theDocument.rootNode = Add(nullptr, {KIND_ROOT, "Root"});
+    theOutline.currentNode = buildTree(theDocument.rootNode, static_cast<int>(state.range(0)));
     OutlineCopy(FALSE);
     NodeRecord* target = Add(nullptr, {KIND_BOOK, "Target"});
-    app.currentNode = target;
+    theOutline.currentNode = target;
     for (auto _ : state) {
         OutlinePaste(FALSE);
         state.PauseTiming();

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/bench_main.h"
 #include "bench/bench_program.h"
-#include "outline/node.h"
+#include "document/document.h"
+#include "outline/outline_window.h"
 #include "platform/container/container_widget.h"
 #include "platform/pmtest.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string makeDocument(int nodes, int subtree)
 void settle()
 {
     pmtest::processEvents();
-    if (pm::ContainerWidget* w = pm::ContainerWidget::find(app.container))
+    if (pm::ContainerWidget* w = pm::ContainerWidget::find(theDocument.container))
         if (pm::CnrTreeView* v = w->treeView()) {
             benchmark::DoNotOptimize(v->visualRect(v->currentIndex()));
             benchmark::DoNotOptimize(v->header()->sectionSize(0));
@@ -61,9 +62,9 @@ void settle()
 
 void select(NodeRecord* node)
 {
-    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+    WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
                MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
-    app.currentNode = node;
+    theOutline.currentNode = node;
     settle();
 }
 
@@ -91,18 +92,19 @@ void deleteUndoRedo(benchmark::State& state)
     const std::string path = makeDocument(nodes, subtree);
     std::vector<double> del, undo, redo;
     for (auto _ : state) {
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         QueryCloseDocument();
-        OpenDocument(app.outlineClient, path.c_str());
+        OpenDocument(theOutline.outlineClient, path.c_str());
         settle();
-        WinSetFocus(HWND_DESKTOP, app.container);
-        NodeRecord* root = app.rootNode;
+        WinSetFocus(HWND_DESKTOP, theDocument.container);
+        NodeRecord* root = theDocument.rootNode;
         NodeRecord* target = FirstChild(root);
         if (subtree == 1) {
             select(root);
             pmtest::pressKey(AF_CHAR | AF_ALT, 'p');
-            target = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-                app.container, CM_QUERYRECORD, MPFROMP(&root->core), MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
+            target = static_cast<NodeRecord*>(
+                PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(&root->core),
+                                       MPFROM2SHORT(CMA_LASTCHILD, CMA_ITEMORDER))));
         }
         select(target);
         del.push_back(key(AF_VIRTUALKEY, VK_DELETE));
@@ -110,7 +112,7 @@ void deleteUndoRedo(benchmark::State& state)
             undo.push_back(key(AF_CHAR | AF_CONTROL, 'z'));
             redo.push_back(key(AF_CHAR | AF_CONTROL, 'y'));
         }
-        state.counters["rows"] = static_cast<double>(app.rootNode->info->entries);
+        state.counters["rows"] = static_cast<double>(theDocument.rootNode->info->entries);
     }
     report(state, "delete", del);
     report(state, "undo", undo);

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include "export/document_export.h"
-#include "outline/node.h"
 #include "platform/pmdos.h"
 #include "platform/pmtext.h"
 #include "storage/document_format.h"
+#include "storage/node.h"
 #include "storage/whole_file.h"
 
 #ifndef PM_VERSION
@@ -171,22 +171,19 @@ std::string readDocument(const std::vector<uint8_t>& data, bool& refused, size_t
     case HEADER_OK:
         break;
     }
-    for (;;) {
-        NodeFields f;
-        DocumentRecordPlace place;
-        RecordStatus status = reader.Next(f, place);
-        if (status == NODE_RECORD_END)
-            break;
-        if (status == NODE_RECORD_DAMAGED) {
-            // The depth check comes after a whole record, so its fields are there to name it.
-            if (reader.damage() == DAMAGE_DEPTH) {
-                ByteReader again(data.data() + reader.damageOffset(), data.size() - reader.damageOffset());
-                ReadNodeFileRecord(again, f);
-            }
-            count = reader.recordsRead();
-            return damageText(reader, f);
+    NodeFields f;
+    const RecordStatus status = reader.ForEach(f, [&](const NodeFields& record, const DocumentRecordPlace&) {
+        each(record);
+        return true;
+    });
+    if (status == NODE_RECORD_DAMAGED) {
+        // The depth check comes after a whole record, so its fields are there to name it.
+        if (reader.damage() == DAMAGE_DEPTH) {
+            ByteReader again(data.data() + reader.damageOffset(), data.size() - reader.damageOffset());
+            ReadNodeFileRecord(again, f);
         }
-        each(f);
+        count = reader.recordsRead();
+        return damageText(reader, f);
     }
     count = reader.recordsRead();
     if (count == 0)

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "lists/table_kinds.h"
-#include "outline/node.h"
 #include "platform/pmtext.h"
 #include "storage/byte_io.h"
+#include "storage/node.h"
 
 namespace {
 

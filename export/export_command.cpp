@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "outline/node.h"
+#include "outline/outline_window.h"
 #include "platform/pmcnr.h"
-#include "platform/pmsys.h"
 #include "platform/pmstddlg.h"
+#include "platform/pmsys.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 
 namespace {
@@ -21,7 +24,7 @@ PSZ g_filters[] = {g_markdownFilter, g_htmlFilter, nullptr};
 
 std::string chooseFile(HWND owner, const std::string& initial)
 {
-    FILEDLG* fd = app.fileDialog;
+    FILEDLG* fd = mainWindow.fileDialog;
     if (!fd) {
         WinAlarm(HWND_DESKTOP, WA_NOTE);
         return std::string();
@@ -94,13 +97,13 @@ std::string WithExportExtension(std::string path)
 
 void ExportDocumentCommand(HWND owner)
 {
-    if (!app.container || !app.rootNode)
+    if (!theDocument.container || !theDocument.rootNode)
         return;
-    NodeRecord* top = app.currentNode;
-    const bool whole = !top || top == app.rootNode;
+    NodeRecord* top = theOutline.currentNode;
+    const bool whole = !top || top == theDocument.rootNode;
     if (whole)
         top = static_cast<NodeRecord*>(PVOIDFROMMR(
-            WinSendMsg(app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+            WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
     if (!top)
         return;
 
@@ -111,7 +114,8 @@ void ExportDocumentCommand(HWND owner)
             return;
         path = WithExportExtension(path);
         // Written over, the document's own file would be gone.
-        if (!app.documentFileName.empty() && SameExistingFile(path.c_str(), app.documentFileName.c_str())) {
+        if (!theDocument.documentFileName.empty() &&
+            SameExistingFile(path.c_str(), theDocument.documentFileName.c_str())) {
             ShowFileError(owner, "This is the document's own file: choose another name for the export.",
                           path.c_str(), NO_ERROR);
             continue;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outline/node.h"
+#include "storage/node.h"
 
 namespace pmfuzz {
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/app_state.h"
 #include "app/application.h"
 #include "platform/pmdlg.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
 #include "resources/resources.h"
+#include "storage/document_state.h"
 
 namespace pmfuzz {
 
@@ -67,7 +67,7 @@ Program::Program()
 
 Program::~Program()
 {
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     StopApplication();
     pmtest::processEvents();
     pmtest::clearResponder();

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "lists/list_exchange.h"
+#include "storage/clipboard_formats.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
 
 ATOM format()
 {
-    return app.atomAddr;
+    return clipboardFormats.atomAddr;
 }
 
 const USHORT kRowCommands[] = {ADDR_CMD_CUT, ADDR_CMD_COPY, ADDR_CMD_DELETE, ADDR_CMD_BEGIN_EDIT};

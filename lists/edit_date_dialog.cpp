@@ -1,7 +1,7 @@
 #include "lists/edit_date_dialog.h"
 
-#include "outline/node.h"
 #include "platform/pmdlg.h"
+#include "storage/node.h"
 
 namespace {
 

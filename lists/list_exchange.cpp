@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "exchange/icalendar.h"
 #include "exchange/tables.h"
 #include "exchange/vcard.h"
 #include "platform/pmdos.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtext.h"
+#include "storage/messages.h"
+#include "storage/program_windows.h"
 #include "storage/whole_file.h"
 
 namespace {
@@ -181,7 +182,7 @@ bool encodeList(const ListKind& kind, const std::vector<ListEntry>& rows, std::v
 
 std::string askFile(HWND view, Format format, bool exporting, const std::string& initial)
 {
-    FILEDLG* fd = app.fileDialog;
+    FILEDLG* fd = mainWindow.fileDialog;
     if (!fd) {
         WinAlarm(HWND_DESKTOP, WA_NOTE);
         return std::string();

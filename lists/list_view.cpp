@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/font_choice.h"
 #include "lists/list_history.h"
 #include "lists/table_kinds.h"
+#include "outline/font_choice.h"
 #include "outline/outline_clipboard.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmhelp.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 const USHORT kLeftPaneId = CID_LEFTDVWND;
 const USHORT kRightPaneId = CID_RIGHTDVWND;
@@ -353,7 +356,7 @@ MRESULT StoreView(const ListKind& kind, HWND view)
     ci.cb = sizeof ci;
     if (send(info->viewControl, CM_QUERYCNRINFO, MPFROMP(&ci), MPFROMLONG(sizeof ci)))
         info->splitBar = ci.xVertSplitbar;
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     StatisticsNodeChanged(node);
     return MRFROMLONG(TRUE);
 }
@@ -645,8 +648,8 @@ MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM 
     case CN_REALLOCPSZ:
         return ReallocText(kind, view, info, static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2)));
     case CN_HELP:
-        if (app.helpInstance)
-            send(app.helpInstance, HM_DISPLAY_HELP, MPFROMLONG(kind.helpPanel), MPFROMLONG(HM_RESOURCEID));
+        if (mainWindow.helpInstance)
+            send(mainWindow.helpInstance, HM_DISPLAY_HELP, MPFROMLONG(kind.helpPanel), MPFROMLONG(HM_RESOURCEID));
         return MRFROMLONG(0);
     case CN_CONTEXTMENU:
         ContextMenu(kind, view, info, static_cast<PRECORDCORE>(PVOIDFROMMP(mp2)));
@@ -707,7 +710,7 @@ void MarkViewChanged(NodeInfo* info)
 {
     info->viewChanged = 1;
     info->contentKept = 0;
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
 }
 
 BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId)
@@ -727,7 +730,7 @@ BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT pan
 
 bool ListStillBound(HWND view, NodeRecord* node)
 {
-    return WinIsWindow(app.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
+    return WinIsWindow(mainWindow.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
 }
 
 RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step)

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <span>
 
-#include "outline/node.h"
+#include "lists/row_codec.h"
 #include "platform/pmcnr.h"
 #include "storage/byte_io.h"
-#include "lists/row_codec.h"
+#include "storage/node.h"
 
 // The container that fills a table view.
 constexpr ULONG LIST_CONTAINER_ID = 259;

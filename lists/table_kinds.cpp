@@ -5,7 +5,7 @@
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
-#include "outline/node.h"
+#include "storage/node.h"
 
 const ListKind* TableKindOf(ULONG nodeKind)
 {

@@ -6,11 +6,11 @@
 #include <new>
 #include <utility>
 
-#include "app/app_state.h"
-#include "lists/list_exchange.h"
 #include "lists/edit_date_dialog.h"
+#include "lists/list_exchange.h"
 #include "lists/list_history.h"
 #include "platform/pmdlg.h"
+#include "storage/clipboard_formats.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ void released(NodeRecord* node)
 
 ATOM format()
 {
-    return app.atomToDo;
+    return clipboardFormats.atomToDo;
 }
 
 const USHORT kRowCommands[] = {TODO_CMD_CUT,         TODO_CMD_COPY,         TODO_CMD_DELETE, TODO_CMD_ENTRY_DATE,

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "lists/list_exchange.h"
+#include "storage/clipboard_formats.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
 
 ATOM format()
 {
-    return app.atomLst2;
+    return clipboardFormats.atomLst2;
 }
 
 const USHORT kRowCommands[] = {LIST_CMD_CUT, LIST_CMD_COPY, LIST_CMD_DELETE, LIST_CMD_COLUMN_1, LIST_CMD_COLUMN_2};

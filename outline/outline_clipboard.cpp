@@ -3,12 +3,15 @@
 #include <cstring>
 #include <limits>
 
-#include "app/app_state.h"
-#include "outline/node.h"
 #include "outline/outline_commands.h"
 #include "outline/outline_undo.h"
+#include "outline/outline_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
 #include "storage/paste_subtree.h"
 #include "storage/transfer_format.h"
 #include "storage/tree_walk.h"
@@ -19,7 +22,7 @@ constexpr USHORT CMD_DELETE = OUTLINE_CMD_DELETE;
 
 void tellNoMemory()
 {
-    ShowError(app.outlineClient, "Could not get memory for clipboard.");
+    ShowError(theOutline.outlineClient, "Could not get memory for clipboard.");
 }
 
 // The finished buffer on the clipboard; false when memory or the clipboard cannot be had.
@@ -27,7 +30,7 @@ bool putOnClipboard(const TransferBuffer& buffer)
 {
     if (buffer.transferSize > std::numeric_limits<ULONG>::max())
         return false;
-    return PutClipboardBlock(app.outlineClient, app.atomTree, buffer.transferBlock,
+    return PutClipboardBlock(theOutline.outlineClient, clipboardFormats.atomTree, buffer.transferBlock,
                              static_cast<ULONG>(buffer.transferSize)) != FALSE;
 }
 
@@ -73,7 +76,7 @@ BOOL ClipboardHasFormat(HWND window, ULONG format)
 
 void OutlineCopy(BOOL cut)
 {
-    NodeRecord* node = app.currentNode;
+    NodeRecord* node = theOutline.currentNode;
     if (!node)
         return;
     TransferBuffer buffer;
@@ -91,50 +94,51 @@ void OutlineCopy(BOOL cut)
     if (!cut)
         return;
     // Delete refuses the root with the note alarm and removes nothing then.
-    const bool removes = node != app.rootNode;
-    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(CMD_DELETE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    const bool removes = node != theDocument.rootNode;
+    WinSendMsg(theOutline.outlineClient, WM_COMMAND, MPFROMSHORT(CMD_DELETE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     // Delete itself leaves the flag alone; a cut subtree must not be lost without a question.
     if (removes) {
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         MarkLatestRemovalAsCut(node);
     }
 }
 
 void OutlinePaste(BOOL after)
 {
-    if (!ClipboardHasFormat(app.outlineClient, app.atomTree))
+    if (!ClipboardHasFormat(theOutline.outlineClient, clipboardFormats.atomTree))
         return;
-    NodeRecord* parent = app.currentNode;
+    NodeRecord* parent = theOutline.currentNode;
     // With no current node, last at the top level: a node before the root would not be
     // saved, since saving walks from the root on.
-    PRECORDCORE order = app.currentNode ? RECORD_FIRST() : RECORD_END();
+    PRECORDCORE order = theOutline.currentNode ? RECORD_FIRST() : RECORD_END();
     if (after) {
         // Without a current node there is nothing to follow.
-        if (!app.currentNode)
+        if (!theOutline.currentNode)
             return;
-        parent = ParentOf(app.currentNode);
-        order = &app.currentNode->core;
+        parent = ParentOf(theOutline.currentNode);
+        order = &theOutline.currentNode->core;
     }
-    const HAB hab = WinQueryAnchorBlock(app.outlineClient);
+    const HAB hab = WinQueryAnchorBlock(theOutline.outlineClient);
     if (!WinOpenClipbrd(hab))
         return;
     const bool parentWasExpanded = parent && (parent->core.flRecordAttr & CRA_EXPANDED);
-    NodeRecord* follows = after ? app.currentNode : nullptr;
+    NodeRecord* follows = after ? theOutline.currentNode : nullptr;
     size_t pasted = 0;
     // Valid until the clipboard is closed, and exactly size bytes long.
-    const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, app.atomTree));
-    const ULONG size = PmQueryClipbrdDataSize(hab, app.atomTree);
+    const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, clipboardFormats.atomTree));
+    const ULONG size = PmQueryClipbrdDataSize(hab, clipboardFormats.atomTree);
     if (data)
-        PasteSubtree(app.container, data, size, parent, order, &pasted);
+        PasteSubtree(theDocument.container, data, size, parent, order, &pasted);
     WinCloseClipbrd(hab);
     // A pasted subtree must not vanish on quitting without a question.
     if (pasted == 0)
         return;
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     // The pasted subtree's top stands where the paste put it.
-    NodeRecord* top = follows ? NextSibling(follows)
-                      : parent ? FirstChild(parent)
-                               : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-                                     app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
+    NodeRecord* top =
+        follows  ? NextSibling(follows)
+        : parent ? FirstChild(parent)
+                 : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr,
+                                                                   MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
     RecordSubtreeInsertion(top, SubtreeVerb::Paste, parentWasExpanded, 0);
 }

@@ -1,5 +1,5 @@
 // The outline's clipboard commands: Cut (411), Copy (412), Paste (413) and Paste after (414)
-// move whole subtrees through the clipboard under the subtree format (app.atomTree).
+// move whole subtrees through the clipboard under the subtree format (clipboardFormats.atomTree).
 #pragma once
 
 #include "platform/pmwin.h"

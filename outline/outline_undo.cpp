@@ -7,9 +7,11 @@
 #include <new>
 #include <vector>
 
-#include "app/app_state.h"
 #include "outline/outline_window.h"
+#include "storage/document_state.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -17,8 +19,9 @@ undo::History g_history(kOutlineUndoSteps, kOutlineUndoBytes);
 
 NodeRecord* queryRecord(NodeRecord* node, USHORT cmd)
 {
-    return static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-        app.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr), MPFROM2SHORT(cmd, CMA_ITEMORDER))));
+    return static_cast<NodeRecord*>(
+        PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr),
+                               MPFROM2SHORT(cmd, CMA_ITEMORDER))));
 }
 
 bool isExpanded(const NodeRecord* node)
@@ -30,23 +33,23 @@ void setExpanded(NodeRecord* node, bool on)
 {
     if (!node || isExpanded(node) == on)
         return;
-    WinSendMsg(app.container, on ? CM_EXPANDTREE : CM_COLLAPSETREE, MPFROMP(&node->core), nullptr);
+    WinSendMsg(theDocument.container, on ? CM_EXPANDTREE : CM_COLLAPSETREE, MPFROMP(&node->core), nullptr);
 }
 
 // The current node follows the selection the container leaves.
 void currentFromSelection()
 {
-    app.currentNode = static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(app.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
+    theOutline.currentNode = static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(theDocument.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
 }
 
 void makeCurrent(NodeRecord* node)
 {
-    if (app.currentNode && app.currentNode != node && NodeInOutline(app.currentNode))
-        WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&app.currentNode->core),
+    if (theOutline.currentNode && theOutline.currentNode != node && NodeInOutline(theOutline.currentNode))
+        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&theOutline.currentNode->core),
                    MPFROM2SHORT(FALSE, CRA_SELECTED));
-    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
-    app.currentNode = node;
+    WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    theOutline.currentNode = node;
 }
 
 // A name as a menu item shows it: one line, a literal tilde, and short enough for a menu.
@@ -90,7 +93,7 @@ std::size_t nodeBytes(const NodeRecord* node)
 class SubtreeStep final : public undo::Step {
 public:
     SubtreeStep(SubtreeVerb verb, NodeRecord* top, bool in)
-        : verb_(verb), top_(top), in_(in), container_(app.container),
+        : verb_(verb), top_(top), in_(in), container_(theDocument.container),
           name_(menuName(top->core.pszTree))
     {
     }
@@ -146,19 +149,19 @@ public:
         parentExpandedIn_ = isExpanded(parent);
         WalkTree(top_, -1, WALK_CLOSE_VIEWS, nullptr);
         PRECORDCORE rec = &top_->core;
-        WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
+        WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
         in_ = false;
         // The parent as the change left it: closed when its last child went.
         if (first)
             parentExpandedOut_ = isExpanded(parent);
         else if (parent && FirstChild(parent))
             setExpanded(parent, parentExpandedOut_);
-        if (app.rootNode && app.rootNode->info) {
-            ULONG& entries = app.rootNode->info->entries;
+        if (theDocument.rootNode && theDocument.rootNode->info) {
+            ULONG& entries = theDocument.rootNode->info->entries;
             entries -= std::min(entries, countsOnRoot_);
         }
         currentFromSelection();
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         return true;
     }
 
@@ -175,23 +178,23 @@ public:
         for (size_t i = 1; i < held_.size(); ++i) {
             if (!InsertNode(container_, held_[i].node, held_[held_[i].parent].node, RECORD_END())) {
                 PRECORDCORE rec = &top_->core;
-                WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
+                WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
                 return false;
             }
         }
         // Deepest first: opening a node whose parents are still closed lays out nothing.
         for (size_t i = held_.size(); i-- > 0;)
             if (held_[i].expanded)
-                WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&held_[i].node->core), nullptr);
+                WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&held_[i].node->core), nullptr);
         in_ = true;
         setExpanded(parent_, parentExpandedIn_);
         held_.clear();
         held_.shrink_to_fit();
-        if (app.rootNode && app.rootNode->info)
-            app.rootNode->info->entries += countsOnRoot_;
+        if (theDocument.rootNode && theDocument.rootNode->info)
+            theDocument.rootNode->info->entries += countsOnRoot_;
         makeCurrent(top_);
         StatisticsNodeChanged(top_);
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         return true;
     }
 
@@ -228,7 +231,7 @@ private:
     void freeHeld()
     {
         // A container already gone freed the records itself.
-        if (!WinIsWindow(app.hab, container_))
+        if (!WinIsWindow(mainWindow.hab, container_))
             return;
         std::vector<PRECORDCORE> records;
         records.reserve(std::min<size_t>(held_.size(), 65535));
@@ -274,13 +277,13 @@ private:
             return false;
         node_->written = written_[which];
         PRECORDCORE rec = &node_->core;
-        WinSendMsg(app.container, CM_INVALIDATERECORD, MPFROMP(&rec), MPFROM2SHORT(1, 0));
+        WinSendMsg(theDocument.container, CM_INVALIDATERECORD, MPFROMP(&rec), MPFROM2SHORT(1, 0));
         if (node_->info && node_->info->viewWindow)
             WinSetWindowText(node_->info->viewWindow, node_->core.pszTree);
-        if (node_ == app.rootNode)
+        if (node_ == theDocument.rootNode)
             ShowRootInTitle();
         StatisticsNodeChanged(node_);
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         return true;
     }
 
@@ -300,11 +303,12 @@ public:
 private:
     static bool apply(bool shown)
     {
-        if (!app.rootNode)
+        if (!theDocument.rootNode)
             return false;
-        app.rootNode->flags = shown ? (app.rootNode->flags | NF_SHOW_ICONS) : (app.rootNode->flags & ~NF_SHOW_ICONS);
+        theDocument.rootNode->flags =
+            shown ? (theDocument.rootNode->flags | NF_SHOW_ICONS) : (theDocument.rootNode->flags & ~NF_SHOW_ICONS);
         SetOutlineView(CV_TREE | CA_TREELINE | (shown ? CV_ICON : CV_TEXT));
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         return true;
     }
     bool shown_;
@@ -318,8 +322,8 @@ public:
     {
         fonts_[0] = oldFont;
         points_[0] = oldPoints;
-        fonts_[1] = app.rootNode->info->font;
-        points_[1] = app.rootNode->info->pointSize;
+        fonts_[1] = theDocument.rootNode->info->font;
+        points_[1] = theDocument.rootNode->info->pointSize;
     }
     std::string name() const override { return "font"; }
     std::size_t bytes() const override { return sizeof(*this); }
@@ -329,10 +333,10 @@ public:
 private:
     bool apply(int which)
     {
-        if (!app.rootNode || !app.rootNode->info)
+        if (!theDocument.rootNode || !theDocument.rootNode->info)
             return false;
-        app.rootNode->info->font = fonts_[which];
-        app.rootNode->info->pointSize = points_[which];
+        theDocument.rootNode->info->font = fonts_[which];
+        theDocument.rootNode->info->pointSize = points_[which];
         ApplyOutlineFont();
         return true;
     }
@@ -388,7 +392,7 @@ std::string OutlineUndoMenuText(bool redo)
 
 BOOL RemoveSubtreeUndoably(NodeRecord* node, SubtreeVerb verb)
 {
-    if (!node || node == app.rootNode || !NodeInOutline(node))
+    if (!node || node == theDocument.rootNode || !NodeInOutline(node))
         return FALSE;
     std::unique_ptr<SubtreeStep> step;
     try {
@@ -403,15 +407,15 @@ BOOL RemoveSubtreeUndoably(NodeRecord* node, SubtreeVerb verb)
         step.reset();
         ClearOutlineHistory();
     }
-    if (app.rootNode && app.rootNode->info && app.rootNode->info->entries && step)
+    if (theDocument.rootNode && theDocument.rootNode->info && theDocument.rootNode->info->entries && step)
         step->countsOnRoot_ = 1;  // the root counts a Delete as one node, whatever its size
     if (!step || !step->takeOut(true)) {
         // Too big, or no memory to hold it: the subtree goes for good, as before Undo.
         WalkTree(node, -1, WALK_DESTROY, nullptr);
         currentFromSelection();
-        if (app.rootNode && app.rootNode->info && app.rootNode->info->entries)
-            --app.rootNode->info->entries;
-        app.documentModified = TRUE;
+        if (theDocument.rootNode && theDocument.rootNode->info && theDocument.rootNode->info->entries)
+            --theDocument.rootNode->info->entries;
+        theDocument.documentModified = TRUE;
         return TRUE;
     }
     SubtreeStep* kept = step.get();
@@ -458,10 +462,10 @@ void RecordRename(NodeRecord* node, const char* oldName, const NodeStamp& oldWri
 
 void RecordIconToggle()
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return;
     try {
-        record(std::make_unique<IconStep>((app.rootNode->flags & NF_SHOW_ICONS) != 0));
+        record(std::make_unique<IconStep>((theDocument.rootNode->flags & NF_SHOW_ICONS) != 0));
     } catch (const std::bad_alloc&) {
         ClearOutlineHistory();
     }
@@ -469,7 +473,7 @@ void RecordIconToggle()
 
 void RecordOutlineFont(const FATTRS& oldFont, SHORT oldPoints)
 {
-    if (!app.rootNode || !app.rootNode->info)
+    if (!theDocument.rootNode || !theDocument.rootNode->info)
         return;
     try {
         record(std::make_unique<FontStep>(oldFont, oldPoints));

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "outline/node.h"
+#include "storage/node.h"
 #include "undo/undo_history.h"
 
 // The history's bounds: the oldest steps leave first.

@@ -7,16 +7,21 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/font_choice.h"
-#include "outline/node.h"
+#include "outline/font_choice.h"
 #include "outline/outline_clipboard.h"
 #include "outline/outline_commands.h"
 #include "outline/outline_undo.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
+#include "storage/view_protocol.h"
+
+OutlineState theOutline;
 
 namespace {
 
@@ -43,8 +48,8 @@ void setMenuItemEnabled(HWND menu, USHORT id, bool enabled)
 
 void closeEdit()
 {
-    if (app.outlineEditing)
-        WinSendMsg(app.container, CM_CLOSEEDIT, nullptr, nullptr);
+    if (theOutline.outlineEditing)
+        WinSendMsg(theDocument.container, CM_CLOSEEDIT, nullptr, nullptr);
 }
 
 // Brings an open view to the top and shows it without activating it.
@@ -71,8 +76,8 @@ void openView(NodeRecord* node)
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON |
                   FCF_ACCELTABLE;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(node->kind), node->core.pszTree, 0,
-                                    NULLHANDLE, ViewResourceForKind(node->kind), &client);
+    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(node->kind), node->core.pszTree,
+                                    0, NULLHANDLE, ViewResourceForKind(node->kind), &client);
     if (!frame)
         return;
     node->info->viewWindow = frame;
@@ -83,17 +88,18 @@ void openView(NodeRecord* node)
 
 void chooseFont(HWND client)
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return;
     FATTRS chosen{};
     SHORT points = 0;
     // The dialog ran a loop of its own: the document may have changed meanwhile.
-    if (!AskFont(client, app.rootNode->info->font, app.rootNode->info->pointSize, &chosen, &points) || !app.rootNode)
+    if (!AskFont(client, theDocument.rootNode->info->font, theDocument.rootNode->info->pointSize, &chosen, &points) ||
+        !theDocument.rootNode)
         return;
-    const FATTRS oldFont = app.rootNode->info->font;
-    const SHORT oldPoints = app.rootNode->info->pointSize;
-    app.rootNode->info->font = chosen;
-    app.rootNode->info->pointSize = points;
+    const FATTRS oldFont = theDocument.rootNode->info->font;
+    const SHORT oldPoints = theDocument.rootNode->info->pointSize;
+    theDocument.rootNode->info->font = chosen;
+    theDocument.rootNode->info->pointSize = points;
     ApplyOutlineFont();
     if (std::memcmp(&oldFont, &chosen, sizeof chosen) != 0 || oldPoints != points)
         RecordOutlineFont(oldFont, oldPoints);
@@ -101,11 +107,11 @@ void chooseFont(HWND client)
 
 void toggleIcons()
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return;
-    app.rootNode->flags ^= NF_SHOW_ICONS;
-    SetOutlineView(CV_TREE | CA_TREELINE | ((app.rootNode->flags & NF_SHOW_ICONS) ? CV_ICON : CV_TEXT));
-    app.documentModified = TRUE;
+    theDocument.rootNode->flags ^= NF_SHOW_ICONS;
+    SetOutlineView(CV_TREE | CA_TREELINE | ((theDocument.rootNode->flags & NF_SHOW_ICONS) ? CV_ICON : CV_TEXT));
+    theDocument.documentModified = TRUE;
     RecordIconToggle();
 }
 
@@ -113,23 +119,23 @@ void toggleIcons()
 // A structural change is a change: quitting after a delete asks.
 void deleteCurrent()
 {
-    if (!app.currentNode || !app.rootNode)
+    if (!theOutline.currentNode || !theDocument.rootNode)
         return;
-    if (app.currentNode == app.rootNode) {
+    if (theOutline.currentNode == theDocument.rootNode) {
         WinAlarm(HWND_DESKTOP, WA_NOTE);
         return;
     }
-    RemoveSubtreeUndoably(app.currentNode, SubtreeVerb::Delete);
+    RemoveSubtreeUndoably(theOutline.currentNode, SubtreeVerb::Delete);
 }
 
 void addNode(USHORT kind)
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return;
-    const bool parentWasExpanded = app.currentNode && (app.currentNode->core.flRecordAttr & CRA_EXPANDED);
-    if (NodeRecord* node = CreateNode(app.currentNode, kind, TRUE, TRUE)) {
-        ++app.rootNode->info->entries;
-        app.documentModified = TRUE;
+    const bool parentWasExpanded = theOutline.currentNode && (theOutline.currentNode->core.flRecordAttr & CRA_EXPANDED);
+    if (NodeRecord* node = CreateNode(theOutline.currentNode, kind, TRUE, TRUE)) {
+        ++theDocument.rootNode->info->entries;
+        theDocument.documentModified = TRUE;
         RecordSubtreeInsertion(node, SubtreeVerb::Add, parentWasExpanded, 1);
     }
 }
@@ -145,21 +151,22 @@ PendingRename g_rename;
 
 void startOrEndNameEdit()
 {
-    if (app.outlineEditing) {
-        WinSendMsg(app.container, CM_CLOSEEDIT, nullptr, nullptr);
+    if (theOutline.outlineEditing) {
+        WinSendMsg(theDocument.container, CM_CLOSEEDIT, nullptr, nullptr);
         return;
     }
-    if (!app.currentNode)
+    if (!theOutline.currentNode)
         return;
     CNREDITDATA ed{};
     ed.cb = sizeof ed;
-    ed.hwndCnr = app.container;
-    ed.pRecord = &app.currentNode->core;
+    ed.hwndCnr = theDocument.container;
+    ed.pRecord = &theOutline.currentNode->core;
     ed.pFieldInfo = nullptr;
-    ed.ppszText = &app.currentNode->core.pszTree;
-    ed.cbText = static_cast<ULONG>(std::strlen(app.currentNode->core.pszTree ? app.currentNode->core.pszTree : "") + 1);
+    ed.ppszText = &theOutline.currentNode->core.pszTree;
+    ed.cbText = static_cast<ULONG>(
+        std::strlen(theOutline.currentNode->core.pszTree ? theOutline.currentNode->core.pszTree : "") + 1);
     ed.id = CONTAINER_ID;
-    WinSendMsg(app.container, CM_OPENEDIT, MPFROMP(&ed), nullptr);
+    WinSendMsg(theDocument.container, CM_OPENEDIT, MPFROMP(&ed), nullptr);
 }
 
 MRESULT command(HWND hwnd, USHORT cmd)
@@ -186,7 +193,7 @@ MRESULT command(HWND hwnd, USHORT cmd)
         deleteCurrent();
         return nullptr;
     case CMD_DETAIL:
-        openOrShow(hwnd, app.currentNode);
+        openOrShow(hwnd, theOutline.currentNode);
         return nullptr;
     case CMD_NAME:
         startOrEndNameEdit();
@@ -198,18 +205,18 @@ MRESULT command(HWND hwnd, USHORT cmd)
         chooseFont(hwnd);
         return nullptr;
     case CMD_CUT:
-        if (app.currentNode)
+        if (theOutline.currentNode)
             OutlineCopy(TRUE);
         return nullptr;
     case CMD_COPY:
-        if (app.currentNode)
+        if (theOutline.currentNode)
             OutlineCopy(FALSE);
         return nullptr;
     case CMD_PASTE:
         OutlinePaste(FALSE);
         return nullptr;
     case CMD_PASTE_AFTER:
-        if (app.currentNode)
+        if (theOutline.currentNode)
             OutlinePaste(TRUE);
         return nullptr;
     default:
@@ -220,8 +227,8 @@ MRESULT command(HWND hwnd, USHORT cmd)
 // The menu is the frame's menu bar or the pop-up menu being shown.
 void initMenu(USHORT submenu, HWND shown)
 {
-    SetActiveHelpWindow(app.outlineFrame);
-    HWND menu = shown ? shown : WinWindowFromID(app.outlineFrame, FID_MENU);
+    SetActiveHelpWindow(theOutline.outlineFrame);
+    HWND menu = shown ? shown : WinWindowFromID(theOutline.outlineFrame, FID_MENU);
     switch (submenu) {
     case CMD_EDIT_MENU: {
         const undo::History& history = OutlineHistory();
@@ -229,10 +236,10 @@ void initMenu(USHORT submenu, HWND shown)
         WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_REDO), MPFROMP(OutlineUndoMenuText(true).c_str()));
         setMenuItemEnabled(menu, CMD_UNDO, history.canUndo());
         setMenuItemEnabled(menu, CMD_REDO, history.canRedo());
-        bool paste = ClipboardHasFormat(app.outlineClient, app.atomTree);
+        bool paste = ClipboardHasFormat(theOutline.outlineClient, clipboardFormats.atomTree);
         setMenuItemEnabled(menu, CMD_PASTE, paste);
         setMenuItemEnabled(menu, CMD_PASTE_AFTER, paste);
-        bool notRoot = app.currentNode != app.rootNode;
+        bool notRoot = theOutline.currentNode != theDocument.rootNode;
         setMenuItemEnabled(menu, CMD_CUT, notRoot);
         setMenuItemEnabled(menu, CMD_COPY, notRoot);
         setMenuItemEnabled(menu, CMD_DELETE, notRoot);
@@ -240,7 +247,8 @@ void initMenu(USHORT submenu, HWND shown)
     }
     case CMD_VIEW_MENU:
         WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(CMD_ICON),
-                   MPFROMP(app.rootNode && (app.rootNode->flags & NF_SHOW_ICONS) ? "Hide ~Icons " : "Show ~Icons "));
+                   MPFROMP(theDocument.rootNode && (theDocument.rootNode->flags & NF_SHOW_ICONS) ? "Hide ~Icons "
+                                                                                                 : "Show ~Icons "));
         break;
     default:
         break;
@@ -251,8 +259,8 @@ void contextMenu(HWND hwnd, NodeRecord* node)
 {
     if (!node)
         return;
-    app.currentNode = node;
-    WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
+    theOutline.currentNode = node;
+    WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
     HWND menu = WinLoadMenu(hwnd, NULLHANDLE, 258);
     if (!menu)
         return;
@@ -268,10 +276,10 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
     switch (code) {
     case CN_ENTER: {
         auto* nre = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
-        auto* node = nre && nre->pRecord ? reinterpret_cast<NodeRecord*>(nre->pRecord) : app.currentNode;
+        auto* node = nre && nre->pRecord ? reinterpret_cast<NodeRecord*>(nre->pRecord) : theOutline.currentNode;
         if (node)
-            WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(node), nullptr);
-        if (app.outlineEditing) {
+            StatisticsShowNode(node);
+        if (theOutline.outlineEditing) {
             closeEdit();
             return MRFROMLONG(TRUE);
         }
@@ -281,13 +289,13 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
     case CN_EMPHASIS: {
         auto* nre = static_cast<NOTIFYRECORDEMPHASIS*>(PVOIDFROMMP(mp2));
         if (nre && nre->pRecord && (nre->fEmphasisMask & CRA_SELECTED)) {
-            app.currentNode = reinterpret_cast<NodeRecord*>(nre->pRecord);
-            WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(app.currentNode), nullptr);
+            theOutline.currentNode = reinterpret_cast<NodeRecord*>(nre->pRecord);
+            StatisticsShowNode(theOutline.currentNode);
         }
         return nullptr;
     }
     case CN_BEGINEDIT:
-        app.outlineEditing = TRUE;
+        theOutline.outlineEditing = TRUE;
         return MRFROMLONG(TRUE);
     case CN_REALLOCPSZ: {
         auto* ed = static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2));
@@ -304,17 +312,17 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
         }
         std::memset(name, 0, ed->cbText);
         node->core.pszTree = name;
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         StampNow(&node->written.date, &node->written.time);
         return MRFROMLONG(TRUE);
     }
     case CN_ENDEDIT: {
-        app.outlineEditing = FALSE;
+        theOutline.outlineEditing = FALSE;
         auto* ed = static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2));
         auto* node = ed && ed->pRecord ? reinterpret_cast<NodeRecord*>(ed->pRecord) : nullptr;
         if (node && node->info && node->info->viewWindow)
             WinSetWindowText(node->info->viewWindow, node->core.pszTree);
-        if (node && node == app.rootNode)
+        if (node && node == theDocument.rootNode)
             ShowRootInTitle();
         if (node && node == g_rename.node)
             RecordRename(node, g_rename.name.c_str(), g_rename.written);
@@ -323,8 +331,8 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
         return MRFROMLONG(TRUE);
     }
     case CN_HELP:
-        if (app.helpInstance)
-            WinSendMsg(app.helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(268), MPFROMSHORT(HM_RESOURCEID));
+        if (mainWindow.helpInstance)
+            WinSendMsg(mainWindow.helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(268), MPFROMSHORT(HM_RESOURCEID));
         return nullptr;
     case CN_CONTEXTMENU:
         if (!mp2)
@@ -342,43 +350,61 @@ void SetOutlineView(ULONG windowAttributes)
 {
     CNRINFO info{};
     info.cb = sizeof info;
-    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    WinSendMsg(theDocument.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
     info.flWindowAttr = windowAttributes;
-    WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+    WinSendMsg(theDocument.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
 }
 
 void ApplyOutlineFont()
 {
-    if (!app.rootNode || !app.rootNode->info)
+    if (!theDocument.rootNode || !theDocument.rootNode->info)
         return;
-    const NodeInfo* root = app.rootNode->info;
+    const NodeInfo* root = theDocument.rootNode->info;
     char face[FACESIZE + 1] = {};
     std::memcpy(face, root->font.szFacename, FACESIZE);
     char text[FACESIZE + 16];
     std::snprintf(text, sizeof text, "%d.%s", root->pointSize, face);
-    WinSetPresParam(app.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
+    WinSetPresParam(theDocument.container, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
 }
 
 void ShowRootInTitle()
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return;
-    std::string title = std::string("PM Tessary - ") + (app.rootNode->core.pszTree ? app.rootNode->core.pszTree : "");
-    WinSetWindowText(app.mainFrame, title.c_str());
+    std::string title =
+        std::string("PM Tessary - ") + (theDocument.rootNode->core.pszTree ? theDocument.rootNode->core.pszTree : "");
+    WinSetWindowText(mainWindow.mainFrame, title.c_str());
+}
+
+DocumentHeader OutlineDocumentHeader()
+{
+    auto placement = [](HWND frame) {
+        NodeInfo scratch{};
+        scratch.viewWindow = frame;
+        StoreViewPlacement(&scratch);
+        return scratch.placement;
+    };
+    DocumentHeader header;
+    header.mainPlacement = placement(mainWindow.mainFrame);
+    header.outlinePlacement = placement(theOutline.outlineFrame);
+    header.outlineFont = theDocument.rootNode->info->font;
+    header.outlinePointSize = theDocument.rootNode->info->pointSize;
+    return header;
 }
 
 MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_CREATE: {
-        app.container = WinCreateWindow(hwnd, WC_CONTAINER, nullptr, WS_VISIBLE | CCS_EXTENDSEL | CCS_AUTOPOSITION, 0,
-                                        0, 0, 0, hwnd, HWND_TOP, CONTAINER_ID, nullptr, nullptr);
+        theDocument.container =
+            WinCreateWindow(hwnd, WC_CONTAINER, nullptr, WS_VISIBLE | CCS_EXTENDSEL | CCS_AUTOPOSITION, 0, 0, 0, 0,
+                            hwnd, HWND_TOP, CONTAINER_ID, nullptr, nullptr);
         CNRINFO info{};
         info.cb = sizeof info;
         static char title[] = "My ConTainer";
         info.pszCnrTitle = title;
         info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
-        WinSendMsg(app.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_CNRTITLE | CMA_FLWINDOWATTR));
+        WinSendMsg(theDocument.container, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_CNRTITLE | CMA_FLWINDOWATTR));
         LoadNodeIcons();
         return nullptr;
     }
@@ -387,7 +413,7 @@ MRESULT OutlineWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                         SWP_MOVE | SWP_SIZE);
         return nullptr;
     case WM_ACTIVATE:
-        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? app.outlineFrame : NULLHANDLE);
+        SetActiveHelpWindow(SHORT1FROMMP(mp1) ? theOutline.outlineFrame : NULLHANDLE);
         return nullptr;
     case WM_INITMENU:
         initMenu(SHORT1FROMMP(mp1), HWNDFROMMP(mp2));

@@ -6,9 +6,7 @@
 #include <new>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/font_choice.h"
-#include "outline/node.h"
+#include "outline/font_choice.h"
 #include "page/search_dialog.h"
 #include "platform/pmclip.h"
 #include "platform/pmdlg.h"
@@ -17,6 +15,11 @@
 #include "platform/pmhelp.h"
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ HWND editorOf(HWND page)
 // A modal call runs a nested loop, in which the page may have been closed or destroyed.
 bool stillBound(HWND page, NodeRecord* node)
 {
-    return WinIsWindow(app.hab, page) && nodeOf(page) == node && node->info;
+    return WinIsWindow(mainWindow.hab, page) && nodeOf(page) == node && node->info;
 }
 
 MRESULT send(HWND w, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
@@ -201,7 +204,7 @@ MRESULT StoreView(HWND page)
     info->viewChanged = 1;
     StampNow(&node->written.date, &node->written.time);
     StoreViewPlacement(info);
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     send(editor, MLM_SETCHANGED, MPFROMLONG(FALSE));
     StatisticsNodeChanged(node);
     return MRFROMLONG(TRUE);
@@ -217,7 +220,7 @@ PSZ g_textFilters[] = {g_textFilter, nullptr};
 
 std::string AskFileName(HWND page, char* title, const std::string& initial)
 {
-    FILEDLG* fd = app.fileDialog;
+    FILEDLG* fd = mainWindow.fileDialog;
     if (!fd) {
         WinAlarm(HWND_DESKTOP, WA_NOTE);
         return std::string();
@@ -307,7 +310,7 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
 
     send(editor, MLM_SETCHANGED, MPFROMLONG(TRUE));
     node->info->viewChanged = 1;
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
     if (readFailed)
         ShowFileError(page, "Could not read file.", path.c_str(), ERROR_READ_FAULT);
@@ -488,7 +491,7 @@ void InitMenu(HWND page, USHORT submenu)
         return;
     HWND menu = WinWindowFromID(frame, FID_MENU);
     ULONG fmtInfo = 0;
-    SetItemEnabled(menu, PAGE_CMD_PASTE, WinQueryClipbrdFmtInfo(app.hab, CF_TEXT, &fmtInfo) != FALSE);
+    SetItemEnabled(menu, PAGE_CMD_PASTE, WinQueryClipbrdFmtInfo(mainWindow.hab, CF_TEXT, &fmtInfo) != FALSE);
     HWND editor = editorOf(page);
     bool selected = editor && LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL))) !=
                                   LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL)));

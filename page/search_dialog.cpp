@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/app_state.h"
 #include "platform/pmdlg.h"
+#include "storage/messages.h"
+#include "storage/view_protocol.h"
 
 void FreeSearchRequest(SearchRequest* request)
 {

@@ -8,14 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
-#include "outline/node.h"
 #include "platform/pmdos.h"
 #include "platform/pmsys.h"
 #include "recovery/recovery_files.h"
 #include "recovery/recovery_writer.h"
 #include "recovery/snapshot.h"
-#include "storage/document.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 
 namespace {
@@ -67,12 +68,12 @@ int64_t clockSeconds()
 
 bool documentDirty()
 {
-    if (!app.rootNode)
+    if (!theDocument.rootNode)
         return false;
-    if (app.documentModified)
+    if (theDocument.documentModified)
         return true;
     ULONG changed = 0;
-    WalkTree(app.rootNode, 0, WALK_COUNT_CHANGED, &changed);
+    WalkTree(theDocument.rootNode, 0, WALK_COUNT_CHANGED, &changed);
     return changed != 0;
 }
 
@@ -82,14 +83,14 @@ void warnCopies(APIRET rc)
     if (s.warnedCopies)
         return;
     s.warnedCopies = true;
-    ShowFileError(app.mainClient, "Recovery copies of the document cannot be written.", RecoveryFolder().c_str(), rc,
-                  "The document itself is not affected: save it to keep your changes.");
+    ShowFileError(mainWindow.mainClient, "Recovery copies of the document cannot be written.", RecoveryFolder().c_str(),
+                  rc, "The document itself is not affected: save it to keep your changes.");
 }
 
 void writeCopy()
 {
     Session& s = session();
-    if (!s.writer || !app.rootNode)
+    if (!s.writer || !theDocument.rootNode)
         return;
     if (APIRET rc = PmMakeFolders(RecoveryFolder().c_str()); rc != NO_ERROR) {
         warnCopies(rc);
@@ -99,9 +100,9 @@ void writeCopy()
     header.pid = s.pid;
     header.host = s.host;
     header.time = RecoveryTimeText();
-    if (!app.documentFileName.empty())
-        header.path = PmAbsolutePath(app.documentFileName.c_str());
-    if (s.identityPath == app.documentFileName)
+    if (!theDocument.documentFileName.empty())
+        header.path = PmAbsolutePath(theDocument.documentFileName.c_str());
+    if (s.identityPath == theDocument.documentFileName)
         header.identity = s.identity;
     // The header goes first once the document's size is known.
     std::vector<std::vector<uint8_t>> pieces(1);
@@ -207,8 +208,8 @@ void warnBackups(const std::string& folder, APIRET rc)
     if (s.warnedBackups)
         return;
     s.warnedBackups = true;
-    ShowFileError(app.mainClient, "The previous version of the document cannot be kept as a backup.", folder.c_str(),
-                  rc, "The save goes on without it.");
+    ShowFileError(mainWindow.mainClient, "The previous version of the document cannot be kept as a backup.",
+                  folder.c_str(), rc, "The save goes on without it.");
 }
 
 // "notes 2026-12-20 11.42.50.TSY": the name and the time the version was written.
@@ -256,8 +257,8 @@ void RecoveryStart()
     s.writer = std::make_unique<RecoveryWriter>();
     PmMakeFolders(RecoveryFolder().c_str());  // a failure is told at the first write
     s.lastInput = PmQueryInputCount();
-    s.lastModified = app.documentModified;
-    WinStartTimer(app.hab, app.mainClient, RECOVERY_TIMER_ID, 1000);
+    s.lastModified = theDocument.documentModified;
+    WinStartTimer(mainWindow.hab, mainWindow.mainClient, RECOVERY_TIMER_ID, 1000);
 }
 
 void RecoveryStop()
@@ -265,7 +266,7 @@ void RecoveryStop()
     Session& s = session();
     if (!s.writer)
         return;
-    WinStopTimer(app.hab, app.mainClient, RECOVERY_TIMER_ID);
+    WinStopTimer(mainWindow.hab, mainWindow.mainClient, RECOVERY_TIMER_ID);
     removeCopy();
     for (const std::string& d : s.declined)
         s.writer->Remove(d);
@@ -285,9 +286,9 @@ void RecoveryTick()
         warnCopies(rc);
     const int64_t now = clockSeconds();
     const ULONG input = PmQueryInputCount();
-    if (input != s.lastInput || app.documentModified != s.lastModified) {
+    if (input != s.lastInput || theDocument.documentModified != s.lastModified) {
         s.lastInput = input;
-        s.lastModified = app.documentModified;
+        s.lastModified = theDocument.documentModified;
         s.lastActivity = now;
         if (!s.pending) {
             s.pending = true;
@@ -341,7 +342,7 @@ BOOL RecoveryClaimDocument(HWND owner, const char* path)
 
 void RecoveryDropClaim(const char* path)
 {
-    if (!path || !*path || app.documentFileName == path)
+    if (!path || !*path || theDocument.documentFileName == path)
         return;
     const std::string lockPath = LockPathOf(path);
     if (holds(lockPath))
@@ -354,7 +355,7 @@ void RecoveryDocumentOpened(const char* path)
     s.identityPath = path ? path : "";
     s.identity = PmQueryFileIdentity(path);
     s.pending = false;
-    s.lastModified = app.documentModified;
+    s.lastModified = theDocument.documentModified;
     if (path && *path)
         PmRemoveSafeLeftovers(path);
 }
@@ -410,7 +411,7 @@ void RecoveryDocumentSaved(const char* path)
     removeCopy();
     s.identityPath = path ? path : "";
     s.identity = PmQueryFileIdentity(path);
-    s.lastModified = app.documentModified;
+    s.lastModified = theDocument.documentModified;
     if (!path || !*path)
         return;
     PmRemoveSafeLeftovers(path);
@@ -422,11 +423,11 @@ void RecoveryDocumentSaved(const char* path)
     releaseLocksBut(lockPath);
 }
 
-int RecoveryOffer(HWND owner)
+BOOL RecoveryChooseCopy(HWND owner, RecoveredCopy* copy)
 {
     Session& s = session();
     if (!s.writer)
-        return 0;
+        return FALSE;
     const std::string folder = RecoveryFolder();
     const std::string own = RecoveryCopyName(s.host, s.pid);
     std::vector<std::string> names = PmListFolder(folder.c_str());
@@ -436,11 +437,11 @@ int RecoveryOffer(HWND owner)
         if (name == own || name.size() <= suffix.size() || name[0] == '.' ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
-        const std::string copy = folder + "/" + name;
-        if (std::find(s.declined.begin(), s.declined.end(), copy) != s.declined.end())
+        const std::string path = folder + "/" + name;
+        if (std::find(s.declined.begin(), s.declined.end(), path) != s.declined.end())
             continue;
         std::vector<uint8_t> bytes;
-        if (PmReadSmallFile(copy.c_str(), static_cast<size_t>(-1), &bytes) != NO_ERROR)
+        if (PmReadSmallFile(path.c_str(), static_cast<size_t>(-1), &bytes) != NO_ERROR)
             continue;
         RecoveryHeader header;
         size_t offset = 0;
@@ -454,32 +455,35 @@ int RecoveryOffer(HWND owner)
                                  " from " + header.time + "?";
         if (WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, MB_YESNO | MB_ICONQUESTION) !=
             MBID_YES) {
-            s.declined.push_back(copy);  // kept until the next normal end: No is not final
+            s.declined.push_back(path);  // kept until the next normal end: No is not final
             continue;
         }
-        if (!QueryCloseDocument())
-            return 0;
-        RecoveryDocumentClosed(header.path.c_str());
-        LockInfo holder;
-        if (!header.path.empty())
-            takeLock(header.path, &holder);
-        app.documentModified = FALSE;
-        app.outlineEditing = FALSE;
-        if (!OpenDocumentBytes(app.outlineClient, header.path.c_str(), copy.c_str(), bytes.data() + offset,
-                               bytes.size() - offset)) {
-            s.declined.push_back(copy);
-            return -1;
-        }
-        // Modified under its original name: the next Save goes there, after the check of a
-        // change on disk since the crashed run opened or saved it.
-        app.documentModified = TRUE;
-        s.identityPath = app.documentFileName;
-        s.identity = app.documentFileName.empty() ? PmFileIdentity{} : header.identity;
-        s.lastModified = TRUE;
-        // Ours now: written as this run's copy before the old one goes.
-        writeCopy();
-        s.writer->Remove(copy);
-        return 1;
+        copy->path = path;
+        copy->header = std::move(header);
+        copy->bytes = std::move(bytes);
+        copy->documentOffset = offset;
+        return TRUE;
     }
-    return 0;
+    return FALSE;
+}
+
+void RecoveryCopyOpened(const RecoveredCopy& copy, BOOL opened)
+{
+    Session& s = session();
+    if (!opened) {
+        s.declined.push_back(copy.path);
+        return;
+    }
+    LockInfo holder;
+    if (!copy.header.path.empty())
+        takeLock(copy.header.path, &holder);
+    // The next Save goes to the original file, after the check of a change on disk since
+    // the crashed run opened or saved it.
+    s.identityPath = theDocument.documentFileName;
+    s.identity = theDocument.documentFileName.empty() ? PmFileIdentity{} : copy.header.identity;
+    s.lastModified = theDocument.documentModified;
+    // Ours now: written as this run's copy before the old one goes.
+    writeCopy();
+    if (s.writer)
+        s.writer->Remove(copy.path);
 }

@@ -1,11 +1,15 @@
 // What keeps a document safe beyond the save: recovery copies after a crash, one writer per
 // document, a change on disk behind the program's back, backups of replaced versions and
-// the leftovers of killed saves. The main window calls these around its document commands.
+// the leftovers of killed saves. document/ calls these around new, open, save and close.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pmwin.h"
+#include "recovery/recovery_files.h"
 
 // The main client's timer that drives the recovery copies (once a second).
 constexpr ULONG RECOVERY_TIMER_ID = 16;
@@ -49,7 +53,17 @@ void RecoveryBeforeSave(const char* path);
 // After a save to path: the recovery copy goes, the identity is noted, the lock moves to
 // path and the leftovers of killed saves go.
 void RecoveryDocumentSaved(const char* path);
+// A recovery copy the user chose to take: its header and the document's bytes in it.
+struct RecoveredCopy {
+    std::string path;  // the copy itself
+    RecoveryHeader header;
+    std::vector<uint8_t> bytes;
+    size_t documentOffset = 0;  // where the document begins in bytes
+};
 // Offers the recovery copies left by copies of the program that no longer run, one after
-// the other until one is taken. Answers 1 when one was opened, 0 when none, -1 when the one
-// taken could not be read at all (the caller makes a new document).
-int RecoveryOffer(HWND owner);
+// the other until one is taken. TRUE: *copy is the one taken, for document/ to open.
+BOOL RecoveryChooseCopy(HWND owner, RecoveredCopy* copy);
+// After the document in hand was closed for copy and copy's document was opened (opened)
+// or could not be read at all: the copy becomes this run's own, with the lock and identity
+// of its file; or it stays as one declined.
+void RecoveryCopyOpened(const RecoveredCopy& copy, BOOL opened);

@@ -5,26 +5,20 @@
 #include <system_error>
 #include <thread>
 
-#include "app/app_state.h"
-#include "outline/node.h"
+#include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
 #include "storage/tree_walk.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
 // Below this many nodes one thread is quicker than starting others.
 constexpr size_t kNodesPerThread = 8192;
 constexpr unsigned kMostThreads = 4;
-
-SWP framePlacement(HWND frame)
-{
-    NodeInfo scratch{};
-    scratch.viewWindow = frame;
-    StoreViewPlacement(&scratch);
-    return scratch.placement;
-}
 
 // A run of records, or a node with an open view, whose record the calling thread makes.
 struct Piece {
@@ -103,28 +97,23 @@ bool encodeViewNode(const CNRTREEENTRY& e, std::vector<uint8_t>& out)
 
 bool EncodeDocumentSnapshot(std::vector<std::vector<uint8_t>>& pieces, size_t sizeHint)
 {
-    if (!app.rootNode || !app.rootNode->info)
+    if (!theDocument.rootNode || !theDocument.rootNode->info)
         return false;
     try {
         std::vector<uint8_t> head;
         ByteWriter writer(head);
-        DocumentHeader header;
-        header.mainPlacement = framePlacement(app.mainFrame);
-        header.outlinePlacement = framePlacement(app.outlineFrame);
-        header.outlineFont = app.rootNode->info->font;
-        header.outlinePointSize = app.rootNode->info->pointSize;
-        WriteDocumentHeader(writer, header);
+        WriteDocumentHeader(writer, OutlineDocumentHeader());
         if (!writer.ok())
             return false;
         pieces.push_back(std::move(head));
 
         // A name being typed in the outline goes in as typed so far, and stays being typed.
-        CnrTypedText typedName(app.container);
+        CnrTypedText typedName(theDocument.container);
         // The whole outline in pre-order from the container in one call.
-        const ULONG count = LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
+        const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
         std::vector<CNRTREEENTRY> tree(count);
-        if (LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))) !=
-            count)
+        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()),
+                                  MPFROMLONG(count))) != count)
             return false;
 
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());

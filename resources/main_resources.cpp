@@ -1,11 +1,11 @@
 #include "resources/main_resources.h"
 
 #include "export/export_command.h"
-#include "outline/node.h"
 #include "outline/outline_commands.h"
 #include "platform/pmres.h"
 #include "resources/icons.h"
 #include "search/find_window.h"
+#include "storage/node.h"
 
 void RegisterMainResources()
 {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "lists/address_book.h"
 #include "lists/table_kinds.h"
 #include "platform/pmcnr.h"
 #include "platform/pmmle.h"
+#include "storage/document_state.h"
 
 namespace {
 
@@ -90,12 +90,12 @@ void DocumentSearch::start()
 {
     nodes_.clear();
     next_ = 0;
-    if (finder_.empty() || !app.container)
+    if (finder_.empty() || !theDocument.container)
         return;
     // Outline order, depth first; a stack of the next siblings still to visit.
     std::vector<NodeRecord*> pending;
     auto* top = static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+        WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
     for (NodeRecord* n = top; n;) {
         nodes_.push_back(n);
         NodeRecord* child = FirstChild(n);

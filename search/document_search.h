@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "outline/node.h"
 #include "platform/pmtext.h"
+#include "storage/node.h"
 
 struct ListKind;
 

@@ -7,12 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "outline/node.h"
+#include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
 #include "platform/pmmle.h"
 #include "search/document_search.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -109,7 +112,7 @@ void showNewHits()
 void clearResults()
 {
     FindState& s = state();
-    WinStopTimer(app.hab, s.dialog, kSliceTimer);
+    WinStopTimer(mainWindow.hab, s.dialog, kSliceTimer);
     if (s.results)
         send(s.results, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
     s.hits.clear();
@@ -137,20 +140,20 @@ void restart()
     }
     s.search->start();
     showStatus();
-    WinStartTimer(app.hab, s.dialog, kSliceTimer, 0);
+    WinStartTimer(mainWindow.hab, s.dialog, kSliceTimer, 0);
 }
 
 void slice()
 {
     FindState& s = state();
     if (!s.search) {
-        WinStopTimer(app.hab, s.dialog, kSliceTimer);
+        WinStopTimer(mainWindow.hab, s.dialog, kSliceTimer);
         return;
     }
     bool more = s.search->step(kSliceBudget, s.hits);
     showNewHits();
     if (!more)
-        WinStopTimer(app.hab, s.dialog, kSliceTimer);
+        WinStopTimer(mainWindow.hab, s.dialog, kSliceTimer);
     showStatus();
 }
 
@@ -190,18 +193,19 @@ void openHit(ULONG index)
     }
     for (NodeRecord* p = ParentOf(node); p; p = ParentOf(p))
         if (!(p->core.flRecordAttr & CRA_EXPANDED))
-            send(app.container, CM_EXPANDTREE, MPFROMP(&p->core));
-    send(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
-    app.currentNode = node;  // as the outline's own selection makes it
+            send(theDocument.container, CM_EXPANDTREE, MPFROMP(&p->core));
+    send(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+         MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    theOutline.currentNode = node;  // as the outline's own selection makes it
     StatisticsNodeChanged(node);
     if (h.place == HitPlace::Name) {
-        WinSetFocus(HWND_DESKTOP, app.container);
+        WinSetFocus(HWND_DESKTOP, theDocument.container);
         return;
     }
     if (node->info->viewWindow) {
         WinSetWindowPos(node->info->viewWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     } else {
-        send(app.outlineClient, UM_OPEN_VIEW, MPFROMP(node));
+        send(theOutline.outlineClient, UM_OPEN_VIEW, MPFROMP(node));
     }
     WinPostMsg(s.dialog, UM_SHOW_HIT, MPFROMLONG(index), MPFROMLONG(s.generation));
 }
@@ -236,7 +240,7 @@ void showHit(ULONG index, ULONG generation)
         send(control, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
     }
     // The keyboard goes to the view; the Find window stays open for the next result.
-    WinSetActiveWindow(HWND_DESKTOP, app.mainFrame);
+    WinSetActiveWindow(HWND_DESKTOP, mainWindow.mainFrame);
     WinSetFocus(HWND_DESKTOP, control);
 }
 
@@ -361,13 +365,13 @@ void RegisterFindResources()
 HWND OpenFindWindow()
 {
     FindState& s = state();
-    if (s.dialog && WinIsWindow(app.hab, s.dialog)) {
+    if (s.dialog && WinIsWindow(mainWindow.hab, s.dialog)) {
         WinSetWindowPos(s.dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(s.dialog, FIND_FIELD_ID));
         return s.dialog;
     }
     s.dialog = NULLHANDLE;
-    return WinLoadDlg(HWND_DESKTOP, app.mainFrame, FindDialogProc, NULLHANDLE, FIND_DIALOG_ID, nullptr);
+    return WinLoadDlg(HWND_DESKTOP, mainWindow.mainFrame, FindDialogProc, NULLHANDLE, FIND_DIALOG_ID, nullptr);
 }
 
 HWND FindWindow()

@@ -78,6 +78,23 @@ public:
     // NODE_RECORD_DAMAGED also for a depth that has no parent at the level above. A document with
     // a header and NODE_RECORD_END or NODE_RECORD_DAMAGED at index 0 has no root.
     RecordStatus Next(NodeFields& fields, DocumentRecordPlace& place);
+    // Reads the records that follow the header, handing each with its place to each (which
+    // answers false to stop), until the end or a damaged record. Answers what ended it:
+    // NODE_RECORD_END, NODE_RECORD_DAMAGED (fields then holds what was read of that record),
+    // or NODE_RECORD_OK when each stopped.
+    template <class Each>
+    RecordStatus ForEach(NodeFields& fields, Each&& each)
+    {
+        for (;;) {
+            fields = NodeFields{};
+            DocumentRecordPlace place;
+            const RecordStatus status = Next(fields, place);
+            if (status != NODE_RECORD_OK)
+                return status;
+            if (!each(fields, place))
+                return NODE_RECORD_OK;
+        }
+    }
 
     size_t recordsRead() const { return count_; }
     size_t offset() const { return in_.position(); }

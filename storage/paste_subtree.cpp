@@ -5,8 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "app/app_state.h"
+#include "storage/messages.h"
 #include "storage/transfer_format.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -18,41 +19,6 @@ void* allocate(size_t bytes)
 }
 
 // Fills a made node from its entry; false when memory for the name or content is missing.
-bool fill(NodeRecord* node, const NodeFields& f)
-{
-    node->flags = f.flags;
-    node->reserved = f.reserved;
-    node->created = f.created;
-    node->written = f.written;
-    node->accessed = f.accessed;
-
-    auto* name = static_cast<char*>(allocate(f.nameLength));
-    if (!name)
-        return false;
-    std::memcpy(name, f.name, f.nameLength);
-    node->core.pszTree = name;
-
-    NodeInfo* info = node->info;
-    info->contentSize = f.contentSize;
-    if (f.contentSize == 0)
-        return true;
-    info->placement = f.placement;
-    info->font = f.font;
-    info->pointSize = f.pointSize;
-    info->infoFlags = f.infoFlags;
-    info->spare = f.spare;
-    info->entries = f.entries;
-    info->content = static_cast<BYTE*>(allocate(f.contentSize));
-    if (!info->content) {
-        info->contentSize = 0;
-        return false;
-    }
-    std::memcpy(info->content, f.content, f.contentSize);
-    return true;
-}
-
-// Takes out a paste that failed: the inserted nodes go with the first one, which holds
-// them all; the others were never inserted and are freed on their own.
 void discard(HWND container, const std::vector<NodeRecord*>& nodes, size_t inserted)
 {
     for (NodeRecord* node : nodes)
@@ -105,7 +71,7 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
             break;
         }
         nodes.push_back(node);
-        ok = fill(node, entries[i].fields);
+        ok = FillNode(node, entries[i].fields, allocate);
     }
 
     const bool madeAll = ok;
@@ -128,7 +94,7 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
             WinAlarm(HWND_DESKTOP, WA_NOTE);
             return 0;
         }
-        ShowError(app.outlineClient, "Could not get memory for clipboard.");
+        ShowError(WinQueryWindow(container, QW_PARENT), "Could not get memory for clipboard.");
         return 0;
     }
     if (pasted)
@@ -137,6 +103,6 @@ int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* paren
     // Views open only once the whole subtree is in, so a failed paste never leaves one.
     for (NodeRecord* node : nodes)
         if (node->info->infoFlags & IF_VIEW_OPEN)
-            WinSendMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(node), nullptr);
+            WinSendMsg(WinQueryWindow(container, QW_PARENT), UM_OPEN_VIEW, MPFROMP(node), nullptr);
     return 1;
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "outline/node.h"
+#include "storage/node.h"
 
 // Checks the whole block first; a bad one sounds the note alarm, changes nothing and
 // answers 0. A good one becomes nodes: the first under parent (none: the top level) at
@@ -12,7 +12,7 @@
 // the block says. The nodes keep the block's names, kinds, flags, stamps and contents; those
 // whose view was open get UM_OPEN_VIEW sent to the outline client once all are in. When
 // memory or an insertion fails half way, everything pasted so far is taken out again, the
-// user is told and the answer is 0. The nodes are made on app.container, which container
+// user is told and the answer is 0. The nodes are made on theDocument.container, which container
 // must be. pasted, when given, receives the number of nodes inserted.
 int PasteSubtree(HWND container, const BYTE* data, ULONG size, NodeRecord* parent, PRECORDCORE order,
                  size_t* pasted = nullptr);

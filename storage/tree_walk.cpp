@@ -2,11 +2,12 @@
 
 #include <vector>
 
-#include "app/app_state.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
 #include "storage/document_sink.h"
+#include "storage/document_state.h"
 #include "storage/transfer_format.h"
+#include "storage/view_protocol.h"
 
 NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren)
 {
@@ -93,7 +94,7 @@ void finish(NodeRecord* node, int mode, void* file)
     switch (mode) {
     case WALK_DESTROY: {
         PRECORDCORE rec = &node->core;
-        WinSendMsg(app.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
+        WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
         break;
     }
     case WALK_COPY:

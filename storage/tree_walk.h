@@ -2,7 +2,7 @@
 // that writes the document, destroys nodes and copies subtrees.
 #pragma once
 
-#include "outline/node.h"
+#include "storage/node.h"
 
 constexpr int WALK_WRITE = 1;
 constexpr int WALK_DESTROY = 2;

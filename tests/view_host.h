@@ -1,13 +1,14 @@
 // The main window a view lives in, as the tests of the views make it: a frame on the desktop
-// whose client holds the views' frames, known to the program as app.mainFrame and mainClient.
+// whose client holds the views' frames, known to the program as mainWindow.mainFrame and mainClient.
 #pragma once
 
 #include <string>
 
-#include "app/app_state.h"
-#include "outline/node.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace testsupport {
 
@@ -24,13 +25,14 @@ inline HWND MakeViewHost(LONG cx, LONG cy)
     static bool registered = false;
     if (!registered)
         registered = WinRegisterClass(1, "TestViewHost", ViewHostProc, 0, 0) != FALSE;
-    app.hab = 1;
+    mainWindow.hab = 1;
     ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestViewHost", "Main", 0, NULLHANDLE, 256, &app.mainClient);
+    HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestViewHost", "Main", 0, NULLHANDLE, 256, &mainWindow.mainClient);
     if (!frame)
         return NULLHANDLE;
     WinSetWindowPos(frame, HWND_TOP, 0, 0, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    app.mainFrame = frame;
+    mainWindow.mainFrame = frame;
     return frame;
 }
 
@@ -41,8 +43,8 @@ inline HWND OpenView(NodeRecord* node, PCSZ viewClass, ULONG resource)
     ULONG flags =
         FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE;
     HWND client = NULLHANDLE;
-    HWND frame =
-        WinCreateStdWindow(app.mainClient, 0, &flags, viewClass, node->core.pszTree, 0, NULLHANDLE, resource, &client);
+    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, viewClass, node->core.pszTree, 0, NULLHANDLE,
+                                    resource, &client);
     if (!frame)
         return NULLHANDLE;
     node->info->viewWindow = frame;

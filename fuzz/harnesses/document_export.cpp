@@ -9,7 +9,7 @@
 
 #include "export/document_export.h"
 #include "fuzz/harness.h"
-#include "outline/node.h"
+#include "storage/node.h"
 
 namespace {
 

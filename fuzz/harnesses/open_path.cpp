@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_state.h"
+#include "document/document.h"
 #include "fuzz/harness.h"
 #include "fuzz/outline_walk.h"
 #include "fuzz/program.h"
-#include "storage/document.h"
 #include "storage/document_format.h"
+#include "storage/document_state.h"
+#include "storage/program_windows.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string firstDifference(const std::vector<pmfuzz::Seen>& got, const std::vec
 void viewsInSight(NodeRecord* node)
 {
     SWP client{};
-    WinQueryWindowPos(app.mainClient, &client);
+    WinQueryWindowPos(mainWindow.mainClient, &client);
     for (; node; node = NextSibling(node)) {
         if (node->info && node->info->viewWindow) {
             SWP v{};
@@ -123,36 +124,36 @@ PM_FUZZ_HARNESS(open_path)
     const std::string path = program.writeFile("in.TSY", data, size);
     const Records expected = readRecords(data, size);
 
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     program.boxes.clear();
     program.files.assign(1, path);
-    NodeRecord* const before = app.rootNode;
-    const std::string nameBefore = app.documentFileName;
-    program.command(app.mainClient, 302);
-    if (!PM_CHECK(app.rootNode != nullptr, "no document after an open"))
+    NodeRecord* const before = theDocument.rootNode;
+    const std::string nameBefore = theDocument.documentFileName;
+    program.command(mainWindow.mainClient, 302);
+    if (!PM_CHECK(theDocument.rootNode != nullptr, "no document after an open"))
         return;
     if (expected.header != HEADER_OK || expected.seen.empty()) {
         // Refused before the document in hand is closed: it stays as it was.
         PM_CHECK(told(program.boxes, "Not a PM Tessary file."), "no document, and not told so");
-        PM_CHECK(app.rootNode == before && app.documentFileName == nameBefore,
+        PM_CHECK(theDocument.rootNode == before && theDocument.documentFileName == nameBefore,
                  "a file that is no document replaced the document in hand");
         return;
     }
     if (expected.damaged) {
         PM_CHECK(told(program.boxes, "damaged"), "a damaged file opened without a word");
-        PM_CHECK(app.documentFileName.empty(), "a damaged file kept its name, so Save would overwrite it");
+        PM_CHECK(theDocument.documentFileName.empty(), "a damaged file kept its name, so Save would overwrite it");
     } else {
-        PM_CHECK(app.documentFileName == path, "a whole file did not keep its name");
+        PM_CHECK(theDocument.documentFileName == path, "a whole file did not keep its name");
     }
     std::vector<pmfuzz::Seen> outline;
-    pmfuzz::walkOutline(app.rootNode, 0, outline);
+    pmfuzz::walkOutline(theDocument.rootNode, 0, outline);
     if (!PM_CHECK(outline == expected.seen, "the outline is not the records read: " + firstDifference(outline, expected.seen)))
         return;
-    PM_CHECK(app.rootNode->info->entries == expected.seen.size(), "the root does not count the nodes");
-    viewsInSight(app.rootNode);
+    PM_CHECK(theDocument.rootNode->info->entries == expected.seen.size(), "the root does not count the nodes");
+    viewsInSight(theDocument.rootNode);
 
     const std::string saved = program.path("out.TSY");
-    if (!PM_CHECK(SaveDocument(app.mainClient, saved.c_str()) == 1, "the opened document could not be saved"))
+    if (!PM_CHECK(SaveDocument(mainWindow.mainClient, saved.c_str()) == 1, "the opened document could not be saved"))
         return;
     const std::vector<uint8_t> bytes = readFile(saved);
     const Records back = readRecords(bytes.data(), bytes.size());

@@ -4,14 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_state.h"
 #include "fuzz/harness.h"
 #include "fuzz/outline_walk.h"
 #include "fuzz/program.h"
 #include "outline/outline_clipboard.h"
+#include "outline/outline_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmtest.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
+#include "storage/program_windows.h"
 #include "storage/transfer_format.h"
 
 namespace {
@@ -23,13 +26,13 @@ bool putOnClipboard(ULONG fmt, const uint8_t* data, size_t size)
         NO_ERROR)
         return false;
     std::memcpy(p, data, size);
-    if (!WinOpenClipbrd(app.hab)) {
+    if (!WinOpenClipbrd(mainWindow.hab)) {
         DosFreeMem(p);
         return false;
     }
-    WinEmptyClipbrd(app.hab);
-    BOOL ok = WinSetClipbrdData(app.hab, p, fmt, CFI_POINTER);
-    WinCloseClipbrd(app.hab);
+    WinEmptyClipbrd(mainWindow.hab);
+    BOOL ok = WinSetClipbrdData(mainWindow.hab, p, fmt, CFI_POINTER);
+    WinCloseClipbrd(mainWindow.hab);
     if (!ok)
         DosFreeMem(p);
     return ok != FALSE;
@@ -50,23 +53,23 @@ PM_FUZZ_HARNESS(outline_paste)
     if (size == 0 || size > (64u << 10))
         return;
     pmfuzz::Program& program = pmfuzz::Program::get();
-    app.documentModified = FALSE;
-    program.command(app.mainClient, 301);  // a new document: the root alone
-    if (!PM_CHECK(app.rootNode && !FirstChild(app.rootNode), "no new document"))
+    theDocument.documentModified = FALSE;
+    program.command(mainWindow.mainClient, 301);  // a new document: the root alone
+    if (!PM_CHECK(theDocument.rootNode && !FirstChild(theDocument.rootNode), "no new document"))
         return;
-    if (!PM_CHECK(putOnClipboard(app.atomTree, data, size), "the block could not be put on the clipboard"))
+    if (!PM_CHECK(putOnClipboard(clipboardFormats.atomTree, data, size), "the block could not be put on the clipboard"))
         return;
     std::vector<pmfuzz::Seen> before;
-    pmfuzz::walkOutline(app.rootNode, 0, before);
+    pmfuzz::walkOutline(theDocument.rootNode, 0, before);
     std::vector<TransferEntry> entries;
     const bool good = ParseTransferBlock(data, size, entries) == 1;
 
     const int alarms = program.alarms();
-    app.currentNode = app.rootNode;
+    theOutline.currentNode = theDocument.rootNode;
     OutlinePaste(FALSE);
     pmtest::processEvents();
     std::vector<pmfuzz::Seen> after;
-    pmfuzz::walkOutline(app.rootNode, 0, after);
+    pmfuzz::walkOutline(theDocument.rootNode, 0, after);
     if (!good || entries.empty()) {
         PM_CHECK(after == before, "a refused or empty block changed the outline");
         PM_CHECK(good || program.alarms() > alarms, "a refused block sounded no alarm");
@@ -81,16 +84,16 @@ PM_FUZZ_HARNESS(outline_paste)
         return;
 
     // Copied again: the same subtree on the clipboard.
-    app.currentNode = FirstChild(app.rootNode);
+    theOutline.currentNode = FirstChild(theDocument.rootNode);
     OutlineCopy(FALSE);
     pmtest::processEvents();
-    if (!PM_CHECK(WinOpenClipbrd(app.hab), "the clipboard does not open"))
+    if (!PM_CHECK(WinOpenClipbrd(mainWindow.hab), "the clipboard does not open"))
         return;
-    const auto* copy = static_cast<const uint8_t*>(WinQueryClipbrdData(app.hab, app.atomTree));
-    const ULONG copySize = PmQueryClipbrdDataSize(app.hab, app.atomTree);
+    const auto* copy = static_cast<const uint8_t*>(WinQueryClipbrdData(mainWindow.hab, clipboardFormats.atomTree));
+    const ULONG copySize = PmQueryClipbrdDataSize(mainWindow.hab, clipboardFormats.atomTree);
     std::vector<TransferEntry> again;
     if (PM_CHECK(copy && ParseTransferBlock(copy, copySize, again) == 1, "the copy of a pasted subtree is refused"))
         PM_CHECK(expectedOf(again, 1) == pasted, "the copy of a pasted subtree differs from the block");
-    WinCloseClipbrd(app.hab);
-    app.currentNode = app.rootNode;
+    WinCloseClipbrd(mainWindow.hab);
+    theOutline.currentNode = theDocument.rootNode;
 }

@@ -6,13 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state.h"
 #include "fuzz/harness.h"
 #include "fuzz/program.h"
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "platform/pmtest.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ PM_FUZZ_HARNESS(table_view)
 
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_NOBYTEALIGN | FCF_ACCELTABLE;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, ViewClassForKind(kind), "Table", 0, NULLHANDLE, kind,
-                                    &client);
+    HWND frame = WinCreateStdWindow(mainWindow.mainClient, 0, &flags, ViewClassForKind(kind), "Table", 0, NULLHANDLE,
+                                    kind, &client);
     if (!PM_CHECK(frame, "no view frame")) {
         std::free(info.content);
         return;

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/application.h"
-#include "outline/node.h"
+#include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
 #include "tests/test_support.h"
 
 class SpineTest : public ::testing::Test {
@@ -57,7 +58,7 @@ protected:
     void TearDown() override
     {
         if (started) {
-            app.documentModified = FALSE;
+            theDocument.documentModified = FALSE;
             StopApplication();
         }
         pmtest::processEvents();
@@ -85,8 +86,8 @@ protected:
 
     NodeRecord* add(ULONG kind)
     {
-        command(app.outlineClient, static_cast<USHORT>(kind));
-        NodeRecord* parent = app.currentNode;
+        command(theOutline.outlineClient, static_cast<USHORT>(kind));
+        NodeRecord* parent = theOutline.currentNode;
         NodeRecord* last = nullptr;
         for (NodeRecord* c = FirstChild(parent); c; c = NextSibling(c))
             last = c;
@@ -95,7 +96,7 @@ protected:
 
     void select(NodeRecord* node)
     {
-        WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
+        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
         pmtest::processEvents();
     }
 

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/app_state.h"
 #include "app/dialogs.h"
-#include "storage/document.h"
-#include "storage/tree_walk.h"
+#include "document/document.h"
 #include "platform/pmdos.h"
+#include "storage/program_windows.h"
+#include "storage/tree_walk.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -48,17 +50,17 @@ Bytes header()
 TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
 {
     start();
-    EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
-    ASSERT_NE(app.rootNode, nullptr);
-    EXPECT_EQ(app.currentNode, app.rootNode);
-    EXPECT_EQ(app.rootNode->kind, KIND_ROOT);
-    EXPECT_STREQ(app.rootNode->core.pszTree, "#0");
-    EXPECT_EQ(app.rootNode->flags, NF_SHOW_ICONS);
-    EXPECT_EQ(app.rootNode->info->entries, 1u);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - ?");
+    ASSERT_NE(theDocument.rootNode, nullptr);
+    EXPECT_EQ(theOutline.currentNode, theDocument.rootNode);
+    EXPECT_EQ(theDocument.rootNode->kind, KIND_ROOT);
+    EXPECT_STREQ(theDocument.rootNode->core.pszTree, "#0");
+    EXPECT_EQ(theDocument.rootNode->flags, NF_SHOW_ICONS);
+    EXPECT_EQ(theDocument.rootNode->info->entries, 1u);
+    EXPECT_FALSE(theDocument.documentModified);
     SWP client{}, outline{}, stats{};
-    WinQueryWindowPos(app.mainClient, &client);
-    WinQueryWindowPos(app.outlineFrame, &outline);
+    WinQueryWindowPos(mainWindow.mainClient, &client);
+    WinQueryWindowPos(theOutline.outlineFrame, &outline);
     WinQueryWindowPos(app.statsDialog, &stats);
     EXPECT_EQ(outline.x, 0);
     EXPECT_EQ(outline.y, client.cy / 4);
@@ -67,7 +69,7 @@ TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
     EXPECT_EQ(stats.x, client.cx - stats.cx);
     EXPECT_EQ(stats.y, 0);
     EXPECT_FALSE(WinIsWindowVisible(app.statsDialog));
-    EXPECT_NE(app.helpInstance, NULLHANDLE);
+    EXPECT_NE(mainWindow.helpInstance, NULLHANDLE);
 }
 
 TEST_F(SpineTest, TwoArgumentsMakeANewDocumentABadOneToo)
@@ -77,11 +79,11 @@ TEST_F(SpineTest, TwoArgumentsMakeANewDocumentABadOneToo)
     for (std::vector<std::string> args : {std::vector<std::string>{bad, bad}, std::vector<std::string>{bad}}) {
         boxes.clear();
         start(args);
-        EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
-        ASSERT_NE(app.rootNode, nullptr);
-        EXPECT_TRUE(app.documentFileName.empty());
+        EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - ?");
+        ASSERT_NE(theDocument.rootNode, nullptr);
+        EXPECT_TRUE(theDocument.documentFileName.empty());
         EXPECT_EQ(boxes.size(), args.size() == 1 ? 1u : 0u);
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         StopApplication();
         started = false;
     }
@@ -93,15 +95,15 @@ TEST_F(SpineTest, AddNamesNodesFromTheCounterAndCountsThemOnTheRoot)
     NodeRecord* page = add(KIND_PAGE);
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->core.pszTree, "#1");
-    EXPECT_TRUE(app.documentModified);
-    EXPECT_EQ(app.currentNode, app.rootNode);  // Add leaves the current node
-    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_EXPANDED);
+    EXPECT_TRUE(theDocument.documentModified);
+    EXPECT_EQ(theOutline.currentNode, theDocument.rootNode);  // Add leaves the current node
+    EXPECT_TRUE(theDocument.rootNode->core.flRecordAttr & CRA_EXPANDED);
     select(page);
     NodeRecord* book = add(KIND_BOOK);  // any kind under any kind
     EXPECT_EQ(ParentOf(book), page);
-    EXPECT_EQ(app.rootNode->info->entries, 3u);
+    EXPECT_EQ(theDocument.rootNode->info->entries, 3u);
     // A counter past ten million still names the node in full.
-    app.nodeCounter = 123456789;
+    theDocument.nodeCounter = 123456789;
     NodeRecord* big = add(KIND_LIST);
     EXPECT_STREQ(big->core.pszTree, "#123456789");
 }
@@ -114,34 +116,34 @@ TEST_F(SpineTest, DeleteRemovesTheSubtreeCountsOneAndMarksModified)
     select(chapter);
     add(KIND_PAGE);
     add(KIND_PAGE);
-    EXPECT_EQ(app.rootNode->info->entries, 5u);
-    app.documentModified = FALSE;
+    EXPECT_EQ(theDocument.rootNode->info->entries, 5u);
+    theDocument.documentModified = FALSE;
     select(chapter);
-    command(app.outlineClient, 415);
-    EXPECT_EQ(FirstChild(app.rootNode), book);
-    EXPECT_EQ(app.rootNode->info->entries, 4u);
-    EXPECT_TRUE(app.documentModified);
+    command(theOutline.outlineClient, 415);
+    EXPECT_EQ(FirstChild(theDocument.rootNode), book);
+    EXPECT_EQ(theDocument.rootNode->info->entries, 4u);
+    EXPECT_TRUE(theDocument.documentModified);
     // The neighbour takes the selection and becomes current: the next sibling, else the
     // parent; Add then goes under it, never beside the root.
-    EXPECT_EQ(app.currentNode, book);
-    command(app.outlineClient, 415);
-    EXPECT_EQ(app.currentNode, app.rootNode);
-    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_SELECTED);
-    command(app.outlineClient, KIND_PAGE);
-    EXPECT_EQ(NextSibling(app.rootNode), nullptr);
-    EXPECT_NE(FirstChild(app.rootNode), nullptr);
+    EXPECT_EQ(theOutline.currentNode, book);
+    command(theOutline.outlineClient, 415);
+    EXPECT_EQ(theOutline.currentNode, theDocument.rootNode);
+    EXPECT_TRUE(theDocument.rootNode->core.flRecordAttr & CRA_SELECTED);
+    command(theOutline.outlineClient, KIND_PAGE);
+    EXPECT_EQ(NextSibling(theDocument.rootNode), nullptr);
+    EXPECT_NE(FirstChild(theDocument.rootNode), nullptr);
     // The root cannot be deleted.
-    select(app.rootNode);
-    command(app.outlineClient, 415);
+    select(theDocument.rootNode);
+    command(theOutline.outlineClient, 415);
     EXPECT_EQ(pmtest::alarmCount(), 1);
-    EXPECT_NE(app.rootNode, nullptr);
+    EXPECT_NE(theDocument.rootNode, nullptr);
 }
 
 TEST_F(SpineTest, MenusFollowTheDocument)
 {
     start();
-    HWND outlineMenu = WinWindowFromID(app.outlineFrame, FID_MENU);
-    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(410), MPFROMHWND(outlineMenu));
+    HWND outlineMenu = WinWindowFromID(theOutline.outlineFrame, FID_MENU);
+    WinSendMsg(theOutline.outlineClient, WM_INITMENU, MPFROMSHORT(410), MPFROMHWND(outlineMenu));
     auto disabled = [](HWND menu, USHORT id) {
         return LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
     };
@@ -150,7 +152,7 @@ TEST_F(SpineTest, MenusFollowTheDocument)
     EXPECT_FALSE(disabled(outlineMenu, 417));
     NodeRecord* page = add(KIND_PAGE);
     select(page);
-    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(410), MPFROMHWND(outlineMenu));
+    WinSendMsg(theOutline.outlineClient, WM_INITMENU, MPFROMSHORT(410), MPFROMHWND(outlineMenu));
     EXPECT_FALSE(disabled(outlineMenu, 411));
 
     char text[64];
@@ -158,32 +160,32 @@ TEST_F(SpineTest, MenusFollowTheDocument)
         WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
         return std::string(text);
     };
-    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(420), MPFROMHWND(outlineMenu));
+    WinSendMsg(theOutline.outlineClient, WM_INITMENU, MPFROMSHORT(420), MPFROMHWND(outlineMenu));
     EXPECT_EQ(itemText(outlineMenu, 421), "Hide ~Icons ");
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'i');
-    WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(420), MPFROMHWND(outlineMenu));
+    WinSendMsg(theOutline.outlineClient, WM_INITMENU, MPFROMSHORT(420), MPFROMHWND(outlineMenu));
     EXPECT_EQ(itemText(outlineMenu, 421), "Show ~Icons ");
     CNRINFO info{};
-    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    WinSendMsg(theDocument.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
     EXPECT_EQ(info.flWindowAttr, CV_TREE | CV_TEXT | CA_TREELINE);
 
-    HWND mainMenu = WinWindowFromID(app.mainFrame, FID_MENU);
-    WinSendMsg(app.mainClient, WM_INITMENU, MPFROMSHORT(310), MPFROMHWND(mainMenu));
+    HWND mainMenu = WinWindowFromID(mainWindow.mainFrame, FID_MENU);
+    WinSendMsg(mainWindow.mainClient, WM_INITMENU, MPFROMSHORT(310), MPFROMHWND(mainMenu));
     EXPECT_EQ(itemText(mainMenu, 311), "Show ~Statistics ");
-    command(app.mainClient, 311);
+    command(mainWindow.mainClient, 311);
     EXPECT_TRUE(WinIsWindowVisible(app.statsDialog));
-    WinSendMsg(app.mainClient, WM_INITMENU, MPFROMSHORT(310), MPFROMHWND(mainMenu));
+    WinSendMsg(mainWindow.mainClient, WM_INITMENU, MPFROMSHORT(310), MPFROMHWND(mainMenu));
     EXPECT_EQ(itemText(mainMenu, 311), "Hide ~Statistics ");
 }
 
 TEST_F(SpineTest, AltLetterKeysAddNodesToTheCurrentOne)
 {
     start();
-    WinSetFocus(HWND_DESKTOP, app.container);
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
     for (char key : {'b', 'c', 's', 'p', 'a', 't', 'l'})
         pmtest::pressKey(AF_CHAR | AF_ALT, static_cast<USHORT>(key));
     std::vector<ULONG> kinds;
-    for (NodeRecord* c = FirstChild(app.rootNode); c; c = NextSibling(c))
+    for (NodeRecord* c = FirstChild(theDocument.rootNode); c; c = NextSibling(c))
         kinds.push_back(c->kind);
     EXPECT_EQ(kinds, (std::vector<ULONG>{260, 261, 262, 263, 264, 265, 266}));
 }
@@ -193,11 +195,11 @@ TEST_F(SpineTest, ANewDocumentIsSavedAsOneHundredNinetyBytes)
     start();
     std::string path = dir.file("new.TSY");
     files.push_back(path);
-    command(app.mainClient, 303);  // no name yet: Save as
+    command(mainWindow.mainClient, 303);  // no name yet: Save as
     ASSERT_EQ(dialogTitles, std::vector<std::string>{"Save as"});
-    EXPECT_FALSE(app.documentModified);
-    EXPECT_EQ(app.documentFileName, path);
-    EXPECT_EQ(windowText(app.outlineFrame), path);
+    EXPECT_FALSE(theDocument.documentModified);
+    EXPECT_EQ(theDocument.documentFileName, path);
+    EXPECT_EQ(windowText(theOutline.outlineFrame), path);
     Bytes got = testsupport::readFile(path);
     ASSERT_EQ(got.size(), 190u);
     Bytes expected = header();
@@ -215,7 +217,7 @@ TEST_F(SpineTest, ARichDocumentSurvivesSaveAndOpen)
     select(book);
     NodeRecord* page = add(KIND_PAGE);
     add(KIND_TODO_LIST);
-    select(app.rootNode);
+    select(theDocument.rootNode);
     NodeRecord* list = add(KIND_LIST);
     rename(book, "Recipes");
     rename(page, "");
@@ -227,23 +229,23 @@ TEST_F(SpineTest, ARichDocumentSurvivesSaveAndOpen)
     list->info->splitBar = 123;
     page->reserved = 5;
     page->written = NodeStamp{{3, 1, 1993}, {14, 5, 9, 0}};
-    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&book->core), nullptr);
+    WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&book->core), nullptr);
     std::string path = dir.file("rich.TSY");
     files.push_back(path);
-    command(app.mainClient, 304);
-    ASSERT_FALSE(app.documentModified);
+    command(mainWindow.mainClient, 304);
+    ASSERT_FALSE(theDocument.documentModified);
     Bytes saved = testsupport::readFile(path);
 
     files.push_back(path);
-    command(app.mainClient, 302);
-    ASSERT_NE(app.rootNode, nullptr);
-    EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - #0");
-    EXPECT_EQ(app.rootNode->info->entries, 5u);  // the nodes read
-    NodeRecord* b = FirstChild(app.rootNode);
+    command(mainWindow.mainClient, 302);
+    ASSERT_NE(theDocument.rootNode, nullptr);
+    EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - #0");
+    EXPECT_EQ(theDocument.rootNode->info->entries, 5u);  // the nodes read
+    NodeRecord* b = FirstChild(theDocument.rootNode);
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(b->core.pszTree, "Recipes");
     EXPECT_FALSE(b->core.flRecordAttr & CRA_EXPANDED);
-    EXPECT_TRUE(app.rootNode->core.flRecordAttr & CRA_EXPANDED);
+    EXPECT_TRUE(theDocument.rootNode->core.flRecordAttr & CRA_EXPANDED);
     NodeRecord* p = FirstChild(b);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->core.pszTree, "");
@@ -261,7 +263,7 @@ TEST_F(SpineTest, ARichDocumentSurvivesSaveAndOpen)
     EXPECT_EQ(l->info->contentSize, 4u);
     // Saving the reopened document gives the same bytes but for the frame placements.
     std::string again = dir.file("again.TSY");
-    ASSERT_TRUE(SaveDocument(app.mainClient, again.c_str()));
+    ASSERT_TRUE(SaveDocument(mainWindow.mainClient, again.c_str()));
     Bytes resaved = testsupport::readFile(again);
     ASSERT_EQ(resaved.size(), saved.size());
     EXPECT_TRUE(std::equal(saved.begin() + 81, saved.end(), resaved.begin() + 81));
@@ -301,22 +303,22 @@ TEST_F(SpineTest, DamagedFilesKeepWhatWasReadAndForgetTheName)
         testsupport::writeFile(path, c.data);
         boxes.clear();
         files.push_back(path);
-        command(app.mainClient, 302);
-        ASSERT_NE(app.rootNode, nullptr);  // never without a document
+        command(mainWindow.mainClient, 302);
+        ASSERT_NE(theDocument.rootNode, nullptr);  // never without a document
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
-        EXPECT_TRUE(app.documentFileName.empty());
+        EXPECT_TRUE(theDocument.documentFileName.empty());
         if (c.opens) {
-            EXPECT_STREQ(app.rootNode->core.pszTree, "root");
-            EXPECT_TRUE(app.documentModified);
-            EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+            EXPECT_STREQ(theDocument.rootNode->core.pszTree, "root");
+            EXPECT_TRUE(theDocument.documentModified);
+            EXPECT_EQ(FirstChild(theDocument.rootNode), nullptr);
             EXPECT_EQ(boxes[0].text, "The file is damaged.\n" + path +
                                          "\nOnly its first part could be read; save the document under a new name.");
         } else {
             EXPECT_EQ(boxes[0].text, "Not a PM Tessary file.\n" + path);
-            EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - ?");
+            EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - ?");
         }
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
     }
 }
 
@@ -327,10 +329,10 @@ TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
     start();
     const std::string mine = dir.file("mine.TSY");
     files.push_back(mine);
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     NodeRecord* page = add(KIND_PAGE);
-    ASSERT_TRUE(app.documentModified);
-    NodeRecord* root = app.rootNode;
+    ASSERT_TRUE(theDocument.documentModified);
+    NodeRecord* root = theDocument.rootNode;
     const std::string text = dir.file("notes.txt");
     testsupport::writeFile(text, Bytes(815, 'x'));
     const std::string headerOnly = dir.file("empty.TSY");
@@ -355,14 +357,14 @@ TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
         SCOPED_TRACE(c.path);
         boxes.clear();
         files.push_back(c.path);
-        command(app.mainClient, 302);
+        command(mainWindow.mainClient, 302);
         ASSERT_EQ(boxes.size(), 1u) << "no save question before the refusal";
         EXPECT_EQ(boxes[0].title, "PM Tessary ERROR");
         EXPECT_EQ(boxes[0].text, c.message);
-        EXPECT_EQ(app.rootNode, root);
-        EXPECT_EQ(FirstChild(app.rootNode), page);
-        EXPECT_TRUE(app.documentModified);
-        EXPECT_EQ(app.documentFileName, mine);
+        EXPECT_EQ(theDocument.rootNode, root);
+        EXPECT_EQ(FirstChild(theDocument.rootNode), page);
+        EXPECT_TRUE(theDocument.documentModified);
+        EXPECT_EQ(theDocument.documentFileName, mine);
     }
 }
 
@@ -371,17 +373,17 @@ TEST_F(SpineTest, ARefusedOpenKeepsThePresentDocument)
 TEST_F(SpineTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingAnotherFile)
 {
     start();
-    FILEDLG* fd = app.fileDialog;
+    FILEDLG* fd = mainWindow.fileDialog;
     files.push_back(dir.file("home"));
-    command(app.mainClient, 304);
-    EXPECT_EQ(app.documentFileName, dir.file("home.TSY"));
+    command(mainWindow.mainClient, 304);
+    EXPECT_EQ(theDocument.documentFileName, dir.file("home.TSY"));
     EXPECT_EQ(testsupport::readFile(dir.file("home.TSY")).size(), 190u);
     ASSERT_NE(fd->papszITypeList, nullptr);
     EXPECT_STREQ(fd->papszITypeList[0], "PM Tessary documents (*.TSY)");
     EXPECT_TRUE(boxes.empty()) << "a new file is not asked about";
 
     files.push_back(dir.file("home.TSY"));  // its own file: no question
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     EXPECT_TRUE(boxes.empty());
 
     const std::string other = dir.file("big.txt");
@@ -391,64 +393,64 @@ TEST_F(SpineTest, SaveAsAddsTheExtensionAndAsksBeforeReplacingAnotherFile)
     answers.push_back(MBID_NO);
     files.push_back(other);  // then the dialog is cancelled
     dialogTitles.clear();
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "PM Tessary");
     EXPECT_EQ(boxes[0].text, "big.txt already exists. Replace it?");
     EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_EQ(dialogTitles, (std::vector<std::string>{"Save as", "Save as"}));
     EXPECT_EQ(testsupport::readFile(other), old);
-    EXPECT_TRUE(app.documentModified);
-    EXPECT_EQ(app.documentFileName, dir.file("home.TSY"));
+    EXPECT_TRUE(theDocument.documentModified);
+    EXPECT_EQ(theDocument.documentFileName, dir.file("home.TSY"));
 
     answers.push_back(MBID_YES);
     files.push_back(other);
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     EXPECT_EQ(testsupport::readFile(other).size(), 190u + 51u);
-    EXPECT_EQ(app.documentFileName, other);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_EQ(theDocument.documentFileName, other);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 TEST_F(SpineTest, TheSaveQuestionNeverLosesTheDocument)
 {
     start();
     add(KIND_PAGE);
-    ASSERT_TRUE(app.documentModified);
-    NodeRecord* root = app.rootNode;
+    ASSERT_TRUE(theDocument.documentModified);
+    NodeRecord* root = theDocument.rootNode;
     // Cancel: nothing changes. Yes with a cancelled Save as: nothing changes either.
     for (ULONG answer : {MBID_CANCEL, MBID_YES}) {
         answers.push_back(answer);
-        command(app.mainClient, 301);
-        EXPECT_EQ(app.rootNode, root);
-        EXPECT_TRUE(app.documentModified);
+        command(mainWindow.mainClient, 301);
+        EXPECT_EQ(theDocument.rootNode, root);
+        EXPECT_TRUE(theDocument.documentModified);
         EXPECT_EQ(boxes.back().text, "This tessary has been modified. Save changes ?");
     }
     // Yes and a failing save: the file cannot be written, the document stays.
     answers.push_back(MBID_YES);
     files.push_back(dir.file("no/such/dir/x.TSY"));
-    command(app.mainClient, 301);
-    EXPECT_EQ(app.rootNode, root);
-    EXPECT_TRUE(app.documentModified);
+    command(mainWindow.mainClient, 301);
+    EXPECT_EQ(theDocument.rootNode, root);
+    EXPECT_TRUE(theDocument.documentModified);
     // No discards it.
     answers.push_back(MBID_NO);
-    command(app.mainClient, 301);
-    EXPECT_NE(app.rootNode, root);
-    EXPECT_FALSE(app.documentModified);
+    command(mainWindow.mainClient, 301);
+    EXPECT_NE(theDocument.rootNode, root);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 TEST_F(SpineTest, OpenOpensTheChosenFileEvenWhenYesSavedUnderAnotherName)
 {
     start();
     std::string first = dir.file("first.TSY");
-    ASSERT_TRUE(SaveDocument(app.mainClient, first.c_str()));
-    app.documentFileName.clear();
+    ASSERT_TRUE(SaveDocument(mainWindow.mainClient, first.c_str()));
+    theDocument.documentFileName.clear();
     add(KIND_BOOK);
     std::string saved = dir.file("saved.TSY");
     files = {first, saved};  // Open chooses first; Yes saves the present document as saved
     answers.push_back(MBID_YES);
-    command(app.mainClient, 302);
-    EXPECT_EQ(app.documentFileName, first);
-    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+    command(mainWindow.mainClient, 302);
+    EXPECT_EQ(theDocument.documentFileName, first);
+    EXPECT_EQ(FirstChild(theDocument.rootNode), nullptr);
     EXPECT_EQ(testsupport::readFile(saved).size(), 190u + 51u);
 }
 
@@ -456,16 +458,16 @@ TEST_F(SpineTest, AFailedWriteKeepsTheOldFileAndTheModifiedMark)
 {
     start();
     std::string path = dir.file("keep.TSY");
-    ASSERT_TRUE(SaveDocument(app.mainClient, path.c_str()));
+    ASSERT_TRUE(SaveDocument(mainWindow.mainClient, path.c_str()));
     Bytes before = testsupport::readFile(path);
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     add(KIND_PAGE);
     // A directory where the file's neighbour would go makes the write fail.
     chmod(dir.path().c_str(), 0500);
     bool root = geteuid() == 0;
     if (!root) {
-        command(app.mainClient, 303);
-        EXPECT_TRUE(app.documentModified);
+        command(mainWindow.mainClient, 303);
+        EXPECT_TRUE(theDocument.documentModified);
         EXPECT_EQ(testsupport::readFile(path), before);
         EXPECT_EQ(boxes.back().title, "PM Tessary ERROR");
     }
@@ -473,10 +475,10 @@ TEST_F(SpineTest, AFailedWriteKeepsTheOldFileAndTheModifiedMark)
     // As root every directory is writable: use a device that is always full.
     std::string full = "/dev/full";
     boxes.clear();
-    EXPECT_EQ(SaveDocument(app.mainClient, full.c_str()), 0);
+    EXPECT_EQ(SaveDocument(mainWindow.mainClient, full.c_str()), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Could not write file.\n/dev/full\nPermission denied.\nThe document was not saved.");
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
 }
 
 TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
@@ -499,7 +501,7 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     select(page);
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1007)), "5");
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "1");
-    select(app.rootNode);
+    select(theDocument.rootNode);
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "2");
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "0000/00/00  00:00:00");
     // A node removed before its posted statistics arrive is not read.
@@ -522,7 +524,7 @@ TEST_F(SpineTest, StatisticsFollowTheirNode)
     DATETIME clock{};
     clock.day = 20, clock.month = 12, clock.year = 2026, clock.hours = 10, clock.minutes = 1, clock.seconds = 2;
     PmTestSetClock(&clock);
-    command(app.outlineClient, 416);  // opened: accessed now
+    command(theOutline.outlineClient, 416);  // opened: accessed now
     EXPECT_EQ(field(1003), "2026/12/20  10:01:02");
     HWND view = page->info->viewWindow;
     ASSERT_NE(view, NULLHANDLE);
@@ -536,7 +538,7 @@ TEST_F(SpineTest, StatisticsFollowTheirNode)
     EXPECT_EQ(field(1004), "2026/12/20  10:02:02");
     clock.minutes = 3;
     PmTestSetClock(&clock);
-    WinSetFocus(HWND_DESKTOP, app.container);
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
     pmtest::typeText("x");
     pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
@@ -544,11 +546,11 @@ TEST_F(SpineTest, StatisticsFollowTheirNode)
     EXPECT_EQ(field(1004), "2026/12/20  10:03:02") << "renamed: written now";
     // Deleted: its figures go at once; then the node that took the selection is shown.
     select(page);
-    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(415), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinSendMsg(theOutline.outlineClient, WM_COMMAND, MPFROMSHORT(415), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     for (ULONG id : {1003u, 1004u, 1005u, 1006u, 1007u})
         EXPECT_EQ(field(id), "--------------------") << id;
     pmtest::processEvents();
-    EXPECT_EQ(app.currentNode, app.rootNode);
+    EXPECT_EQ(theOutline.currentNode, theDocument.rootNode);
     EXPECT_EQ(field(1006), "1");
 }
 
@@ -572,15 +574,15 @@ TEST_F(SpineTest, WideAndDeepDocumentsSaveOpenAndClose)
         std::string path = dir.file("big.TSY");
         testsupport::writeFile(path, file);
         files.push_back(path);
-        command(app.mainClient, 302);
-        ASSERT_NE(app.rootNode, nullptr);
-        EXPECT_EQ(app.rootNode->info->entries, static_cast<ULONG>(s.count + 1));
+        command(mainWindow.mainClient, 302);
+        ASSERT_NE(theDocument.rootNode, nullptr);
+        EXPECT_EQ(theDocument.rootNode->info->entries, static_cast<ULONG>(s.count + 1));
         std::string out = dir.file("big2.TSY");
-        ASSERT_TRUE(SaveDocument(app.mainClient, out.c_str()));
+        ASSERT_TRUE(SaveDocument(mainWindow.mainClient, out.c_str()));
         EXPECT_EQ(testsupport::readFile(out).size(), file.size());
         ASSERT_TRUE(QueryCloseDocument());
-        EXPECT_EQ(app.rootNode, nullptr);
-        command(app.mainClient, 301);
+        EXPECT_EQ(theDocument.rootNode, nullptr);
+        command(mainWindow.mainClient, 301);
     }
 }
 
@@ -593,29 +595,29 @@ TEST_F(SpineTest, NamingInPlaceRenamesStampsAndRetitles)
     start();
     DATETIME fixed{14, 5, 9, 0, 3, 1, 1993, 0, 0};
     PmTestSetClock(&fixed);
-    app.documentModified = FALSE;
-    WinSetFocus(HWND_DESKTOP, app.container);
+    theDocument.documentModified = FALSE;
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
-    EXPECT_TRUE(app.outlineEditing);
+    EXPECT_TRUE(theOutline.outlineEditing);
     pmtest::typeText("Haushalt");
     pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);  // commits; opens nothing
     PmTestSetClock(nullptr);
-    EXPECT_FALSE(app.outlineEditing);
-    EXPECT_STREQ(app.rootNode->core.pszTree, "Haushalt");
-    EXPECT_TRUE(app.documentModified);
-    EXPECT_EQ(app.rootNode->written.date.year, 1993);
-    EXPECT_EQ(app.rootNode->written.time.seconds, 9);
-    EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - Haushalt");
+    EXPECT_FALSE(theOutline.outlineEditing);
+    EXPECT_STREQ(theDocument.rootNode->core.pszTree, "Haushalt");
+    EXPECT_TRUE(theDocument.documentModified);
+    EXPECT_EQ(theDocument.rootNode->written.date.year, 1993);
+    EXPECT_EQ(theDocument.rootNode->written.time.seconds, 9);
+    EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - Haushalt");
 }
 
 TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
 {
     start();
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     std::string shownFace;
     SHORT shownTenths = 0;
-    app.fontDialog->sNominalPointSize = 60;  // the last use's size is not the outline's
-    app.fontDialog->fxPointSize = MAKEFIXED(6, 0);
+    mainWindow.fontDialog->sNominalPointSize = 60;  // the last use's size is not the outline's
+    mainWindow.fontDialog->fxPointSize = MAKEFIXED(6, 0);
     pmtest::setResponder([&](pmtest::ModalEvent& e) -> ULONG {
         if (e.kind != pmtest::ModalEvent::Kind::FontDialog)
             return MBID_OK;
@@ -628,24 +630,24 @@ TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
         fd->sNominalPointSize = 140;
         return (fd->lReturn = DID_OK);
     });
-    const std::string rootFace = app.rootNode->info->font.szFacename;
-    const SHORT rootPoints = app.rootNode->info->pointSize;
-    command(app.outlineClient, 422);
+    const std::string rootFace = theDocument.rootNode->info->font.szFacename;
+    const SHORT rootPoints = theDocument.rootNode->info->pointSize;
+    command(theOutline.outlineClient, 422);
     EXPECT_EQ(shownFace, rootFace) << "the dialog starts from the outline's font";
     EXPECT_EQ(shownTenths, rootPoints * 10);
-    EXPECT_STREQ(app.rootNode->info->font.szFacename, "Tms Rmn");
-    EXPECT_EQ(app.rootNode->info->pointSize, 14);
+    EXPECT_STREQ(theDocument.rootNode->info->font.szFacename, "Tms Rmn");
+    EXPECT_EQ(theDocument.rootNode->info->pointSize, 14);
     char pp[64] = {};
-    WinQueryPresParam(app.container, PP_FONTNAMESIZE, 0, nullptr, sizeof pp, pp, 0);
+    WinQueryPresParam(theDocument.container, PP_FONTNAMESIZE, 0, nullptr, sizeof pp, pp, 0);
     EXPECT_STREQ(pp, "14.Tms Rmn");
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     // Saved in the header and applied again on opening.
     std::string path = dir.file("font.TSY");
-    ASSERT_TRUE(SaveDocument(app.mainClient, path.c_str()));
-    WinSetPresParam(app.container, PP_FONTNAMESIZE, 8, const_cast<char*>("9.Helv"));
+    ASSERT_TRUE(SaveDocument(mainWindow.mainClient, path.c_str()));
+    WinSetPresParam(theDocument.container, PP_FONTNAMESIZE, 8, const_cast<char*>("9.Helv"));
     ASSERT_TRUE(QueryCloseDocument());
-    ASSERT_TRUE(OpenDocument(app.outlineClient, path.c_str()));
-    WinQueryPresParam(app.container, PP_FONTNAMESIZE, 0, nullptr, sizeof pp, pp, 0);
+    ASSERT_TRUE(OpenDocument(theOutline.outlineClient, path.c_str()));
+    WinQueryPresParam(theDocument.container, PP_FONTNAMESIZE, 0, nullptr, sizeof pp, pp, 0);
     EXPECT_STREQ(pp, "14.Tms Rmn");
 }
 
@@ -653,14 +655,14 @@ TEST_F(SpineTest, ThePopUpMenuActsOnTheNodeUnderThePointer)
 {
     start();
     NodeRecord* page = add(KIND_PAGE);
-    ASSERT_EQ(app.currentNode, app.rootNode);
-    WinSendMsg(app.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_CONTEXTMENU), nullptr);
+    ASSERT_EQ(theOutline.currentNode, theDocument.rootNode);
+    WinSendMsg(theOutline.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_CONTEXTMENU), nullptr);
     EXPECT_FALSE(pmtest::choosePopupItem(415));  // over empty space: no menu
-    WinSendMsg(app.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_CONTEXTMENU), MPFROMP(&page->core));
-    EXPECT_EQ(app.currentNode, page);
+    WinSendMsg(theOutline.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_CONTEXTMENU), MPFROMP(&page->core));
+    EXPECT_EQ(theOutline.currentNode, page);
     EXPECT_TRUE(page->core.flRecordAttr & CRA_SELECTED);
     EXPECT_TRUE(pmtest::choosePopupItem(415));  // Delete, from the pop-up's Edit
-    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+    EXPECT_EQ(FirstChild(theDocument.rootNode), nullptr);
 }
 
 }  // namespace
@@ -672,15 +674,15 @@ TEST_F(SpineTest, EnterThenDeleteOpensNoViewForTheDeletedNode)
     start();
     NodeRecord* page = add(KIND_PAGE);
     select(page);
-    WinSetFocus(HWND_DESKTOP, app.container);
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
     // Enter posts the opening; the Delete sent before the queue runs removes the node.
-    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(416), nullptr);
-    WinSendMsg(app.outlineClient, WM_COMMAND, MPFROMSHORT(415), nullptr);
+    WinSendMsg(theOutline.outlineClient, WM_COMMAND, MPFROMSHORT(416), nullptr);
+    WinSendMsg(theOutline.outlineClient, WM_COMMAND, MPFROMSHORT(415), nullptr);
     pmtest::processEvents();
-    EXPECT_EQ(FirstChild(app.rootNode), nullptr);
+    EXPECT_EQ(FirstChild(theDocument.rootNode), nullptr);
     // No frame but the outline and the statistics window stands in the main client.
     int frames = 0;
-    for (HWND h = WinQueryWindow(app.mainClient, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    for (HWND h = WinQueryWindow(mainWindow.mainClient, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
         ++frames;
     EXPECT_EQ(frames, 2);
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "outline/node.h"
 #include "lists/row_codec.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
+#include "storage/node.h"
 #include "storage/node_flags.h"
 
 namespace exportfixture {

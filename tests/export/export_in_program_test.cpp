@@ -5,6 +5,8 @@
 
 #include "export/export_command.h"
 #include "lists/address_book.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -14,15 +16,16 @@ protected:
     HWND openView(NodeRecord* node)
     {
         select(node);
-        command(app.outlineClient, 416);
+        command(theOutline.outlineClient, 416);
         return node->info->viewWindow;
     }
     // The entry the outline's commands work on, as a click makes it.
     void choose(NodeRecord* node)
     {
-        WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core), MPFROM2SHORT(FALSE, CRA_SELECTED));
+        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&node->core),
+                   MPFROM2SHORT(FALSE, CRA_SELECTED));
         select(node);
-        ASSERT_EQ(app.currentNode, node);
+        ASSERT_EQ(theOutline.currentNode, node);
     }
     std::string exported(const std::string& path)
     {
@@ -43,13 +46,13 @@ protected:
 TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
 {
     start();
-    rename(app.rootNode, "Home");
+    rename(theDocument.rootNode, "Home");
     NodeRecord* book = add(KIND_BOOK);
     rename(book, "Diary");
     select(book);
     NodeRecord* page = add(KIND_PAGE);
     rename(page, "Monday");
-    select(app.rootNode);
+    select(theDocument.rootNode);
     NodeRecord* other = add(KIND_PAGE);
     rename(other, "Other");
 
@@ -66,23 +69,23 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
     command(book2, ADDR_CMD_ADD);
     ASSERT_TRUE(people->info->viewEditing);
     pmtest::typeText("Zoe");
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
 
     choose(book);
     files.push_back(dir.file("diary"));
-    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"Export"});
     const std::string diary = exported(dir.file("diary.md"));
     EXPECT_EQ(diary.substr(0, diary.find("| Name")), "# Diary\n\n## Monday\n\nit \\*rained\\*\n\n## People\n\n");
     EXPECT_NE(diary.find("| --- |\n| Zoe |  |"), std::string::npos) << diary;
     EXPECT_FALSE(people->info->viewEditing);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(page->info->content), page->info->contentSize), "it *rained*");
-    EXPECT_TRUE(app.documentModified) << "stored into the entry, not saved";
+    EXPECT_TRUE(theDocument.documentModified) << "stored into the entry, not saved";
     EXPECT_FALSE(LONGFROMMR(WinSendMsg(page->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr)));
 
-    choose(app.rootNode);
+    choose(theDocument.rootNode);
     files.push_back(dir.file("all.HTML"));
-    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
     const std::string html = exported(dir.file("all.HTML"));
     EXPECT_NE(html.find("<h1>Home</h1>\n<h2>Diary</h2>\n<h3>Monday</h3>\n<div class=\"text\">it *rained*</div>\n"
                         "<h3>People</h3>\n<table>"),
@@ -96,10 +99,10 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
 TEST_F(ExportInProgram, ReplacingAskedAndTheDocumentKept)
 {
     start();
-    rename(app.rootNode, "Root");
+    rename(theDocument.rootNode, "Root");
     const std::string doc = dir.file("doc.TSY");
     files.push_back(doc);
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     const std::vector<unsigned char> saved = testsupport::readFile(doc);
     ASSERT_FALSE(saved.empty());
 
@@ -107,7 +110,7 @@ TEST_F(ExportInProgram, ReplacingAskedAndTheDocumentKept)
     testsupport::writeFile(old, {'o', 'l', 'd'});
     files = {old, doc, dir.file("new.md")};
     answers = {MBID_NO};
-    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
     EXPECT_EQ(dialogTitles.size(), 4u) << "Save as, then Export three times";
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "old.md already exists. Replace it?");
@@ -119,12 +122,12 @@ TEST_F(ExportInProgram, ReplacingAskedAndTheDocumentKept)
     boxes.clear();
     files = {old};
     answers = {MBID_YES};
-    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
     EXPECT_EQ(exported(old), "# Root\n");
 
     boxes.clear();
     files = {dir.file("missing/folder.md")};
-    command(app.mainClient, CMD_EXPORT_DOCUMENT);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.substr(0, 22), "Could not write file.\n") << boxes[0].text;
 }

@@ -48,7 +48,7 @@ NodeRecord* buildSubtree(NodeRecord* root)
     NodeRecord* list = Add(top, {KIND_LIST, "Packing", bytes, 0, IF_VIEW_OPEN}, 2);
     Add(list, {KIND_PAGE, "Under the list", "", 0, 0}, 3);
     Add(top, {KIND_ADDRESS_BOOK, "People", "", 0, 0}, 4);
-    WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&top->core), nullptr);
+    WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&top->core), nullptr);
     return top;
 }
 
@@ -77,14 +77,14 @@ int main(int argc, char** argv)
     if (!outlinetest::Open(outline))
         return 2;
     NodeRecord* root = Add(nullptr, {KIND_ROOT, "Root", "", NF_SHOW_ICONS});
-    app.rootNode = root;
-    app.currentNode = root;
+    theDocument.rootNode = root;
+    theOutline.currentNode = root;
     int result = 1;
     if (role == "copy") {
-        app.currentNode = buildSubtree(root);
+        theOutline.currentNode = buildSubtree(root);
         OutlineCopy(FALSE);
         // What another copy should rebuild: the paste of the same block here.
-        NodeRecord* copied = app.currentNode;
+        NodeRecord* copied = theOutline.currentNode;
         OutlinePaste(TRUE);
         std::printf("expect\n%s", outlinetest::Describe(NextSibling(copied)).c_str());
         printViews(outline);
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         NodeRecord* pasted = FirstChild(root);
         std::printf("pasted\n%s", pasted ? outlinetest::Describe(pasted).c_str() : "");
         printViews(outline);
-        std::printf("text %s\n", ClipboardHasFormat(app.outlineClient, CF_TEXT) ? "kept" : "gone");
+        std::printf("text %s\n", ClipboardHasFormat(theOutline.outlineClient, CF_TEXT) ? "kept" : "gone");
         result = pasted ? 0 : 3;
     } else {
         std::fprintf(stderr, "subtree_peer: unknown role\n");

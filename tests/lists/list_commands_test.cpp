@@ -76,7 +76,7 @@ TEST_P(AddPlacement, NewRowFollowsTheSelectedOneAndOpensForTyping)
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'a');
     pmtest::processEvents();
     EXPECT_TRUE(node->info->viewChanged);
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     EXPECT_TRUE(node->info->viewEditing) << "Begin edit was posted";
     typeAndCommit("new");
     EXPECT_EQ(names(cnr), GetParam().expected);
@@ -424,7 +424,7 @@ TEST_F(EditDateTest, UnsetDateStartsTodayAndCancelChangesNothing)
     TodoRecord* t = todo(rows(cnrOf(node))[0]);
     EXPECT_EQ(t->doneDate.year, 0);
     EXPECT_FALSE(node->info->viewChanged);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 // ---- Menus ----
@@ -537,9 +537,9 @@ TEST_F(ListTest, F1ShowsTheHelpOfTheKind)
     hi.idHelpTable = 7;
     char library[] = PM_SOURCE_DIR "/resources/data/qvk.hlp";
     hi.pszHelpLibraryName = library;
-    app.helpInstance = WinCreateHelpInstance(1, &hi);
-    ASSERT_NE(app.helpInstance, NULLHANDLE);
-    WinAssociateHelpInstance(app.helpInstance, mainFrame);
+    mainWindow.helpInstance = WinCreateHelpInstance(1, &hi);
+    ASSERT_NE(mainWindow.helpInstance, NULLHANDLE);
+    WinAssociateHelpInstance(mainWindow.helpInstance, mainFrame);
     const std::pair<ULONG, int> kinds[] = {{KIND_ADDRESS_BOOK, 274}, {KIND_TODO_LIST, 275}, {KIND_LIST, 276}};
     for (const auto& [kind, panel] : kinds) {
         NodeRecord* node = makeNode(kind, "", 0);
@@ -551,8 +551,8 @@ TEST_F(ListTest, F1ShowsTheHelpOfTheKind)
         WinSendMsg(view, WM_CLOSE, nullptr, nullptr);
         pmtest::processEvents();
     }
-    WinDestroyHelpInstance(app.helpInstance);
-    app.helpInstance = NULLHANDLE;
+    WinDestroyHelpInstance(mainWindow.helpInstance);
+    mainWindow.helpInstance = NULLHANDLE;
 }
 
 // ---- Closing ----

@@ -44,14 +44,14 @@ TEST_P(WholeContent, LoadsEveryRowAndStoresTheSameBytes)
     EXPECT_EQ(rows(cnrOf(node)).size(), c.rows);
     EXPECT_TRUE(node->info->infoFlags & IF_VIEW_OPEN);
     EXPECT_TRUE(boxes.empty()) << "a whole block opens without a word";
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 
     setClock(3, 4, 1994);
     store(view);
     EXPECT_EQ(contentOf(node), c.bytes);
     EXPECT_EQ(node->info->entries, c.entries);
     EXPECT_EQ(node->info->viewChanged, 0u);
-    EXPECT_TRUE(app.documentModified) << "a store always marks the document";
+    EXPECT_TRUE(theDocument.documentModified) << "a store always marks the document";
     EXPECT_EQ(node->written.date.year, 1994);
     EXPECT_EQ(node->info->splitBar, cnrInfo(cnrOf(node)).xVertSplitbar);
 }

@@ -33,7 +33,7 @@ protected:
         ListTest::SetUp();
         fileDialog = FILEDLG{};
         fileDialog.cbSize = sizeof(FILEDLG);
-        app.fileDialog = &fileDialog;
+        mainWindow.fileDialog = &fileDialog;
         pmtest::setResponder([this](pmtest::ModalEvent& e) -> ULONG {
             if (e.kind == pmtest::ModalEvent::Kind::MessageBox) {
                 boxes.push_back(Box{e.title, e.text, e.style});
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        app.fileDialog = nullptr;
+        mainWindow.fileDialog = nullptr;
         ListTest::TearDown();
     }
 
@@ -186,7 +186,7 @@ TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLos
     EXPECT_STREQ(ann->phoneText, "555-0100");
     EXPECT_EQ(ann->rowDate.day, 20) << "a card without REV gets today, as Add does";
     EXPECT_TRUE(node->info->viewChanged);
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "2 cards imported; 2 e-mail addresses and 1 photo could not be kept.");
     // Stored, the new rows are rows like any other.
@@ -220,7 +220,7 @@ TEST_P(ImportRefused, NamesTheFileAndTheLineAndChangesNothing)
     run(view, GetParam().command, path);
     EXPECT_EQ(rows(cnrOf(node)).size(), 1u);
     EXPECT_FALSE(node->info->viewChanged);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(path), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(GetParam().line), std::string::npos) << boxes[0].text;

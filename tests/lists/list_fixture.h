@@ -12,17 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "lists/address_book.h"
 #include "lists/edit_date_dialog.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
-#include "outline/node.h"
 #include "platform/pmclip.h"
 #include "platform/pmdlg.h"
 #include "platform/pmdos.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/view_host.h"
 
 namespace listtest {
@@ -124,12 +127,12 @@ protected:
         ASSERT_NE(mainFrame, NULLHANDLE);
         fontDialog = FONTDLG{};
         fontDialog.cbSize = sizeof(FONTDLG);
-        app.fontDialog = &fontDialog;
-        app.documentModified = FALSE;
+        mainWindow.fontDialog = &fontDialog;
+        theDocument.documentModified = FALSE;
         HATOMTBL atoms = WinQuerySystemAtomTable();
-        app.atomAddr = WinAddAtom(atoms, "Ordavo ! Addr");
-        app.atomToDo = WinAddAtom(atoms, "Ordavo ! ToDo");
-        app.atomLst2 = WinAddAtom(atoms, "Ordavo ! Lst2");
+        clipboardFormats.atomAddr = WinAddAtom(atoms, "Ordavo ! Addr");
+        clipboardFormats.atomToDo = WinAddAtom(atoms, "Ordavo ! ToDo");
+        clipboardFormats.atomLst2 = WinAddAtom(atoms, "Ordavo ! Lst2");
         setClock(15, 3, 1993);
         answerBoxesWith(MBID_OK);
     }
@@ -149,9 +152,9 @@ protected:
             std::free(n);
         }
         nodes.clear();
-        app.mainFrame = app.mainClient = NULLHANDLE;
-        app.fontDialog = nullptr;
-        app.documentModified = FALSE;
+        mainWindow.mainFrame = mainWindow.mainClient = NULLHANDLE;
+        mainWindow.fontDialog = nullptr;
+        theDocument.documentModified = FALSE;
     }
 
     void setClock(int day, int month, int year)
@@ -210,7 +213,9 @@ protected:
 
     static ATOM formatOf(ULONG kind)
     {
-        return kind == KIND_ADDRESS_BOOK ? app.atomAddr : kind == KIND_TODO_LIST ? app.atomToDo : app.atomLst2;
+        return kind == KIND_ADDRESS_BOOK ? clipboardFormats.atomAddr
+               : kind == KIND_TODO_LIST  ? clipboardFormats.atomToDo
+                                         : clipboardFormats.atomLst2;
     }
 
     static std::string clipboardRow(ULONG kind)

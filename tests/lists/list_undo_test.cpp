@@ -428,10 +428,10 @@ TEST_F(UndoTest, BackAtTheStoredRowsTheViewIsUnchangedAndTheDocumentStaysModifie
     EXPECT_TRUE(unstored(view));
     send(view, TODO_CMD_UNDO);
     EXPECT_FALSE(unstored(view)) << "the rows are as loaded";
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     send(view, TODO_CMD_REDO);
     EXPECT_TRUE(unstored(view));
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     store(view);
     EXPECT_FALSE(unstored(view));
     send(view, TODO_CMD_UNDO);

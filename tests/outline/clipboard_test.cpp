@@ -39,8 +39,8 @@ protected:
             return MBID_OK;
         });
         root = Add(nullptr, {KIND_ROOT, "Root", "", NF_SHOW_ICONS});
-        app.rootNode = root;
-        app.currentNode = root;
+        theDocument.rootNode = root;
+        theOutline.currentNode = root;
     }
     void TearDown() override
     {
@@ -53,17 +53,17 @@ protected:
     // Copy with node current; the current node stays where it was.
     void copy(NodeRecord* node)
     {
-        NodeRecord* was = app.currentNode;
-        app.currentNode = node;
+        NodeRecord* was = theOutline.currentNode;
+        theOutline.currentNode = node;
         OutlineCopy(FALSE);
-        app.currentNode = was;
+        theOutline.currentNode = was;
     }
     void paste(NodeRecord* node, BOOL after)
     {
-        NodeRecord* was = app.currentNode;
-        app.currentNode = node;
+        NodeRecord* was = theOutline.currentNode;
+        theOutline.currentNode = node;
         OutlinePaste(after);
-        app.currentNode = was;
+        theOutline.currentNode = was;
     }
 
     // Top (book, content, view open) with children A (page, content, view open) holding B,
@@ -74,8 +74,8 @@ protected:
         NodeRecord* a = Add(top, {KIND_PAGE, "A page", std::string("a\0b", 3), 0, IF_VIEW_OPEN}, 2);
         Add(a, {KIND_SECTION, "B", "", NF_EXPANDED}, 3);
         Add(top, {KIND_TODO_LIST, "C", "", 0, IF_VIEW_OPEN}, 4);
-        WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&top->core), nullptr);
-        WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&a->core), nullptr);
+        WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&top->core), nullptr);
+        WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&a->core), nullptr);
         return top;
     }
 
@@ -141,7 +141,7 @@ TEST_F(OutlineClipboard, CopyOfOneNodeGivesItsBlock)
         }
         expected.add(EndAfter(header));
         EXPECT_EQ(block, expected.b) << c.what;
-        EXPECT_FALSE(app.documentModified) << c.what;
+        EXPECT_FALSE(theDocument.documentModified) << c.what;
         EXPECT_TRUE(boxes.empty()) << c.what;
     }
 }
@@ -149,14 +149,14 @@ TEST_F(OutlineClipboard, CopyOfOneNodeGivesItsBlock)
 TEST_F(OutlineClipboard, CopyKeepsTheTextOfAnotherProgram)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("from another program"));
-    EXPECT_TRUE(ClipboardHasFormat(app.outlineClient, CF_TEXT));
-    EXPECT_FALSE(ClipboardHasFormat(app.outlineClient, app.atomTree));
+    EXPECT_TRUE(ClipboardHasFormat(theOutline.outlineClient, CF_TEXT));
+    EXPECT_FALSE(ClipboardHasFormat(theOutline.outlineClient, clipboardFormats.atomTree));
 
     copy(buildSubtree(root));
-    EXPECT_TRUE(ClipboardHasFormat(app.outlineClient, app.atomTree));
-    EXPECT_TRUE(ClipboardHasFormat(app.outlineClient, CF_TEXT));
+    EXPECT_TRUE(ClipboardHasFormat(theOutline.outlineClient, clipboardFormats.atomTree));
+    EXPECT_TRUE(ClipboardHasFormat(theOutline.outlineClient, CF_TEXT));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("from another program"));
-    EXPECT_FALSE(ClipboardHasFormat(app.outlineClient, 0));
+    EXPECT_FALSE(ClipboardHasFormat(theOutline.outlineClient, 0));
 }
 
 // Everything a node carries comes back in the pasted copy, which is not expanded, and the
@@ -170,11 +170,11 @@ TEST_F(OutlineClipboard, CopyThenPasteRebuildsTheSubtree)
     copy(top);
     ASSERT_TRUE(outline.openedViews.empty());
 
-    app.currentNode = target;
+    theOutline.currentNode = target;
     OutlinePaste(FALSE);
-    EXPECT_EQ(app.currentNode, target);
+    EXPECT_EQ(theOutline.currentNode, target);
     EXPECT_EQ(root->info->entries, entries);
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     ASSERT_EQ(ChildNames(target), std::vector<std::string>{"Top"});
     NodeRecord* pasted = FirstChild(target);
     ASSERT_NE(pasted, top);
@@ -258,7 +258,8 @@ TEST_F(OutlineClipboard, PasteAtAPlaceThatIsNotThere)
     copy(one);
     const std::vector<uint8_t> block = ClipboardTree();
     const ULONG records = RecordCount();
-    EXPECT_EQ(PasteSubtree(app.container, block.data(), static_cast<ULONG>(block.size()), root, &inner->core), 0);
+    EXPECT_EQ(PasteSubtree(theDocument.container, block.data(), static_cast<ULONG>(block.size()), root, &inner->core),
+              0);
     EXPECT_EQ(RecordCount(), records);
     EXPECT_EQ(pmtest::alarmCount(), 1);
     EXPECT_TRUE(boxes.empty());
@@ -322,13 +323,13 @@ TEST_F(OutlineClipboard, MalformedBlocksAreRefusedWhole)
         const std::vector<std::string> before = ChildNames(root);
         const int alarms = pmtest::alarmCount();
         outline.openedViews.clear();
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
 
         // An exact-size copy, so that reading one byte past it is reading memory not ours.
         std::vector<uint8_t> exact(c.block);
         size_t pasted = 99;
-        EXPECT_EQ(PasteSubtree(app.container, exact.data(), static_cast<ULONG>(exact.size()), root, RECORD_FIRST(),
-                               &pasted),
+        EXPECT_EQ(PasteSubtree(theDocument.container, exact.data(), static_cast<ULONG>(exact.size()), root,
+                               RECORD_FIRST(), &pasted),
                   c.accepted ? 1 : 0)
             << c.what;
         if (c.accepted) {
@@ -344,10 +345,10 @@ TEST_F(OutlineClipboard, MalformedBlocksAreRefusedWhole)
         }
         // Through the command too: a refused paste leaves the document unmodified.
         if (!c.accepted && !c.block.empty()) {
-            ASSERT_TRUE(outlinetest::SetClipboard(app.atomTree, c.block));
+            ASSERT_TRUE(outlinetest::SetClipboard(clipboardFormats.atomTree, c.block));
             paste(root, FALSE);
             EXPECT_EQ(RecordCount(), records) << c.what;
-            EXPECT_FALSE(app.documentModified) << c.what;
+            EXPECT_FALSE(theDocument.documentModified) << c.what;
         }
     }
     EXPECT_TRUE(boxes.empty());
@@ -365,12 +366,12 @@ TEST_F(OutlineClipboard, PasteThatRunsOutOfMemoryLeavesNothing)
     for (int fail = 0; fail < 6; ++fail) {
         allowed = fail;
         boxes.clear();
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         paste(root, FALSE);
         EXPECT_EQ(RecordCount(), records) << fail;
         EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"Top"})) << fail;
         EXPECT_TRUE(outline.openedViews.empty()) << fail;
-        EXPECT_FALSE(app.documentModified) << fail;
+        EXPECT_FALSE(theDocument.documentModified) << fail;
         EXPECT_EQ(boxes, std::vector<std::string>{"PM Tessary ERROR: Could not get memory for clipboard."}) << fail;
     }
     allowed = 6;
@@ -384,25 +385,25 @@ TEST_F(OutlineClipboard, CutCopiesThenDeletes)
 {
     NodeRecord* top = buildSubtree(root);
     const std::string original = Describe(top);
-    app.currentNode = top;
+    theOutline.currentNode = top;
     OutlineCopy(TRUE);
     EXPECT_EQ(outline.deletes, 1);
     EXPECT_EQ(ChildNames(root), std::vector<std::string>{});
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
 
-    app.currentNode = root;
-    app.documentModified = FALSE;
+    theOutline.currentNode = root;
+    theDocument.documentModified = FALSE;
     OutlinePaste(FALSE);
     ASSERT_EQ(ChildNames(root), std::vector<std::string>{"Top"});
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
 
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     const int alarms = pmtest::alarmCount();
     OutlineCopy(TRUE);
     EXPECT_EQ(outline.deletes, 2);
     EXPECT_EQ(pmtest::alarmCount(), alarms + 1);
     EXPECT_EQ(ChildNames(root), std::vector<std::string>{"Top"});
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     std::vector<TransferEntry> entries;
     const std::vector<uint8_t> block = ClipboardTree();
     ASSERT_EQ(ParseTransferBlock(block.data(), block.size(), entries), 1);
@@ -417,7 +418,7 @@ TEST_F(OutlineClipboard, PasteWithoutASubtreeOnTheClipboardDoesNothing)
     paste(root, TRUE);
     EXPECT_EQ(RecordCount(), records);
     EXPECT_EQ(pmtest::alarmCount(), 0);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 // A deep chain is copied and pasted without the call stack growing with it.
@@ -433,7 +434,7 @@ TEST_F(OutlineClipboard, DeepSubtreeCopiesAndPastes)
         SetNodeNameBytes(node, "n", 1);
         // Inserted without expanding, which would lay out the chain at every level.
         RECORDINSERT ri{sizeof ri, RECORD_END(), &parent->core, TRUE, CMA_TOP, 1};
-        ASSERT_TRUE(WinSendMsg(app.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri)));
+        ASSERT_TRUE(WinSendMsg(theDocument.container, CM_INSERTRECORD, MPFROMP(&node->core), MPFROMP(&ri)));
         if (!top)
             top = node;
     }

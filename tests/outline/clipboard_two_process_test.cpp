@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/application.h"
+#include "document/document.h"
 #include "platform/pmtest.h"
-#include "storage/document.h"
 #include "tests/outline/outline_fixture.h"
 #include "tests/test_support.h"
 #include "tests/xserver.h"
@@ -176,11 +176,11 @@ std::string firstSubtreeOf(const std::string& document, std::vector<std::string>
     if (!started)
         return "(not started)";
     pmtest::processEvents();
-    NodeRecord* first = app.rootNode ? FirstChild(app.rootNode) : nullptr;
+    NodeRecord* first = theDocument.rootNode ? FirstChild(theDocument.rootNode) : nullptr;
     std::string described = first ? outlinetest::Describe(first) : "(no child)";
     if (topLevel)
-        *topLevel = outlinetest::ChildNames(app.rootNode);
-    app.documentModified = FALSE;
+        *topLevel = outlinetest::ChildNames(theDocument.rootNode);
+    theDocument.documentModified = FALSE;
     StopApplication();
     pmtest::processEvents();
     return described;
@@ -194,8 +194,8 @@ void makeDocuments(const std::string& empty, const std::string& full)
     char* argv[] = {name.data()};
     ASSERT_TRUE(StartApplication(1, argv));
     pmtest::processEvents();
-    ASSERT_NE(app.rootNode, nullptr);
-    ASSERT_EQ(SaveDocument(app.mainClient, empty.c_str()), 1);
+    ASSERT_NE(theDocument.rootNode, nullptr);
+    ASSERT_EQ(SaveDocument(mainWindow.mainClient, empty.c_str()), 1);
 
     std::string bytes;
     for (int i = 0; i < 256; ++i)
@@ -212,14 +212,14 @@ void makeDocuments(const std::string& empty, const std::string& full)
         node->written = NodeStamp{CDATE{2, 1, 1994}, CTIME{9, 8, 7, 0}};
         return node;
     };
-    NodeRecord* top = add(app.rootNode, KIND_BOOK, "Trip \xe2\x9c\x93", "Notes\r\nsecond line\r\n");
+    NodeRecord* top = add(theDocument.rootNode, KIND_BOOK, "Trip \xe2\x9c\x93", "Notes\r\nsecond line\r\n");
     NodeRecord* day = add(top, KIND_PAGE, "Day one", bytes);
     add(day, KIND_SECTION, "Morning", "");
     add(top, KIND_LIST, "Packing", std::string("rows\0\1", 6));
-    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&day->core), nullptr);
-    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&top->core), nullptr);
-    ASSERT_EQ(SaveDocument(app.mainClient, full.c_str()), 1);
-    app.documentModified = FALSE;
+    WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&day->core), nullptr);
+    WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&top->core), nullptr);
+    ASSERT_EQ(SaveDocument(mainWindow.mainClient, full.c_str()), 1);
+    theDocument.documentModified = FALSE;
     StopApplication();
     pmtest::processEvents();
 }

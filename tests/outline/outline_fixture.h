@@ -1,5 +1,5 @@
 // A stand-in outline for the clipboard commands: a client window holding a tree container
-// (app.outlineClient, app.container), nodes made with CreateNode, and a description of a
+// (theOutline.outlineClient, theDocument.container), nodes made with CreateNode, and a description of a
 // subtree that two trees can be compared by. The client writes down the views it is asked
 // to open and runs Delete (415) as the outline does. Shared by the tests, the two-process
 // helper and the benchmark, so it uses no test framework.
@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "outline/node.h"
 #include "outline/outline_undo.h"
+#include "outline/outline_window.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmwin.h"
+#include "storage/clipboard_formats.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
+#include "storage/view_protocol.h"
 
 namespace outlinetest {
 
@@ -44,12 +49,12 @@ inline MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == 415 && o) {
             ++o->deletes;
-            if (app.currentNode == app.rootNode) {
+            if (theOutline.currentNode == theDocument.rootNode) {
                 WinAlarm(HWND_DESKTOP, WA_NOTE);
                 return MRFROMLONG(0);
             }
-            WalkTree(app.currentNode, -1, WALK_DESTROY, nullptr);
-            app.currentNode = nullptr;
+            WalkTree(theOutline.currentNode, -1, WALK_DESTROY, nullptr);
+            theOutline.currentNode = nullptr;
         }
         return MRFROMLONG(0);
     default:
@@ -75,14 +80,14 @@ inline bool Open(Outline& o)
                                   400, 300, o.client, HWND_TOP, 259, nullptr, nullptr);
     if (!o.container)
         return false;
-    app.outlineClient = o.client;
-    app.mainClient = o.client;
-    app.container = o.container;
-    app.atomTree = WinAddAtom(WinQuerySystemAtomTable(), "Ordavo ! Tree");
-    app.rootNode = nullptr;
-    app.currentNode = nullptr;
-    app.documentModified = FALSE;
-    return app.atomTree != 0;
+    theOutline.outlineClient = o.client;
+    mainWindow.mainClient = o.client;
+    theDocument.container = o.container;
+    clipboardFormats.atomTree = WinAddAtom(WinQuerySystemAtomTable(), "Ordavo ! Tree");
+    theDocument.rootNode = nullptr;
+    theOutline.currentNode = nullptr;
+    theDocument.documentModified = FALSE;
+    return clipboardFormats.atomTree != 0;
 }
 
 // Destroys every node (as closing a document does) and the windows.
@@ -193,9 +198,10 @@ inline std::string Describe(NodeRecord* top)
 inline std::vector<std::string> ChildNames(NodeRecord* node)
 {
     std::vector<std::string> names;
-    NodeRecord* c = node ? FirstChild(node)
-                         : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-                               app.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    NodeRecord* c = node
+                        ? FirstChild(node)
+                        : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
+                              theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
     for (; c; c = NextSibling(c))
         names.push_back(c->core.pszTree ? c->core.pszTree : "");
     return names;
@@ -204,7 +210,7 @@ inline std::vector<std::string> ChildNames(NodeRecord* node)
 inline ULONG RecordCount()
 {
     CNRINFO info{};
-    WinSendMsg(app.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
+    WinSendMsg(theDocument.container, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info));
     return info.cRecords;
 }
 
@@ -214,8 +220,8 @@ inline std::vector<uint8_t> ClipboardTree()
     std::vector<uint8_t> bytes;
     if (!WinOpenClipbrd(1))
         return bytes;
-    const auto* data = static_cast<const uint8_t*>(WinQueryClipbrdData(1, app.atomTree));
-    const ULONG size = PmQueryClipbrdDataSize(1, app.atomTree);
+    const auto* data = static_cast<const uint8_t*>(WinQueryClipbrdData(1, clipboardFormats.atomTree));
+    const ULONG size = PmQueryClipbrdDataSize(1, clipboardFormats.atomTree);
     if (data)
         bytes.assign(data, data + size);
     WinCloseClipbrd(1);

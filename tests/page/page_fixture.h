@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "outline/node.h"
 #include "page/page_window.h"
 #include "page/search_dialog.h"
 #include "platform/pmclip.h"
@@ -21,6 +19,10 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "storage/document_state.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/view_host.h"
 
 namespace pagetest {
@@ -49,9 +51,9 @@ protected:
         fileDialog.cbSize = sizeof(FILEDLG);
         fontDialog = FONTDLG{};
         fontDialog.cbSize = sizeof(FONTDLG);
-        app.fileDialog = &fileDialog;
-        app.fontDialog = &fontDialog;
-        app.documentModified = FALSE;
+        mainWindow.fileDialog = &fileDialog;
+        mainWindow.fontDialog = &fontDialog;
+        theDocument.documentModified = FALSE;
         answerWith(MBID_OK);
     }
 
@@ -69,10 +71,10 @@ protected:
             std::free(n);
         }
         nodes.clear();
-        app.mainFrame = app.mainClient = NULLHANDLE;
-        app.fileDialog = nullptr;
-        app.fontDialog = nullptr;
-        app.documentModified = FALSE;
+        mainWindow.mainFrame = mainWindow.mainClient = NULLHANDLE;
+        mainWindow.fileDialog = nullptr;
+        mainWindow.fontDialog = nullptr;
+        theDocument.documentModified = FALSE;
     }
 
     // A page node with this content, as a document would bring it.

@@ -9,6 +9,7 @@
 #include "page/page_window.h"
 #include "platform/pmdlg.h"
 #include "platform/pmmle.h"
+#include "storage/program_windows.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ protected:
     HWND openView(NodeRecord* node)
     {
         select(node);
-        command(app.outlineClient, 416);
+        command(theOutline.outlineClient, 416);
         return node->info->viewWindow;
     }
 
@@ -37,8 +38,8 @@ TEST_F(PageInProgram, TypedTextReachesTheDocumentAndComesBackWithItsWindow)
     NodeRecord* page = add(KIND_PAGE);
     const std::string path = dir.file("pages.TSY");
     files.push_back(path);
-    command(app.mainClient, 304);
-    ASSERT_FALSE(app.documentModified);
+    command(mainWindow.mainClient, 304);
+    ASSERT_FALSE(theDocument.documentModified);
 
     HWND frame = openView(page);
     ASSERT_NE(frame, NULLHANDLE);
@@ -46,15 +47,15 @@ TEST_F(PageInProgram, TypedTextReachesTheDocumentAndComesBackWithItsWindow)
     HWND editor = page->info->viewControl;
     WinSetFocus(HWND_DESKTOP, editor);
     pmtest::typeText("Dear diary\nit rained.");
-    EXPECT_FALSE(app.documentModified) << "typing alone leaves the document unmodified";
+    EXPECT_FALSE(theDocument.documentModified) << "typing alone leaves the document unmodified";
 
-    command(app.mainClient, 303);
-    EXPECT_FALSE(app.documentModified);
+    command(mainWindow.mainClient, 303);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_TRUE(contains(testsupport::readFile(path), "Dear diary\nit rained."));
 
     files.push_back(path);
-    command(app.mainClient, 302);
-    NodeRecord* again = FirstChild(app.rootNode);
+    command(mainWindow.mainClient, 302);
+    NodeRecord* again = FirstChild(theDocument.rootNode);
     ASSERT_NE(again, nullptr);
     pmtest::processEvents();
     ASSERT_NE(again->info->viewWindow, NULLHANDLE) << "the page opens again with the document";
@@ -78,9 +79,9 @@ TEST_F(PageInProgram, DeletingTheNodeClosesItsPageAndSearchDialogsWithoutAQuesti
     pmtest::typeText("unsaved");
 
     select(page);
-    command(app.outlineClient, 415);
-    EXPECT_FALSE(WinIsWindow(app.hab, frame));
-    EXPECT_FALSE(WinIsWindow(app.hab, dlg));
+    command(theOutline.outlineClient, 415);
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, frame));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, dlg));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -108,29 +109,29 @@ TEST_F(PageInProgram, TypingInAnOpenPageIsAskedAboutBeforeTheDocumentCloses)
         std::remove(path.c_str());
         if (c.named) {
             files.push_back(path);
-            command(app.mainClient, 304);
+            command(mainWindow.mainClient, 304);
         }
-        app.documentModified = FALSE;
-        NodeRecord* root = app.rootNode;
+        theDocument.documentModified = FALSE;
+        NodeRecord* root = theDocument.rootNode;
         HWND frame = openView(page);
         WinSetFocus(HWND_DESKTOP, page->info->viewControl);
         pmtest::typeText("typed, not stored");
-        ASSERT_FALSE(app.documentModified);
+        ASSERT_FALSE(theDocument.documentModified);
         boxes.clear();
         answers.push_back(c.answer);
-        command(app.mainClient, 301);
+        command(mainWindow.mainClient, 301);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
         EXPECT_EQ(boxes[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
-        EXPECT_EQ(app.rootNode != root, c.closes);
+        EXPECT_EQ(theDocument.rootNode != root, c.closes);
         EXPECT_EQ(contains(testsupport::readFile(path), "typed, not stored"), c.inFile);
         if (!c.closes) {
-            ASSERT_TRUE(WinIsWindow(app.hab, frame));
+            ASSERT_TRUE(WinIsWindow(mainWindow.hab, frame));
             EXPECT_EQ(LONGFROMMR(WinSendMsg(page->info->viewControl, MLM_QUERYTEXTLENGTH, nullptr, nullptr)), 17u);
             EXPECT_EQ(c.answer == MBID_YES, page->info->contentSize == 17u);
-            EXPECT_EQ(c.answer == MBID_YES, app.documentModified != FALSE);
+            EXPECT_EQ(c.answer == MBID_YES, theDocument.documentModified != FALSE);
         }
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         StopApplication();
         started = false;
     }
@@ -142,10 +143,10 @@ TEST_F(PageInProgram, TheKeyboardReachesEveryWindowAndMenu)
 {
     start();
     NodeRecord* page = add(KIND_PAGE);
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     auto focusOutline = [] {
-        WinSetActiveWindow(HWND_DESKTOP, app.outlineFrame);
-        WinSetFocus(HWND_DESKTOP, app.container);
+        WinSetActiveWindow(HWND_DESKTOP, theOutline.outlineFrame);
+        WinSetFocus(HWND_DESKTOP, theDocument.container);
     };
 
     // F10 opens the outline's menu bar: Add, Book. Escape leaves it.
@@ -188,7 +189,7 @@ TEST_F(PageInProgram, TheKeyboardReachesEveryWindowAndMenu)
     pmtest::pressKey(AF_VIRTUALKEY | AF_CONTROL, VK_F4);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "This entry has been modified. Save changes ?");
-    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, frame));
 
     // Alt+- opens a view's system menu, whose Close closes it.
     frame = openView(page);
@@ -197,11 +198,11 @@ TEST_F(PageInProgram, TheKeyboardReachesEveryWindowAndMenu)
     pmtest::pressKey(AF_CHAR | AF_ALT, '-');
     ASSERT_TRUE(pmtest::choosePopupItem(SC_CLOSE));
     pmtest::processEvents();
-    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, frame));
 
     // Alt+F4 in the outline, which cannot close, and Ctrl+Q close the program through its
     // question; Cancel keeps it.
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     for (auto key : {std::pair<USHORT, USHORT>{AF_VIRTUALKEY | AF_ALT, VK_F4}, {AF_CHAR | AF_CONTROL, 'q'}}) {
         boxes.clear();
         answers.push_back(MBID_CANCEL);
@@ -209,10 +210,10 @@ TEST_F(PageInProgram, TheKeyboardReachesEveryWindowAndMenu)
         pmtest::pressKey(key.first, key.second);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
-        EXPECT_TRUE(WinIsWindow(app.hab, app.outlineFrame));
+        EXPECT_TRUE(WinIsWindow(mainWindow.hab, theOutline.outlineFrame));
     }
     char text[32] = {};
-    WinSendMsg(WinWindowFromID(app.mainFrame, FID_MENU), MM_QUERYITEMTEXT, MPFROM2SHORT(305, sizeof text),
+    WinSendMsg(WinWindowFromID(mainWindow.mainFrame, FID_MENU), MM_QUERYITEMTEXT, MPFROM2SHORT(305, sizeof text),
                MPFROMP(text));
     EXPECT_STREQ(text, "E~xit\tCtrl+Q");
 }

@@ -52,7 +52,7 @@ TEST_P(PageRoundTrip, LoadsTheNodesTextAndStoresTheSameBytes)
     ASSERT_NE(info->searchState, nullptr);
     EXPECT_EQ(info->searchState->pageWindow, page);
     EXPECT_EQ(info->searchState->findText, nullptr);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 
     DATETIME clock{};
     clock.day = 3, clock.month = 4, clock.year = 1994, clock.hours = 13, clock.minutes = 14, clock.seconds = 15;
@@ -66,7 +66,7 @@ TEST_P(PageRoundTrip, LoadsTheNodesTextAndStoresTheSameBytes)
         EXPECT_EQ(info->content, nullptr);
     EXPECT_EQ(info->entries, 1u);
     EXPECT_EQ(info->viewChanged, 1u);
-    EXPECT_TRUE(app.documentModified) << "a store always marks the document";
+    EXPECT_TRUE(theDocument.documentModified) << "a store always marks the document";
     EXPECT_EQ(node->written.date.year, 1994);
     EXPECT_EQ(node->written.date.day, 3);
     EXPECT_EQ(node->written.time.seconds, 15);
@@ -168,11 +168,11 @@ TEST_F(PageTest, TypingChangesThePageButNotTheDocumentUntilAStore)
     WinSetFocus(HWND_DESKTOP, editorOf(node));
     pmtest::typeText("New ");
     EXPECT_TRUE(changed(editorOf(node)));
-    EXPECT_FALSE(app.documentModified) << "typing alone does not mark the document";
+    EXPECT_FALSE(theDocument.documentModified) << "typing alone does not mark the document";
     EXPECT_EQ(contentOf(node), "old");
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 's');
     EXPECT_EQ(contentOf(node), "New old");
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     EXPECT_FALSE(changed(editorOf(node)));
     (void)page;
 }
@@ -181,7 +181,8 @@ TEST_F(PageTest, MessagesBeforeTheLoadDoNothing)
 {
     ULONG flags = FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE;
     HWND page = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(app.mainClient, 0, &flags, PAGE_CLASS, "x", 0, NULLHANDLE, PAGE_RESOURCE_ID, &page);
+    HWND frame =
+        WinCreateStdWindow(mainWindow.mainClient, 0, &flags, PAGE_CLASS, "x", 0, NULLHANDLE, PAGE_RESOURCE_ID, &page);
     ASSERT_NE(page, NULLHANDLE);
     EXPECT_EQ(WinQueryWindowPtr(page, QWL_USER), nullptr);
     WinSetWindowPos(frame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
@@ -190,7 +191,7 @@ TEST_F(PageTest, MessagesBeforeTheLoadDoNothing)
     command(page, PAGE_CMD_FIND_NEXT);
     pmtest::processEvents();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_EQ(WinWindowFromID(page, PAGE_EDITOR_ID), NULLHANDLE);
     WinDestroyWindow(frame);
 }
@@ -237,8 +238,8 @@ TEST_P(PageClose, AChangedPageAsksWhetherToStore)
     EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(boxes[0].owner, page);
     EXPECT_EQ(contentOf(node), GetParam().contentAfter);
-    EXPECT_FALSE(WinIsWindow(app.hab, frame));
-    EXPECT_FALSE(WinIsWindow(app.hab, page));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, frame));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, page));
     EXPECT_EQ(node->info->viewWindow, NULLHANDLE);
     EXPECT_FALSE(node->info->infoFlags & IF_VIEW_OPEN);
     EXPECT_EQ(node->info->searchState, nullptr);
@@ -257,9 +258,9 @@ TEST_F(PageTest, AnUnchangedPageClosesWithoutAQuestion)
     WinSendMsg(frame, WM_CLOSE, nullptr, nullptr);
     pmtest::processEvents();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(WinIsWindow(app.hab, frame));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, frame));
     EXPECT_EQ(contentOf(node), "same");
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 TEST_F(PageTest, DestroyedByStorageItAsksNothingAndStoresNothing)
@@ -296,7 +297,7 @@ TEST_F(PageTest, ImportInsertsTheFileAtTheCursorWithLineBreaks)
     EXPECT_EQ(editorText(editorOf(node)), "Aone\ntwo\nB");
     EXPECT_TRUE(changed(editorOf(node)));
     EXPECT_EQ(node->info->viewChanged, 1u);
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     EXPECT_EQ(contentOf(node), "AB") << "the node changes at the next store";
     command(page, PAGE_CMD_SAVE);
     EXPECT_EQ(contentOf(node), "Aone\ntwo\nB");
@@ -383,7 +384,7 @@ TEST_P(PageImportRefused, LeavesThePageAsItWas)
     EXPECT_EQ(boxes[0].owner, page);
     EXPECT_EQ(editorText(editorOf(node)), "page text\n");
     EXPECT_FALSE(changed(editorOf(node)));
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_EQ(node->info->viewChanged, 0u);
 }
 
@@ -409,7 +410,7 @@ TEST_F(PageTest, ACancelledImportChangesNothing)
     EXPECT_EQ(fileDialogTitles.size(), 1u);
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(changed(editorOf(node)));
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 // ---- Export ----
@@ -431,7 +432,7 @@ TEST_F(PageTest, ExportWritesCarriageReturnAndLineFeedAtEveryLineEnd)
     EXPECT_EQ(boxes[0].text, "out.txt already exists. Replace it?");
     EXPECT_EQ(bytesOf(testsupport::readFile(chosenFile)), std::string("one\r\ntwo\r\n\r\n\xFB\x82 three"));
     EXPECT_EQ(contentOf(node), content);
-    EXPECT_FALSE(app.documentModified) << "export changes nothing";
+    EXPECT_FALSE(theDocument.documentModified) << "export changes nothing";
     EXPECT_EQ(node->info->viewChanged, 0u);
 }
 
@@ -562,7 +563,7 @@ TEST_F(PageTest, CutCopyPasteAndClearGoThroughTheTextClipboard)
     command(page, PAGE_CMD_CLEAR);
     EXPECT_EQ(editorText(editor), "Hello");
     EXPECT_TRUE(changed(editor));
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 // ---- Font ----
@@ -592,7 +593,7 @@ TEST_F(PageTest, TheChosenFontBecomesThePagesFont)
     EXPECT_EQ(shownFace, "Helv") << "the dialog starts from the page's font";
     EXPECT_STREQ(node->info->font.szFacename, "Courier");
     EXPECT_EQ(node->info->pointSize, 12);
-    EXPECT_FALSE(app.documentModified) << "a font marks nothing";
+    EXPECT_FALSE(theDocument.documentModified) << "a font marks nothing";
 
     fontAnswer = [](FONTDLG& fd) -> ULONG {
         std::strcpy(fd.fAttrs.szFacename, "Tms Rmn");

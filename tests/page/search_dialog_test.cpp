@@ -98,7 +98,7 @@ TEST_P(SearchCases, EachFindSelectsTheNextMatchThenReportsTheEnd)
         pressFind(dlg);
     }
     EXPECT_EQ(notFoundBoxes(), 1u);
-    EXPECT_TRUE(WinIsWindow(app.hab, dlg)) << "the dialog stays open";
+    EXPECT_TRUE(WinIsWindow(mainWindow.hab, dlg)) << "the dialog stays open";
     EXPECT_EQ(node->info->searchState->caseSensitive, c.caseSensitive ? 1u : 0u);
     EXPECT_STREQ(node->info->searchState->findText, c.needle);
 }
@@ -183,7 +183,7 @@ TEST_F(SearchTest, OnlyTheDialogsOwnButtonsCloseIt)
     openPage(node);
     HWND dlg = openSearch(node);
     pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
-    EXPECT_TRUE(WinIsWindow(app.hab, dlg));
+    EXPECT_TRUE(WinIsWindow(mainWindow.hab, dlg));
     EXPECT_TRUE(WinIsWindowVisible(dlg));
     EXPECT_TRUE(boxes.empty());
     // The system menu's Close arrives as the cancel command, which the dialog consumes.
@@ -192,7 +192,7 @@ TEST_F(SearchTest, OnlyTheDialogsOwnButtonsCloseIt)
     EXPECT_TRUE(WinIsWindowVisible(dlg));
     WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(998), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     pmtest::processEvents();
-    EXPECT_FALSE(WinIsWindow(app.hab, dlg));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, dlg));
 }
 
 TEST_F(SearchTest, TypedTextAndEnterSearch)
@@ -228,9 +228,9 @@ TEST_P(SearchPageEnds, TheDialogsCloseWithThePage)
         WinSendMsg(frame, WM_CLOSE, nullptr, nullptr);
     else
         WinDestroyWindow(frame);
-    EXPECT_FALSE(WinIsWindow(app.hab, a));
-    EXPECT_FALSE(WinIsWindow(app.hab, b));
-    EXPECT_FALSE(WinIsWindow(app.hab, page));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, a));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, b));
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, page));
     EXPECT_EQ(node->info->searchState, nullptr);
     WinPostMsg(page, UM_FIND, nullptr, nullptr);
     pmtest::processEvents();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "document/document.h"
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
@@ -24,7 +25,6 @@
 #include "platform/pmsys.h"
 #include "recovery/recovery.h"
 #include "recovery/recovery_files.h"
-#include "storage/document.h"
 #include "storage/document_format.h"
 #include "tests/app/spine_fixture.h"
 #include "tests/view_host.h"
@@ -82,14 +82,14 @@ protected:
     void tickAt(int seconds)
     {
         setClock(seconds);
-        WinSendMsg(app.mainClient, WM_TIMER, MPFROMLONG(RECOVERY_TIMER_ID), nullptr);
+        WinSendMsg(mainWindow.mainClient, WM_TIMER, MPFROMLONG(RECOVERY_TIMER_ID), nullptr);
         RecoveryWait();
     }
 
     HWND openView(NodeRecord* node)
     {
         select(node);
-        command(app.outlineClient, 416);
+        command(theOutline.outlineClient, 416);
         return node->info->viewWindow;
     }
 
@@ -98,7 +98,7 @@ protected:
     {
         NodeRecord* page = add(KIND_PAGE);
         files.push_back(path);
-        command(app.mainClient, 304);
+        command(mainWindow.mainClient, 304);
         openView(page);
         WinSetFocus(HWND_DESKTOP, page->info->viewControl);
         if (pageOut)
@@ -143,8 +143,8 @@ protected:
         NodeRecord* page = add(KIND_PAGE);
         setContent(page, text);
         files.push_back(path);
-        command(app.mainClient, 304);
-        app.documentModified = FALSE;
+        command(mainWindow.mainClient, 304);
+        theDocument.documentModified = FALSE;
         StopApplication();
         started = false;
         boxes.clear();
@@ -198,14 +198,14 @@ TEST_F(Recovery, ACopyFollowsThePauseInTypingChangesNothingAndGoesWithSave)
     EXPECT_EQ(records, 2);
 
     // Nothing the user can see changed.
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_EQ(page->info->contentSize, 0u);
     EXPECT_EQ(std::memcmp(&page->written, &written, sizeof written), 0);
     EXPECT_EQ(std::memcmp(&page->info->placement, &placement, sizeof placement), 0);
     EXPECT_TRUE(LONGFROMMR(WinSendMsg(editor, MLM_QUERYCHANGED, nullptr, nullptr)));
     EXPECT_TRUE(testsupport::readFile(path).size() < 300u) << "the document's file is untouched";
 
-    command(app.mainClient, 303);
+    command(mainWindow.mainClient, 303);
     RecoveryWait();
     EXPECT_FALSE(exists(RecoveryCopyPath())) << "a save takes the copy away";
     EXPECT_TRUE(contains(testsupport::readFile(path), "an afternoon of typing"));
@@ -226,7 +226,7 @@ TEST_F(Recovery, TypingThatGoesOnGetsACopyOnceAMinuteAndNothingUnchangedGetsOne)
     EXPECT_TRUE(exists(RecoveryCopyPath()));
 
     // A document without changes never gets a copy, however much the cursor moves.
-    command(app.mainClient, 303);
+    command(mainWindow.mainClient, 303);
     RecoveryWait();
     ASSERT_FALSE(exists(RecoveryCopyPath()));
     tickAt(62);
@@ -245,7 +245,7 @@ TEST_F(Recovery, ClosingWithoutSavingAndANormalEndTakeTheCopyAway)
     tickAt(5);
     ASSERT_TRUE(exists(RecoveryCopyPath()));
     answers.push_back(MBID_NO);  // New: "Save changes ?" No
-    command(app.mainClient, 301);
+    command(mainWindow.mainClient, 301);
     RecoveryWait();
     EXPECT_FALSE(exists(RecoveryCopyPath()));
 
@@ -254,7 +254,7 @@ TEST_F(Recovery, ClosingWithoutSavingAndANormalEndTakeTheCopyAway)
     tickAt(14);
     ASSERT_TRUE(exists(RecoveryCopyPath()));
     const std::string copy = RecoveryCopyPath();
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     StopApplication();
     started = false;
     EXPECT_FALSE(exists(copy));
@@ -266,24 +266,24 @@ TEST_F(Recovery, TheCopysDocumentIsTheSavedFileOfALargeOutline)
 {
     start();
     for (int b = 0; b < 850; ++b) {
-        NodeRecord* book = CreateNode(app.rootNode, KIND_BOOK, TRUE, TRUE);
+        NodeRecord* book = CreateNode(theDocument.rootNode, KIND_BOOK, TRUE, TRUE);
         for (int c = 0; c < 3; ++c) {
             NodeRecord* chapter = CreateNode(book, KIND_CHAPTER, TRUE, TRUE);
             for (int p = 0; p < 2; ++p)
                 setContent(CreateNode(chapter, KIND_PAGE, TRUE, TRUE), "page " + std::to_string(b * 6 + c * 2 + p));
             if (c == 1)
-                WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&chapter->core), nullptr);
+                WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&chapter->core), nullptr);
         }
     }
     CreateNode(nullptr, KIND_BOOK, TRUE, TRUE);  // a second top-level record
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     RecoveryWriteNow();
     RecoveryWait();
     RecoveryHeader header;
     Bytes document;
     ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
     const std::string path = dir.file("large.TSY");
-    ASSERT_EQ(SaveDocument(app.mainClient, path.c_str()), 1);
+    ASSERT_EQ(SaveDocument(mainWindow.mainClient, path.c_str()), 1);
     const Bytes saved = testsupport::readFile(path);
     ASSERT_EQ(document.size(), saved.size());
     EXPECT_TRUE(document == saved);
@@ -302,7 +302,7 @@ TEST_F(Recovery, EveryViewAnswersWhatAStoreWouldKeep)
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        select(app.rootNode);
+        select(theDocument.rootNode);
         NodeRecord* node = add(c.kind);
         HWND frame = openView(node);
         ASSERT_NE(frame, NULLHANDLE);
@@ -317,10 +317,10 @@ TEST_F(Recovery, EveryViewAnswersWhatAStoreWouldKeep)
         const ULONG flags = node->info->infoFlags;
         const ULONG changed = node->info->viewChanged;
         const NodeStamp written = node->written;
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         ViewContent answer;
         ASSERT_TRUE(LONGFROMMR(WinSendMsg(view, UM_QUERY_VIEW_CONTENT, MPFROMP(&answer), nullptr)));
-        EXPECT_FALSE(app.documentModified);
+        EXPECT_FALSE(theDocument.documentModified);
         EXPECT_EQ(node->info->contentSize, 0u);
         EXPECT_EQ(node->info->infoFlags, flags);
         EXPECT_EQ(node->info->viewChanged, changed);
@@ -348,9 +348,9 @@ TEST_F(Recovery, WhatIsBeingTypedInPlaceIsInTheCopyAndStaysBeingTyped)
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typing);
-        select(app.rootNode);
+        select(theDocument.rootNode);
         NodeRecord* node = add(c.kind ? c.kind : KIND_PAGE);
-        HWND cnr = app.container;
+        HWND cnr = theDocument.container;
         CNREDITDATA ed{};
         ed.cb = sizeof ed;
         ed.pRecord = &node->core;
@@ -375,7 +375,7 @@ TEST_F(Recovery, WhatIsBeingTypedInPlaceIsInTheCopyAndStaysBeingTyped)
         ASSERT_NE(where.ppszText, nullptr);
         const std::string before = *where.ppszText ? *where.ppszText : "";
         pmtest::typeText(c.typing);
-        app.documentModified = TRUE;  // a name alone is no change until it is committed
+        theDocument.documentModified = TRUE;  // a name alone is no change until it is committed
 
         RecoveryWriteNow();
         RecoveryWait();
@@ -406,13 +406,13 @@ TEST_F(Recovery, ACopyThatCannotBeWrittenIsToldOnceAndTheDocumentGoesOn)
     NodeRecord* page = add(KIND_PAGE);
     for (int round = 0; round < 3; ++round) {
         setContent(page, "round " + std::to_string(round));
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         RecoveryWriteNow();
     }
     setenv("XDG_STATE_HOME", saved.c_str(), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), "Recovery copies of the document cannot be written.");
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     EXPECT_EQ(testsupport::ContentOf(page), "round 2");
 }
 
@@ -425,17 +425,17 @@ TEST_F(Recovery, AFailedCopyOnTheWriterThreadAndAFailedBackupAreToldOnceEach)
     const std::string path = dir.file("kept.TSY");
     NodeRecord* page = add(KIND_PAGE);
     files.push_back(path);
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     // A file where the document's backup folder should go.
     const std::string backups = BackupFolderOf(PmAbsolutePath(path.c_str()));
     PmMakeFolders(backups.substr(0, backups.find_last_of('/')).c_str());
     testsupport::writeFile(backups, Bytes{'x'});
     for (int round = 0; round < 3; ++round) {
         setContent(page, "round " + std::to_string(round));
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         RecoveryWriteNow();
         tickAt(round * 10);  // the failure is told on the next tick
-        command(app.mainClient, 303);
+        command(mainWindow.mainClient, 303);
     }
     std::vector<std::string> firstLines;
     for (const Box& b : boxes)
@@ -443,7 +443,7 @@ TEST_F(Recovery, AFailedCopyOnTheWriterThreadAndAFailedBackupAreToldOnceEach)
     std::sort(firstLines.begin(), firstLines.end());
     EXPECT_EQ(firstLines, (std::vector<std::string>{"Recovery copies of the document cannot be written.",
                                                     "The previous version of the document cannot be kept as a backup."}));
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_TRUE(contains(testsupport::readFile(path), "round 2"));
     rmdir(RecoveryCopyPath().c_str());
 }
@@ -460,9 +460,9 @@ TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
     start();
     ASSERT_EQ(questions(), std::vector<std::string>{"PM Tessary was not closed properly. Recover the unsaved changes "
                                                     "to notes.TSY from 2026-12-20 09:58?"});
-    EXPECT_EQ(app.documentFileName, path);
-    EXPECT_TRUE(app.documentModified);
-    NodeRecord* page = FirstChild(app.rootNode);
+    EXPECT_EQ(theDocument.documentFileName, path);
+    EXPECT_TRUE(theDocument.documentModified);
+    NodeRecord* page = FirstChild(theDocument.rootNode);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(testsupport::ContentOf(page), "typed before the crash");
     RecoveryWait();
@@ -471,7 +471,7 @@ TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
     EXPECT_EQ(testsupport::readFile(path), original) << "nothing is saved unasked";
 
     // The next Save goes to the original, and the copy goes.
-    command(app.mainClient, 303);
+    command(mainWindow.mainClient, 303);
     EXPECT_EQ(boxes.size(), 1u) << "the file did not change since the crashed run saved it";
     EXPECT_TRUE(contains(testsupport::readFile(path), "typed before the crash"));
     RecoveryWait();
@@ -487,8 +487,8 @@ TEST_F(Recovery, NoKeepsTheCopyUntilANormalEndAndLiveRunsAreNotAsked)
     answers.push_back(MBID_NO);
     start();
     EXPECT_EQ(boxes.size(), 1u) << "the copy of a run that still runs is not offered";
-    EXPECT_TRUE(app.documentFileName.empty());
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentFileName.empty());
+    EXPECT_FALSE(theDocument.documentModified);
     RecoveryWait();
     EXPECT_TRUE(exists(declined));
     StopApplication();
@@ -511,9 +511,9 @@ TEST_F(Recovery, ADamagedCopyIsOfferedWithWhatItHolds)
     start();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text.substr(0, boxes[1].text.find('\n')), "The file is damaged.");
-    EXPECT_TRUE(app.documentModified);
-    EXPECT_TRUE(app.documentFileName.empty()) << "a damaged document is saved under a new name";
-    NodeRecord* page = FirstChild(app.rootNode);
+    EXPECT_TRUE(theDocument.documentModified);
+    EXPECT_TRUE(theDocument.documentFileName.empty()) << "a damaged document is saved under a new name";
+    NodeRecord* page = FirstChild(theDocument.rootNode);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(testsupport::ContentOf(page), "the first part survives");
 }
@@ -530,18 +530,18 @@ TEST_F(Recovery, ADocumentOpenInAnotherRunningCopyAsksAndNoKeepsThePresentOne)
     start();
     files.push_back(path);
     answers.push_back(MBID_NO);
-    command(app.mainClient, 302);
+    command(mainWindow.mainClient, 302);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "shared.TSY is open in another PM Tessary (ann on " + PmHostName() +
                                  ", since 2026-12-20 08:15). Open it anyway?");
     EXPECT_TRUE(boxes[0].style & MB_DEFBUTTON2);
-    EXPECT_TRUE(app.documentFileName.empty()) << "No leaves the present document";
+    EXPECT_TRUE(theDocument.documentFileName.empty()) << "No leaves the present document";
 
     files.push_back(path);
     answers.push_back(MBID_YES);
-    command(app.mainClient, 302);
-    EXPECT_EQ(app.documentFileName, path);
-    command(app.mainClient, 301);
+    command(mainWindow.mainClient, 302);
+    EXPECT_EQ(theDocument.documentFileName, path);
+    command(mainWindow.mainClient, 301);
     const Bytes after = testsupport::readFile(lock);
     EXPECT_EQ(std::string(after.begin(), after.end()), theirs) << "their lock is theirs to remove";
 }
@@ -555,13 +555,13 @@ TEST_F(Recovery, ALockOfACopyThatEndedIsTakenOverAndGoesWithTheDocument)
     testsupport::writeFile(lock, Bytes(stale.begin(), stale.end()));
     start({path});
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(app.documentFileName, path);
+    EXPECT_EQ(theDocument.documentFileName, path);
     Bytes bytes = testsupport::readFile(lock);
     LockInfo info;
     ASSERT_TRUE(ReadLockText(bytes.data(), bytes.size(), &info));
     EXPECT_EQ(info.pid, PmProcessId());
     EXPECT_EQ(info.time, "2026-12-20 10:00");
-    command(app.mainClient, 301);
+    command(mainWindow.mainClient, 301);
     EXPECT_FALSE(exists(lock));
 }
 
@@ -618,28 +618,28 @@ TEST_F(Recovery, SaveAsksWhenTheFileChangedOnDiskAndNoKeepsTheirVersion)
     const std::string path = dir.file("synced.TSY");
     NodeRecord* page = add(KIND_PAGE);
     files.push_back(path);
-    command(app.mainClient, 304);
+    command(mainWindow.mainClient, 304);
     setContent(page, "ours");
-    app.documentModified = TRUE;
-    command(app.mainClient, 303);
+    theDocument.documentModified = TRUE;
+    command(mainWindow.mainClient, 303);
     EXPECT_TRUE(boxes.empty()) << "our own save is no change behind our back";
 
     Bytes theirs = testsupport::readFile(path);
     theirs.push_back(0);  // a sync tool's version
     testsupport::writeFile(path, theirs);
     setContent(page, "ours again");
-    app.documentModified = TRUE;
+    theDocument.documentModified = TRUE;
     answers.push_back(MBID_NO);
-    command(app.mainClient, 303);
+    command(mainWindow.mainClient, 303);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "synced.TSY was changed on disk since it was opened. Save over it?");
     EXPECT_TRUE(boxes[0].style & MB_DEFBUTTON2);
-    EXPECT_TRUE(app.documentModified);
+    EXPECT_TRUE(theDocument.documentModified);
     EXPECT_EQ(testsupport::readFile(path), theirs);
 
     answers.push_back(MBID_YES);
-    command(app.mainClient, 303);
-    EXPECT_FALSE(app.documentModified);
+    command(mainWindow.mainClient, 303);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_TRUE(contains(testsupport::readFile(path), "ours again"));
 }
 
@@ -653,10 +653,10 @@ TEST_F(Recovery, EachSaveKeepsTheVersionItReplacesTheLastFive)
     std::vector<Bytes> versions;
     for (int i = 0; i < 8; ++i) {
         setContent(page, "version " + std::to_string(i));
-        app.documentModified = TRUE;
+        theDocument.documentModified = TRUE;
         if (i == 0)
             files.push_back(path);
-        command(app.mainClient, i == 0 ? 304 : 303);
+        command(mainWindow.mainClient, i == 0 ? 304 : 303);
         versions.push_back(testsupport::readFile(path));
         // Apart by more than the file system's clock tick, as saves by a person are.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -709,14 +709,14 @@ TEST_F(Recovery, OpenRemovesTheLeftoversOfKilledSavesAndNothingElse)
 
     start();
     files.push_back(path);
-    command(app.mainClient, 302);
-    EXPECT_EQ(app.documentFileName, path);
+    command(mainWindow.mainClient, 302);
+    EXPECT_EQ(theDocument.documentFileName, path);
     EXPECT_FALSE(exists(killed[0]));
     EXPECT_TRUE(exists(held));
     EXPECT_TRUE(exists(userFile));
     EXPECT_TRUE(exists(otherDoc));
     ::close(holder);
-    command(app.mainClient, 303);
+    command(mainWindow.mainClient, 303);
     EXPECT_FALSE(exists(held)) << "once nobody holds it, the next save takes it away";
 }
 

@@ -17,6 +17,8 @@
 #include "platform/pmtypes.h"
 #include "search/document_search.h"
 #include "search/find_window.h"
+#include "storage/program_windows.h"
+#include "storage/view_protocol.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -105,15 +107,15 @@ protected:
     void build()
     {
         start();
-        rename(app.rootNode, "Home");
-        under(app.rootNode);
+        rename(theDocument.rootNode, "Home");
+        under(theDocument.rootNode);
         recipes = add(KIND_BOOK);
         rename(recipes, "Recipes");
         under(recipes);
         soups = add(KIND_PAGE);
         rename(soups, "Soups");
         setContent(soups, "Tomato soup\nThe boiler note: check the Boiler valve\n");
-        under(app.rootNode);
+        under(theDocument.rootNode);
         legacy = add(KIND_PAGE);
         rename(legacy, "Legacy \x84rger");  // code page 437 ä
         setContent(legacy, "Gr\x81\xE1" "e aus K\x94ln\n");
@@ -135,13 +137,13 @@ protected:
         shopping = add(KIND_LIST);
         rename(shopping, "Shopping");
         setContent(shopping, s0("Item") + s0("Amount") + s0("Flour") + s0("500 g") + dateBytes(2, 2, 2032), 1);
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
     }
 
     void under(NodeRecord* parent)
     {
         select(parent);
-        app.currentNode = parent;
+        theOutline.currentNode = parent;
     }
 
     // Every hit as "path|where|before[match]after".
@@ -160,7 +162,7 @@ protected:
 
     HWND openFind(const char* typed)
     {
-        command(app.mainClient, CMD_FIND_IN_DOCUMENT);
+        command(mainWindow.mainClient, CMD_FIND_IN_DOCUMENT);
         HWND dlg = FindWindow();
         EXPECT_NE(dlg, NULLHANDLE);
         pmtest::typeText(typed);
@@ -173,7 +175,7 @@ protected:
 
     static void openView(NodeRecord* node)
     {
-        WinPostMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(node), nullptr);
+        WinPostMsg(theOutline.outlineClient, UM_OPEN_VIEW, MPFROMP(node), nullptr);
         pmtest::processEvents();
         ASSERT_NE(node->info->viewControl, NULLHANDLE);
     }
@@ -226,7 +228,7 @@ TEST_F(FindTest, FindsNamesPagesAndEveryTableColumn)
         EXPECT_EQ(searchAll(c.typed), c.expected) << c.typed;
     EXPECT_EQ(searchAll("Boiler", true).size(), 1u);
     EXPECT_EQ(searchAll("boil", false, true).size(), 0u);
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 TEST_F(FindTest, OpenViewsAreSearchedAsTheyStandAndNothingChanges)
@@ -245,13 +247,13 @@ TEST_F(FindTest, OpenViewsAreSearchedAsTheyStandAndNothingChanges)
     ASSERT_NE(ann, nullptr);
     std::free(ann->notesText);
     ann->notesText = strdup("kettle repair");
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
     const NodeStamp written = soups->written;
     const std::string before(reinterpret_cast<char*>(soups->info->content), soups->info->contentSize);
 
     EXPECT_EQ(searchAll("kettle"), (std::set<std::string>{"Home › Recipes › Soups|Line 1|[Kettle] Tomato soup",
                                                           "Home › Contacts|Notes, row 1|[kettle] repair"}));
-    EXPECT_FALSE(app.documentModified);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_TRUE(LONGFROMMR(WinSendMsg(editor, MLM_QUERYCHANGED, nullptr, nullptr)));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(soups->info->content), soups->info->contentSize), before);
     EXPECT_EQ(std::memcmp(&soups->written, &written, sizeof written), 0);
@@ -260,15 +262,15 @@ TEST_F(FindTest, OpenViewsAreSearchedAsTheyStandAndNothingChanges)
 TEST_F(FindTest, ResultsWindowOpensTheRowAndThePageMatch)
 {
     build();
-    select(app.rootNode);
-    WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&recipes->core), nullptr);
+    select(theDocument.rootNode);
+    WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&recipes->core), nullptr);
     HWND dlg = openFind("zelda");
     EXPECT_EQ(FindResultCount(), 1u);
     // Enter presses Open: the first result, the address book with its row selected.
     pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
     pmtest::processEvents();
     ASSERT_NE(contacts->info->viewControl, NULLHANDLE);
-    EXPECT_EQ(app.currentNode, contacts);
+    EXPECT_EQ(theOutline.currentNode, contacts);
     auto* sel = reinterpret_cast<AddressRecord*>(PVOIDFROMMR(WinSendMsg(
         contacts->info->viewControl, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
     ASSERT_NE(sel, nullptr);
@@ -281,7 +283,7 @@ TEST_F(FindTest, ResultsWindowOpensTheRowAndThePageMatch)
     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_OPEN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     pmtest::processEvents();
     EXPECT_TRUE(recipes->core.flRecordAttr & CRA_EXPANDED);
-    EXPECT_EQ(app.currentNode, soups);
+    EXPECT_EQ(theOutline.currentNode, soups);
     ASSERT_NE(soups->info->viewControl, NULLHANDLE);
     HWND editor = soups->info->viewControl;
     const size_t at = std::string("Tomato soup\nThe boiler note: check the Boiler ").size();
@@ -296,7 +298,7 @@ TEST_F(FindTest, ADeletedNodeNeverYieldsAResult)
     DocumentSearch search("boiler", 6, false, false);
     search.start();
     under(recipes);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     std::deque<SearchHit> hits;
     while (search.step(1, hits)) {
     }
@@ -307,7 +309,7 @@ TEST_F(FindTest, ADeletedNodeNeverYieldsAResult)
     HWND dlg = openFind("fix");
     ASSERT_EQ(FindResultCount(), 1u);
     under(tasks);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     pmtest::resetAlarms();
     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_OPEN), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     pmtest::processEvents();

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <functional>
 
+#include "document/document.h"
 #include "outline/outline_undo.h"
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
-#include "storage/document.h"
+#include "storage/program_windows.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -27,8 +28,8 @@ public:
     void select(NodeRecord* node)
     {
         while (auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
-                   app.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED)))))
-            WinSendMsg(app.container, CM_SETRECORDEMPHASIS, MPFROMP(r), MPFROM2SHORT(FALSE, CRA_SELECTED));
+                   theDocument.container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED)))))
+            WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(r), MPFROM2SHORT(FALSE, CRA_SELECTED));
         SpineTest::select(node);
     }
     // Root > Letters (book, open) > [Draft (page, text), Old (chapter, closed) > Note (page)],
@@ -50,8 +51,8 @@ public:
         note = add(KIND_PAGE);
         rename(note, "Note");
         setContent(note, std::string("a\0b", 3));
-        WinSendMsg(app.container, CM_COLLAPSETREE, MPFROMP(&old->core), nullptr);
-        select(app.rootNode);
+        WinSendMsg(theDocument.container, CM_COLLAPSETREE, MPFROMP(&old->core), nullptr);
+        select(theDocument.rootNode);
         lists = add(KIND_LIST);
         rename(lists, "Lists");
         setContent(lists, std::string("\x01\x00\x00\x00row", 7), 1);
@@ -65,15 +66,15 @@ public:
     Bytes saved()
     {
         std::string path = dir.file("saved.TSY");
-        EXPECT_TRUE(SaveDocument(app.mainClient, path.c_str()));
+        EXPECT_TRUE(SaveDocument(mainWindow.mainClient, path.c_str()));
         return testsupport::readFile(path);
     }
 
-    HWND outlineMenu() { return WinWindowFromID(app.outlineFrame, FID_MENU); }
+    HWND outlineMenu() { return WinWindowFromID(theOutline.outlineFrame, FID_MENU); }
 
     std::string itemText(USHORT id)
     {
-        WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(kEditMenu), nullptr);
+        WinSendMsg(theOutline.outlineClient, WM_INITMENU, MPFROMSHORT(kEditMenu), nullptr);
         char text[256] = {};
         WinSendMsg(outlineMenu(), MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
         return text;
@@ -81,7 +82,7 @@ public:
 
     bool enabled(USHORT id)
     {
-        WinSendMsg(app.outlineClient, WM_INITMENU, MPFROMSHORT(kEditMenu), nullptr);
+        WinSendMsg(theOutline.outlineClient, WM_INITMENU, MPFROMSHORT(kEditMenu), nullptr);
         return !LONGFROMMR(WinSendMsg(outlineMenu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED)));
     }
 
@@ -106,53 +107,53 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
         {"add under a closed node with children",
          [](OutlineUndoTest& t) {
              t.select(t.old);
-             t.command(app.outlineClient, KIND_PAGE);
+             t.command(theOutline.outlineClient, KIND_PAGE);
          },
          "add of #"},
         {"add under a node without children",
          [](OutlineUndoTest& t) {
              t.select(t.last);
-             t.command(app.outlineClient, KIND_SECTION);
+             t.command(theOutline.outlineClient, KIND_SECTION);
          },
          "add of #"},
         {"delete of a subtree in the middle of its siblings",
          [](OutlineUndoTest& t) {
              t.select(t.letters);
-             t.command(app.outlineClient, 415);
+             t.command(theOutline.outlineClient, 415);
          },
          "delete of Letters"},
         {"delete of the only child of its parent",
          [](OutlineUndoTest& t) {
              t.select(t.note);
-             t.command(app.outlineClient, 415);
+             t.command(theOutline.outlineClient, 415);
          },
          "delete of Note"},
         {"cut of a subtree",
          [](OutlineUndoTest& t) {
              t.select(t.old);
-             t.command(app.outlineClient, 411);
+             t.command(theOutline.outlineClient, 411);
          },
          "cut of Old"},
         {"paste as the first child",
          [](OutlineUndoTest& t) {
              t.select(t.letters);
-             t.command(app.outlineClient, 412);
+             t.command(theOutline.outlineClient, 412);
              t.select(t.last);
-             t.command(app.outlineClient, 413);
+             t.command(theOutline.outlineClient, 413);
          },
          "paste of Letters"},
         {"paste after",
          [](OutlineUndoTest& t) {
              t.select(t.old);
-             t.command(app.outlineClient, 412);
+             t.command(theOutline.outlineClient, 412);
              t.select(t.lists);
-             t.command(app.outlineClient, 414);
+             t.command(theOutline.outlineClient, 414);
          },
          "paste of Old"},
         {"rename",
          [](OutlineUndoTest& t) {
              t.select(t.draft);
-             WinSetFocus(HWND_DESKTOP, app.container);
+             WinSetFocus(HWND_DESKTOP, theDocument.container);
              pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
              pmtest::typeText("Reply");
              pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
@@ -160,7 +161,7 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
              EXPECT_STREQ(t.draft->core.pszTree, "Reply");
          },
          "rename"},
-        {"icons", [](OutlineUndoTest& t) { t.command(app.outlineClient, 421); }, "hide icons"},
+        {"icons", [](OutlineUndoTest& t) { t.command(theOutline.outlineClient, 421); }, "hide icons"},
         {"font",
          [](OutlineUndoTest& t) {
              pmtest::setResponder([](pmtest::ModalEvent& e) -> ULONG {
@@ -171,7 +172,7 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
                  fd->sNominalPointSize = 140;
                  return (fd->lReturn = DID_OK);
              });
-             t.command(app.outlineClient, 422);
+             t.command(theOutline.outlineClient, 422);
          },
          "font"},
     };
@@ -188,20 +189,20 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
         EXPECT_TRUE(enabled(kUndo));
         EXPECT_FALSE(enabled(kRedo));
         EXPECT_EQ(itemText(kUndo).rfind("~Undo " + c.step, 0), 0u) << itemText(kUndo);
-        command(app.outlineClient, kUndo);
+        command(theOutline.outlineClient, kUndo);
         EXPECT_EQ(saved(), before);
         EXPECT_FALSE(enabled(kUndo));
         EXPECT_EQ(itemText(kRedo).rfind("~Redo " + c.step, 0), 0u) << itemText(kRedo);
-        command(app.outlineClient, kRedo);
+        command(theOutline.outlineClient, kRedo);
         EXPECT_EQ(saved(), after);
         // And once more, from the keyboard.
-        WinSetFocus(HWND_DESKTOP, app.container);
+        WinSetFocus(HWND_DESKTOP, theDocument.container);
         pmtest::pressKey(AF_CHAR | AF_CONTROL, 'z');
         EXPECT_EQ(saved(), before);
         pmtest::pressKey(AF_CHAR | AF_CONTROL, 'y');
         EXPECT_EQ(saved(), after);
         EXPECT_EQ(pmtest::alarmCount(), 0);
-        app.documentModified = FALSE;
+        theDocument.documentModified = FALSE;
         StopApplication();
         started = false;
         pmtest::processEvents();
@@ -220,25 +221,25 @@ TEST_F(OutlineUndoTest, StepsUndoInReverseOrderAndTheCurrentNodeFollows)
     NodeRecord* added = add(KIND_PAGE);
     const Bytes withAdded = saved();
     select(letters);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     EXPECT_FALSE(NodeInOutline(added));
-    EXPECT_EQ(app.currentNode, lists) << "the next sibling takes the selection";
-    command(app.outlineClient, kUndo);
-    EXPECT_EQ(app.currentNode, letters);
+    EXPECT_EQ(theOutline.currentNode, lists) << "the next sibling takes the selection";
+    command(theOutline.outlineClient, kUndo);
+    EXPECT_EQ(theOutline.currentNode, letters);
     EXPECT_EQ(ParentOf(added), old);
     EXPECT_EQ(saved(), withAdded);
-    command(app.outlineClient, kUndo);
+    command(theOutline.outlineClient, kUndo);
     EXPECT_EQ(saved(), start);
     EXPECT_FALSE(NodeInOutline(added));
-    command(app.outlineClient, kRedo);
-    command(app.outlineClient, kRedo);
+    command(theOutline.outlineClient, kRedo);
+    command(theOutline.outlineClient, kRedo);
     EXPECT_FALSE(NodeInOutline(letters));
     // A new change drops what could have been redone; nothing is left to redo.
-    command(app.outlineClient, kUndo);
+    command(theOutline.outlineClient, kUndo);
     select(last);
-    command(app.outlineClient, 421);
+    command(theOutline.outlineClient, 421);
     EXPECT_FALSE(enabled(kRedo));
-    command(app.outlineClient, kRedo);
+    command(theOutline.outlineClient, kRedo);
     EXPECT_EQ(pmtest::alarmCount(), 1);
 }
 
@@ -248,18 +249,18 @@ TEST_F(OutlineUndoTest, TheHistoryBelongsToTheDocumentAndUndoMarksIt)
 {
     build();
     select(note);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     const std::string path = dir.file("doc.TSY");
     files.push_back(path);
-    command(app.mainClient, 304);
-    EXPECT_FALSE(app.documentModified);
+    command(mainWindow.mainClient, 304);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_TRUE(enabled(kUndo));
-    command(app.outlineClient, kUndo);
-    EXPECT_TRUE(app.documentModified);
-    command(app.outlineClient, kRedo);
-    EXPECT_TRUE(app.documentModified) << "back at the saved state, still marked";
+    command(theOutline.outlineClient, kUndo);
+    EXPECT_TRUE(theDocument.documentModified);
+    command(theOutline.outlineClient, kRedo);
+    EXPECT_TRUE(theDocument.documentModified) << "back at the saved state, still marked";
     answers.push_back(MBID_NO);
-    command(app.mainClient, 301);
+    command(mainWindow.mainClient, 301);
     EXPECT_FALSE(enabled(kUndo));
     EXPECT_EQ(OutlineHistory().size(), 0u);
 
@@ -268,10 +269,10 @@ TEST_F(OutlineUndoTest, TheHistoryBelongsToTheDocumentAndUndoMarksIt)
         fd->sNominalPointSize = 200;
         return (fd->lReturn = DID_OK);
     });
-    command(app.outlineClient, 422);
-    EXPECT_FALSE(app.documentModified);
-    command(app.outlineClient, kUndo);
-    EXPECT_FALSE(app.documentModified);
+    command(theOutline.outlineClient, 422);
+    EXPECT_FALSE(theDocument.documentModified);
+    command(theOutline.outlineClient, kUndo);
+    EXPECT_FALSE(theDocument.documentModified);
     EXPECT_EQ(itemText(kRedo), "~Redo font\tCtrl+Y");
 }
 
@@ -282,23 +283,23 @@ TEST_F(OutlineUndoTest, UndoClosesTheViewsOfWhatItTakesOut)
     build();
     NodeRecord* page = add(KIND_PAGE);
     select(page);
-    command(app.outlineClient, 416);
+    command(theOutline.outlineClient, 416);
     HWND view = page->info->viewWindow;
     ASSERT_NE(view, NULLHANDLE);
-    command(app.outlineClient, kUndo);
-    EXPECT_FALSE(WinIsWindow(app.hab, view));
+    command(theOutline.outlineClient, kUndo);
+    EXPECT_FALSE(WinIsWindow(mainWindow.hab, view));
     EXPECT_FALSE(NodeInOutline(page));
-    command(app.outlineClient, kRedo);
+    command(theOutline.outlineClient, kRedo);
     EXPECT_TRUE(NodeInOutline(page));
     EXPECT_EQ(page->info->viewWindow, NULLHANDLE);
 
     select(draft);
-    command(app.outlineClient, 416);
+    command(theOutline.outlineClient, 416);
     ASSERT_NE(draft->info->viewControl, NULLHANDLE);
     WinSetWindowText(draft->info->viewControl, "typed, not stored");
     select(letters);
-    command(app.outlineClient, 415);
-    command(app.outlineClient, kUndo);
+    command(theOutline.outlineClient, 415);
+    command(theOutline.outlineClient, kUndo);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(draft->info->content), draft->info->contentSize),
               "typed, not stored");
     EXPECT_EQ(draft->info->viewWindow, NULLHANDLE);
@@ -310,11 +311,11 @@ TEST_F(OutlineUndoTest, TheMenuNamesTheNodeAsItIs)
     build();
     rename(last, "a~b\tc");
     select(last);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     EXPECT_EQ(itemText(kUndo), "~Undo delete of a~~b c\tCtrl+Z");
     rename(lists, "An address book with a very long name, longer than any menu");
     select(lists);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     EXPECT_EQ(itemText(kUndo), "~Undo delete of An address book with a very long name, l...\tCtrl+Z");
 }
 
@@ -324,24 +325,24 @@ TEST_F(OutlineUndoTest, TheHistoryIsBoundedByStepsAndMemory)
 {
     build();
     for (size_t i = 0; i < kOutlineUndoSteps + 5; ++i)
-        command(app.outlineClient, 421);
+        command(theOutline.outlineClient, 421);
     EXPECT_EQ(OutlineHistory().size(), kOutlineUndoSteps);
     ClearOutlineHistory();
 
     setContent(draft, std::string(kOutlineUndoBytes / 2, 'x'));
     setContent(last, std::string(kOutlineUndoBytes / 2, 'y'));
     select(draft);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     EXPECT_EQ(OutlineHistory().size(), 1u);
     select(last);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     EXPECT_EQ(OutlineHistory().size(), 1u) << "the older Delete left";
     EXPECT_LE(OutlineHistory().bytes(), kOutlineUndoBytes);
     EXPECT_EQ(itemText(kUndo).rfind("~Undo delete of Last", 0), 0u);
 
     setContent(note, std::string(kOutlineUndoBytes + 1, 'z'));
     select(note);
-    command(app.outlineClient, 415);
+    command(theOutline.outlineClient, 415);
     EXPECT_EQ(OutlineHistory().size(), 0u);
     EXPECT_FALSE(NodeInOutline(note));
     EXPECT_FALSE(enabled(kUndo));
@@ -356,13 +357,13 @@ TEST_F(OutlineUndoTest, UndoWhileNamingTakesTheTypedNameBack)
 {
     build();
     select(draft);
-    WinSetFocus(HWND_DESKTOP, app.container);
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
-    ASSERT_TRUE(app.outlineEditing);
+    ASSERT_TRUE(theOutline.outlineEditing);
     pmtest::typeText("Half");
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'z');
     pmtest::processEvents();
-    EXPECT_FALSE(app.outlineEditing);
+    EXPECT_FALSE(theOutline.outlineEditing);
     EXPECT_STREQ(draft->core.pszTree, "Draft");
     EXPECT_EQ(itemText(kRedo), "~Redo rename\tCtrl+Y");
 }

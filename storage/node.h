@@ -66,6 +66,12 @@ struct NodeFont {
 // memory cannot be had (nothing is left behind).
 NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font = nullptr);
 
+// Gives a node made by CreateNode the fields a document file or a transfer buffer carried:
+// flags, stamps, its own copy of the name and, when there is content, a copy of it with
+// what goes with it. The copies come from allocate (the ordinary heap when none). FALSE
+// when memory could not be had; the caller discards the node.
+bool FillNode(NodeRecord* node, const NodeFields& f, void* (*allocate)(size_t bytes) = nullptr);
+
 // Inserts a node into the outline under parent (none: the top level) after order (a
 // sibling, RECORD_FIRST() or RECORD_END()). Answers what the container answers (0: refused).
 ULONG InsertNode(HWND container, NodeRecord* node, NodeRecord* parent, PRECORDCORE order);

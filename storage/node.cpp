@@ -1,13 +1,14 @@
-#include "outline/node.h"
+#include "storage/node.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmstddlg.h"
+#include "storage/document_state.h"
+#include "storage/program_windows.h"
 
 namespace {
 
@@ -85,14 +86,14 @@ int SetNodeNameBytes(NodeRecord* node, const char* bytes, size_t length)
 NodeFont MainWindowFont()
 {
     NodeFont f{};
-    f.pointSize = CaptureFont(app.mainClient, &f.font);
+    f.pointSize = CaptureFont(mainWindow.mainClient, &f.font);
     return f;
 }
 
 NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font)
 {
     auto* node = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
-        app.container, CM_ALLOCRECORD, MPFROMLONG(sizeof(NodeRecord) - sizeof(RECORDCORE)), MPFROMSHORT(1))));
+        theDocument.container, CM_ALLOCRECORD, MPFROMLONG(sizeof(NodeRecord) - sizeof(RECORDCORE)), MPFROMSHORT(1))));
     if (!node)
         return nullptr;
     node->kind = kind;
@@ -104,29 +105,65 @@ NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initial
         StampNow(&node->created.date, &node->created.time);
         // The counter may pass 10,000,000: the name takes the room it needs.
         char name[16];
-        int n = std::snprintf(name, sizeof name, "#%lu", static_cast<unsigned long>(app.nodeCounter));
+        int n = std::snprintf(name, sizeof name, "#%lu", static_cast<unsigned long>(theDocument.nodeCounter));
         ok = SetNodeNameBytes(node, name, static_cast<size_t>(n)) != 0;
-        ++app.nodeCounter;
+        ++theDocument.nodeCounter;
         if (ok && font) {
             node->info->font = font->font;
             node->info->pointSize = font->pointSize;
         } else if (ok) {
-            node->info->pointSize = CaptureFont(app.mainClient, &node->info->font);
+            node->info->pointSize = CaptureFont(mainWindow.mainClient, &node->info->font);
         }
     }
     if (!ok) {
         FreeNodeBlocks(node);
         // Never inserted: the container frees it with its own removal of a lone record.
         PRECORDCORE rec = &node->core;
-        WinSendMsg(app.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
+        WinSendMsg(theDocument.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
         return nullptr;
     }
     if (insert) {
-        InsertNode(app.container, node, parent, RECORD_END());
+        InsertNode(theDocument.container, node, parent, RECORD_END());
         if (parent)
-            WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&parent->core), nullptr);
+            WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&parent->core), nullptr);
     }
     return node;
+}
+
+bool FillNode(NodeRecord* node, const NodeFields& f, void* (*allocate)(size_t bytes))
+{
+    if (!allocate)
+        allocate = std::malloc;
+    node->flags = f.flags;
+    node->reserved = f.reserved;
+    node->created = f.created;
+    node->written = f.written;
+    node->accessed = f.accessed;
+    // The stored name with its zero byte; a name holding zero bytes before its end keeps them.
+    char* name = static_cast<char*>(allocate(f.nameLength));
+    if (!name)
+        return false;
+    std::memcpy(name, f.name, f.nameLength);
+    std::free(node->core.pszTree);
+    node->core.pszTree = name;
+    NodeInfo* info = node->info;
+    info->contentSize = f.contentSize;
+    if (f.contentSize == 0)
+        return true;
+    info->content = static_cast<BYTE*>(allocate(f.contentSize));
+    if (!info->content) {
+        info->contentSize = 0;
+        return false;
+    }
+    std::memcpy(info->content, f.content, f.contentSize);
+    info->entries = f.entries;
+    info->infoFlags = f.infoFlags;
+    info->spare = f.spare;
+    info->placement = f.placement;
+    info->font = f.font;
+    info->pointSize = f.pointSize;
+    info->splitBar = f.splitBar;  // not in a transfer buffer: zero there, as a new node has it
+    return true;
 }
 
 ULONG InsertNode(HWND container, NodeRecord* node, NodeRecord* parent, PRECORDCORE order)
@@ -158,18 +195,20 @@ namespace {
 
 NodeRecord* query(NodeRecord* node, USHORT cmd)
 {
-    return static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(app.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr), MPFROM2SHORT(cmd, CMA_ITEMORDER))));
+    return static_cast<NodeRecord*>(
+        PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(node ? &node->core : nullptr),
+                               MPFROM2SHORT(cmd, CMA_ITEMORDER))));
 }
 
 }  // namespace
 
 BOOL NodeInOutline(const NodeRecord* node)
 {
-    if (!node || !app.container)
+    if (!node || !theDocument.container)
         return FALSE;
     PRECORDCORE rec = const_cast<PRECORDCORE>(&node->core);
-    return LONGFROMMR(WinSendMsg(app.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) ? TRUE : FALSE;
+    return LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDINFO, MPFROMP(&rec), MPFROMSHORT(1))) ? TRUE
+                                                                                                            : FALSE;
 }
 
 NodeRecord* FirstChild(NodeRecord* node)
@@ -230,7 +269,7 @@ void StoreViewPlacement(NodeInfo* info)
 void RestoreViewPlacement(NodeInfo* info)
 {
     SWP parent{};
-    WinQueryWindowPos(app.mainClient, &parent);
+    WinQueryWindowPos(mainWindow.mainClient, &parent);
     const LONG W = parent.cx, H = parent.cy;
     const SWP& s = info->placement;
     // A rectangle reaching further than this below or left of the client is damage, not a

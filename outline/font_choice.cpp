@@ -1,13 +1,13 @@
-#include "app/font_choice.h"
+#include "outline/font_choice.h"
 
-#include "app/app_state.h"
-#include "outline/node.h"
 #include "platform/pmfont.h"
 #include "platform/pmstddlg.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 
 BOOL AskFont(HWND owner, const FATTRS& current, SHORT currentPoints, FATTRS* chosen, SHORT* points)
 {
-    FONTDLG* fd = app.fontDialog;
+    FONTDLG* fd = mainWindow.fontDialog;
     if (!fd) {
         WinAlarm(HWND_DESKTOP, WA_NOTE);
         return FALSE;

@@ -1,3 +1,4 @@
+// Reading a document file into the outline, the close question and discarding the document.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,53 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "outline/node.h"
+#include "document/document.h"
 #include "outline/outline_undo.h"
 #include "outline/outline_window.h"
 #include "platform/pmdos.h"
 #include "storage/byte_io.h"
-#include "storage/document.h"
 #include "storage/document_format.h"
+#include "storage/document_state.h"
+#include "storage/messages.h"
+#include "storage/node.h"
+#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
+#include "storage/view_protocol.h"
 #include "storage/whole_file.h"
 
 namespace {
-
-// Copies a record's fields into a node made by CreateNode.
-bool fillNode(NodeRecord* node, const NodeFields& f)
-{
-    node->flags = f.flags;
-    node->reserved = f.reserved;
-    node->created = f.created;
-    node->written = f.written;
-    node->accessed = f.accessed;
-    // The stored name with its zero byte; a name holding zero bytes before its end keeps them.
-    char* name = static_cast<char*>(std::malloc(f.nameLength));
-    if (!name)
-        return false;
-    std::memcpy(name, f.name, f.nameLength);
-    std::free(node->core.pszTree);
-    node->core.pszTree = name;
-    NodeInfo* info = node->info;
-    info->contentSize = f.contentSize;
-    if (f.contentSize) {
-        info->content = static_cast<BYTE*>(std::malloc(f.contentSize));
-        if (!info->content) {
-            info->contentSize = 0;
-            return false;
-        }
-        std::memcpy(info->content, f.content, f.contentSize);
-        info->entries = f.entries;
-        info->infoFlags = f.infoFlags;
-        info->spare = f.spare;
-        info->placement = f.placement;
-        info->font = f.font;
-        info->pointSize = f.pointSize;
-        info->splitBar = f.splitBar;
-    }
-    return true;
-}
 
 APIRET openForReading(const char* fileName, HFILE* hf)
 {
@@ -118,9 +87,9 @@ int OpenDocument(HWND owner, const char* fileName)
     APIRET readRc = ReadWholeFile(hf, data);
     DosClose(hf);
     if (readRc != NO_ERROR) {
-        app.documentFileName = fileName;
-        WinSetWindowText(app.outlineFrame, fileName);
-        app.rootNode = nullptr;
+        theDocument.documentFileName = fileName;
+        WinSetWindowText(theOutline.outlineFrame, fileName);
+        theDocument.rootNode = nullptr;
         SetOutlineView(CV_TREE | CV_ICON);
         ShowFileError(owner, "Could not open file.", fileName, readRc);
         return 0;
@@ -130,9 +99,9 @@ int OpenDocument(HWND owner, const char* fileName)
 
 int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, const uint8_t* bytes, size_t size)
 {
-    app.documentFileName = fileName ? fileName : "";
-    WinSetWindowText(app.outlineFrame, app.documentFileName.c_str());
-    app.rootNode = nullptr;
+    theDocument.documentFileName = fileName ? fileName : "";
+    WinSetWindowText(theOutline.outlineFrame, theDocument.documentFileName.c_str());
+    theDocument.rootNode = nullptr;
     SetOutlineView(CV_TREE | CV_ICON);
 
     DocumentReader reader(bytes, size);
@@ -145,43 +114,31 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
     std::vector<NodeRecord*> nodes;
     std::vector<NodeRecord*> expand;
     std::vector<NodeRecord*> reopen;
-    bool damaged = false;
     // Every node opened takes the main window's font: asked once, not once a node.
     const NodeFont mainFont = MainWindowFont();
-    for (;;) {
-        NodeFields f;
-        DocumentRecordPlace place;
-        RecordStatus status = reader.Next(f, place);
-        if (status == NODE_RECORD_END)
-            break;
-        if (status == NODE_RECORD_DAMAGED) {
-            damaged = true;
-            break;
-        }
+    // Each record becomes a node in the outline; one that cannot stops the reading, damaged.
+    auto addNode = [&](const NodeFields& f, const DocumentRecordPlace& place) {
         NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont);
-        if (!node) {
-            damaged = true;
-            break;
-        }
-        if (!fillNode(node, f)) {
+        if (!node)
+            return false;
+        if (!FillNode(node, f)) {
             FreeNodeBlocks(node);
             PRECORDCORE rec = &node->core;
-            WinSendMsg(app.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
-            damaged = true;
-            break;
+            WinSendMsg(theDocument.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
+            return false;
         }
-        if (!app.rootNode) {
-            app.rootNode = node;
-            app.currentNode = node;
+        if (!theDocument.rootNode) {
+            theDocument.rootNode = node;
+            theOutline.currentNode = node;
             node->info->font = header.outlineFont;
             node->info->pointSize = header.outlinePointSize;
             ApplyOutlineFont();
             SetOutlineView((node->flags & NF_SHOW_ICONS) ? (CA_TREELINE | CV_TREE | CV_ICON)
                                                            : (CA_TREELINE | CV_TREE | CV_TEXT));
-            WinShowWindow(app.statsDialog, (node->flags & NF_SHOW_STATS) ? TRUE : FALSE);
+            ShowStatisticsWindow((node->flags & NF_SHOW_STATS) ? TRUE : FALSE);
         }
         NodeRecord* parent = place.topLevel ? nullptr : nodes[place.parent];
-        InsertNode(app.container, node, parent, RECORD_END());
+        InsertNode(theDocument.container, node, parent, RECORD_END());
         try {
             nodes.push_back(node);
             if (place.expand)
@@ -189,27 +146,29 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
             if (node->info->infoFlags & IF_VIEW_OPEN)
                 reopen.push_back(node);
         } catch (const std::bad_alloc&) {
-            damaged = true;  // the node is in the outline already; the rest is not read
-            break;
+            return false;  // the node is in the outline already; the rest is not read
         }
-    }
-    if (!app.rootNode) {
+        return true;
+    };
+    NodeFields fields;
+    const bool damaged = reader.ForEach(fields, addNode) != NODE_RECORD_END;
+    if (!theDocument.rootNode) {
         ShowFileError(owner, "Not a PM Tessary file.", source, NO_ERROR);
         return 0;
     }
     // The root counts the nodes: what its own record stored is not added.
-    app.rootNode->info->entries = static_cast<ULONG>(nodes.size());
+    theDocument.rootNode->info->entries = static_cast<ULONG>(nodes.size());
     for (NodeRecord* n : expand)
-        WinSendMsg(app.container, CM_EXPANDTREE, MPFROMP(&n->core), nullptr);
+        WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&n->core), nullptr);
     // Views open once the tree is whole, so that a failed record stops no view half way.
     for (NodeRecord* n : reopen)
-        WinSendMsg(app.outlineClient, UM_OPEN_VIEW, MPFROMP(n), nullptr);
+        WinSendMsg(theOutline.outlineClient, UM_OPEN_VIEW, MPFROMP(n), nullptr);
     ShowRootInTitle();
     if (damaged) {
         // No Save may overwrite the damaged file without a new name.
-        app.documentFileName.clear();
-        WinSetWindowText(app.outlineFrame, "");
-        app.documentModified = TRUE;
+        theDocument.documentFileName.clear();
+        WinSetWindowText(theOutline.outlineFrame, "");
+        theDocument.documentModified = TRUE;
         ShowFileError(owner, "The file is damaged.", source, NO_ERROR,
                       "Only its first part could be read; save the document under a new name.");
     }
@@ -220,23 +179,24 @@ BOOL QueryCloseDocument()
 {
     // Typing in an open view does not mark the document, but closing it would lose the text.
     ULONG changedViews = 0;
-    if (app.rootNode)
-        WalkTree(app.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
-    if (app.documentModified || changedViews) {
-        ULONG answer = WinMessageBox(HWND_DESKTOP, app.mainClient, "This tessary has been modified. Save changes ?",
-                                     "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (theDocument.rootNode)
+        WalkTree(theDocument.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
+    if (theDocument.documentModified || changedViews) {
+        ULONG answer =
+            WinMessageBox(HWND_DESKTOP, mainWindow.mainClient, "This tessary has been modified. Save changes ?",
+                          "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == MBID_YES) {
             // Stored first: a save that is cancelled or fails then leaves the document marked.
-            if (app.rootNode)
-                WalkTree(app.rootNode, 0, WALK_STORE_CHANGED, nullptr);
-            WinSendMsg(app.mainClient, WM_COMMAND, MPFROMSHORT(303), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            if (theDocument.rootNode)
+                WalkTree(theDocument.rootNode, 0, WALK_STORE_CHANGED, nullptr);
+            SaveDocumentCommand(mainWindow.mainClient);
             // Yes must not lose the document: when it could not be saved, nothing closes.
-            if (app.documentModified)
+            if (theDocument.documentModified)
                 return FALSE;
         } else if (answer == MBID_CANCEL) {
             return FALSE;
         } else {
-            app.documentModified = FALSE;
+            theDocument.documentModified = FALSE;
         }
     }
     DiscardDocument();
@@ -247,10 +207,10 @@ void DiscardDocument()
 {
     // The history holds nodes of this document: it goes first, with them.
     ClearOutlineHistory();
-    if (app.rootNode) {
-        WalkTree(app.rootNode, 0, WALK_DESTROY, nullptr);
-        app.rootNode = nullptr;
-        app.currentNode = nullptr;
+    if (theDocument.rootNode) {
+        WalkTree(theDocument.rootNode, 0, WALK_DESTROY, nullptr);
+        theDocument.rootNode = nullptr;
+        theOutline.currentNode = nullptr;
     }
-    app.documentModified = FALSE;
+    theDocument.documentModified = FALSE;
 }

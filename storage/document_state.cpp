@@ -1,0 +1,3 @@
+#include "storage/document_state.h"
+
+DocumentState theDocument;

@@ -1,0 +1,12 @@
+// The program's message boxes about errors and files.
+#pragma once
+
+#include "platform/pmwin.h"
+
+void ShowError(HWND owner, const char* text);  // "PM Tessary ERROR", OK, exclamation
+// An error about a file: the first line, the path, the system's reason for rc (none when
+// rc is NO_ERROR) and, when given, a last line.
+void ShowFileError(HWND owner, const char* first, const char* path, APIRET rc, const char* last = nullptr);
+// Before a file is written over: TRUE when nothing is at path, or the user answered Yes to
+// "<name> already exists. Replace it?".
+BOOL AskReplaceFile(HWND owner, const char* path);
