@@ -19,14 +19,14 @@
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "program/clipboard_formats.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "recovery/recovery.h"
 #include "resources/resources.h"
 #include "search/find_window.h"
-#include "storage/clipboard_formats.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 AppState app;
 

@@ -4,8 +4,8 @@
 
 #include "app/app_state.h"
 #include "platform/pmdlg.h"
+#include "program/view_protocol.h"
 #include "storage/node.h"
-#include "storage/view_protocol.h"
 
 std::string StampText(const CDATE& date, const CTIME& time)
 {

@@ -5,7 +5,7 @@
 
 #include "platform/pmtypes.h"
 #include "platform/pmwin.h"
-#include "storage/view_protocol.h"
+#include "program/view_protocol.h"
 
 MRESULT StatsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The statistics window as the parts below the main window tell it what to show.

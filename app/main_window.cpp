@@ -15,13 +15,13 @@
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
 #include "recovery/recovery.h"
 #include "resources/main_resources.h"
 #include "search/find_window.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "document/document.h"
 #include "outline/outline_window.h"
 #include "platform/pmtest.h"
+#include "program/program_windows.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "lists/list_exchange.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "program/program_windows.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "platform/container/container_widget.h"
 #include "platform/pmclip.h"
 #include "platform/pmtest.h"
+#include "program/view_protocol.h"
 #include "storage/node.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "platform/pmmle.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "resources/resources.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

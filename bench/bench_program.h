@@ -13,9 +13,9 @@
 #include "lists/list_view.h"
 #include "platform/pmtest.h"
 #include "platform/pmwin.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 // The program, started once as from the command line with no document; its message boxes
 // are answered with OK.

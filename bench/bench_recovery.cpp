@@ -11,10 +11,10 @@
 #include "bench/bench_program.h"
 #include "document/document.h"
 #include "outline/outline_window.h"
+#include "program/program_windows.h"
 #include "recovery/recovery.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 
 namespace {
 

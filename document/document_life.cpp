@@ -3,12 +3,12 @@
 #include "document/document.h"
 
 #include "outline/outline_window.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "recovery/recovery.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "outline/outline_undo.h"
 #include "outline/outline_window.h"
 #include "platform/pmdos.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
-#include "storage/view_protocol.h"
 #include "storage/whole_file.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "document/document.h"
 #include "outline/outline_window.h"
 #include "platform/pmdos.h"
+#include "program/messages.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
 #include "storage/document_sink.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
 #include "storage/tree_walk.h"
 

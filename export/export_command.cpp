@@ -9,10 +9,10 @@
 #include "platform/pmcnr.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmsys.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "lists/list_exchange.h"
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
 
 namespace {
 

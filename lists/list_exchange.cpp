@@ -11,8 +11,8 @@
 #include "platform/pmdos.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtext.h"
-#include "storage/messages.h"
-#include "storage/program_windows.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
 #include "storage/whole_file.h"
 
 namespace {

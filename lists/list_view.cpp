@@ -16,10 +16,10 @@
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmhelp.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 const USHORT kLeftPaneId = CID_LEFTDVWND;
 const USHORT kRightPaneId = CID_RIGHTDVWND;

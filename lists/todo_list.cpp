@@ -10,7 +10,7 @@
 #include "lists/list_exchange.h"
 #include "lists/list_history.h"
 #include "platform/pmdlg.h"
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lists/list_exchange.h"
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "platform/pmfont.h"
 #include "platform/pmstddlg.h"
+#include "program/program_windows.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 
 BOOL AskFont(HWND owner, const FATTRS& current, SHORT currentPoints, FATTRS* chosen, SHORT* points)
 {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "outline/outline_window.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/document_state.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "platform/pmhelp.h"
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

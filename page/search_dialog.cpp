@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "platform/pmdlg.h"
-#include "storage/messages.h"
-#include "storage/view_protocol.h"
+#include "program/messages.h"
+#include "program/view_protocol.h"
 
 void FreeSearchRequest(SearchRequest* request)
 {

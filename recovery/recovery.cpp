@@ -10,13 +10,13 @@
 
 #include "platform/pmdos.h"
 #include "platform/pmsys.h"
+#include "program/messages.h"
+#include "program/program_windows.h"
 #include "recovery/recovery_files.h"
 #include "recovery/recovery_writer.h"
 #include "recovery/snapshot.h"
 #include "storage/document_state.h"
-#include "storage/messages.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
 
 namespace {

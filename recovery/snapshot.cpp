@@ -7,12 +7,12 @@
 
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
+#include "program/view_protocol.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
 #include "storage/tree_walk.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
 #include "platform/pmmle.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "search/document_search.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmstddlg.h"
+#include "program/program_windows.h"
 #include "storage/document_state.h"
-#include "storage/program_windows.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "program/view_protocol.h"
 #include "storage/byte_io.h"
 #include "storage/document_format.h"
 #include "storage/document_sink.h"
 #include "storage/document_state.h"
 #include "storage/transfer_format.h"
-#include "storage/view_protocol.h"
 
 NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren)
 {

@@ -11,9 +11,9 @@
 #include "fuzz/harness.h"
 #include "fuzz/outline_walk.h"
 #include "fuzz/program.h"
+#include "program/program_windows.h"
 #include "storage/document_format.h"
 #include "storage/document_state.h"
-#include "storage/program_windows.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmtest.h"
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
+#include "program/program_windows.h"
 #include "storage/document_state.h"
-#include "storage/program_windows.h"
 #include "storage/transfer_format.h"
 
 namespace {

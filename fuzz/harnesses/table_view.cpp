@@ -12,8 +12,8 @@
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "platform/pmtest.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/dialogs.h"
 #include "document/document.h"
 #include "platform/pmdos.h"
-#include "storage/program_windows.h"
+#include "program/program_windows.h"
 #include "storage/tree_walk.h"
 #include "tests/app/spine_fixture.h"
 

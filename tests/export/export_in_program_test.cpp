@@ -5,8 +5,8 @@
 
 #include "export/export_command.h"
 #include "lists/address_book.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {

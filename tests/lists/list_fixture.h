@@ -21,11 +21,11 @@
 #include "platform/pmdos.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 #include "tests/view_host.h"
 
 namespace listtest {

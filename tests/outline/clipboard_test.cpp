@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "outline/outline_clipboard.h"
+#include "outline/paste_subtree.h"
 #include "platform/pmtest.h"
 #include "storage/document_format.h"
 #include "storage/document_sink.h"
-#include "storage/paste_subtree.h"
 #include "storage/transfer_format.h"
 #include "tests/outline/outline_fixture.h"
 #include "tests/storage/layout_bytes.h"

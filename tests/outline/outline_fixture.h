@@ -16,12 +16,12 @@
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
 #include "platform/pmwin.h"
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
 #include "storage/tree_walk.h"
-#include "storage/view_protocol.h"
 
 namespace outlinetest {
 

@@ -19,10 +19,10 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 #include "tests/view_host.h"
 
 namespace pagetest {

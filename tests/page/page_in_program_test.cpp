@@ -9,7 +9,7 @@
 #include "page/page_window.h"
 #include "platform/pmdlg.h"
 #include "platform/pmmle.h"
-#include "storage/program_windows.h"
+#include "program/program_windows.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {

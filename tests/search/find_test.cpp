@@ -15,10 +15,10 @@
 #include "platform/pmmle.h"
 #include "platform/pmtext.h"
 #include "platform/pmtypes.h"
+#include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "search/document_search.h"
 #include "search/find_window.h"
-#include "storage/program_windows.h"
-#include "storage/view_protocol.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "outline/outline_undo.h"
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
-#include "storage/program_windows.h"
+#include "program/program_windows.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "storage/paste_subtree.h"
+#include "outline/paste_subtree.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "storage/messages.h"
+#include "program/messages.h"
+#include "program/view_protocol.h"
 #include "storage/transfer_format.h"
-#include "storage/view_protocol.h"
 
 namespace {
 

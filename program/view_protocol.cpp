@@ -1,4 +1,4 @@
-#include "storage/view_protocol.h"
+#include "program/view_protocol.h"
 
 namespace {
 

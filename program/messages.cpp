@@ -1,4 +1,4 @@
-#include "storage/messages.h"
+#include "program/messages.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "storage/clipboard_formats.h"
+#include "program/clipboard_formats.h"
 
 #include <initializer_list>
 

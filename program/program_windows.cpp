@@ -1,4 +1,4 @@
-#include "storage/program_windows.h"
+#include "program/program_windows.h"
 
 #include "platform/pmhelp.h"
 
