@@ -427,6 +427,64 @@ TEST_F(EditDateTest, UnsetDateStartsTodayAndCancelChangesNothing)
     EXPECT_FALSE(app.documentModified);
 }
 
+// The day is typed with the keys into the field that holds February's 28th, say; the date
+// the dialog opened on stays whole when only OK is pressed.
+struct TypedDayCase {
+    std::string stored;  // the target date before
+    const char* typed;   // into the day field; null: nothing typed
+    int day, month, year;  // written by OK
+    int alarms;
+};
+
+void PrintTo(const TypedDayCase& c, std::ostream* os)
+{
+    *os << "stored " << int(uint8_t(c.stored[0])) << "." << int(uint8_t(c.stored[1])) << "."
+        << (uint8_t(c.stored[2]) | uint8_t(c.stored[3]) << 8) << ", typed " << (c.typed ? c.typed : "nothing");
+}
+
+class EditDateTyping : public EditDateTest, public ::testing::WithParamInterface<TypedDayCase> {};
+
+TEST_P(EditDateTyping, OkWritesWhatTheFieldsShow)
+{
+    const TypedDayCase& c = GetParam();
+    NodeRecord* node = makeNode(KIND_TODO_LIST, todoRow(date(1, 1, 2001), date(0, 0, 0), c.stored, 0, "x"), 1);
+    HWND view = open(node);
+    select(cnrOf(node), rows(cnrOf(node))[0]);
+    pmtest::resetAlarms();
+    dialogAnswer = [&](pmtest::ModalEvent& e) -> ULONG {
+        if (c.typed) {
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(e.hwnd, EDIT_DATE_DAY_ID));
+            pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+            for (int i = 0; i < 3; ++i)
+                pmtest::pressKey(AF_VIRTUALKEY, VK_BACKSPACE);
+            pmtest::typeText(c.typed);
+        }
+        WinSendMsg(e.hwnd, WM_COMMAND, MPFROMSHORT(EDIT_DATE_CMD_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+    };
+    command(view, TODO_CMD_TARGET_DATE);
+    const CDATE& d = todo(rows(cnrOf(node))[0])->targetDate;
+    EXPECT_EQ(d.day, c.day);
+    EXPECT_EQ(d.month, c.month);
+    EXPECT_EQ(d.year, c.year);
+    EXPECT_EQ(pmtest::alarmCount(), c.alarms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, EditDateTyping,
+    ::testing::Values(TypedDayCase{date(10, 2, 2001), "31", 28, 2, 2001, 1},  // past the end: the last day
+                      TypedDayCase{date(10, 2, 2000), "31", 29, 2, 2000, 1},
+                      TypedDayCase{date(10, 4, 2001), "31", 30, 4, 2001, 1},
+                      TypedDayCase{date(10, 1, 2001), "31", 31, 1, 2001, 0},
+                      TypedDayCase{date(10, 2, 2001), "7", 7, 2, 2001, 0},
+                      // Dates the limits do not hold are shown and written back as they were.
+                      TypedDayCase{date(3, 5, 1850), nullptr, 3, 5, 1850, 0},
+                      TypedDayCase{date(3, 5, 4321), nullptr, 3, 5, 4321, 0},
+                      TypedDayCase{date(31, 2, 2001), nullptr, 31, 2, 2001, 0},
+                      TypedDayCase{date(40, 13, 2001), nullptr, 40, 13, 2001, 0},
+                      // A year the limits do not hold, with the day typed.
+                      TypedDayCase{date(3, 5, 1850), "4", 4, 5, 1850, 0}));
+
 // ---- Menus ----
 
 struct MenuCase {
