@@ -608,6 +608,32 @@ TEST_F(SpineTest, NamingInPlaceRenamesStampsAndRetitles)
     EXPECT_EQ(windowText(app.mainFrame), "PM Tessary - Haushalt");
 }
 
+// Tab ends the naming with what was typed; an input method's events without text change
+// no name.
+TEST_F(SpineTest, TabAndInputMethodEventsInTheNameEditor)
+{
+    start();
+    app.documentModified = FALSE;
+    WinSetFocus(HWND_DESKTOP, app.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    ASSERT_TRUE(app.outlineEditing);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::inputMethod("", "");
+    pmtest::inputMethod("ka", "");
+    pmtest::inputMethod("", "");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+    EXPECT_FALSE(app.outlineEditing);
+    EXPECT_FALSE(app.documentModified);
+
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    pmtest::typeText("Haushalt");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_FALSE(app.outlineEditing);
+    EXPECT_STREQ(app.rootNode->core.pszTree, "Haushalt");
+    EXPECT_TRUE(app.documentModified);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), app.container) << "the outline keeps the keyboard";
+}
+
 TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
 {
     start();
