@@ -577,10 +577,9 @@ TEST_P(EditDateTyping, OkWritesWhatTheFieldsShow)
     pmtest::resetAlarms();
     dialogAnswer = [&](pmtest::ModalEvent& e) -> ULONG {
         if (c.typed) {
-            WinSetFocus(HWND_DESKTOP, WinWindowFromID(e.hwnd, EDIT_DATE_DAY_ID));
-            pmtest::pressKey(AF_VIRTUALKEY, VK_END);
-            for (int i = 0; i < 3; ++i)
-                pmtest::pressKey(AF_VIRTUALKEY, VK_BACKSPACE);
+            // Into the day as a person gets there: Tab from the month, which selects the day.
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(e.hwnd, EDIT_DATE_MONTH_ID));
+            pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
             pmtest::typeText(c.typed);
         }
         WinSendMsg(e.hwnd, WM_COMMAND, MPFROMSHORT(EDIT_DATE_CMD_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
