@@ -20,8 +20,9 @@ void setSpin(HWND dlg, ULONG id, LONG low, LONG high, LONG value)
     WinSendDlgItemMsg(dlg, id, SPBM_SETCURRENTVALUE, MPFROMLONG(value), nullptr);
 }
 
-// The day can never pass the end of the month shown: the spin button keeps its value inside
-// the new limits, so a day past the end comes down to it.
+// After a change of the year, the month or the day, the day cannot pass the end of the month
+// shown: the spin button keeps its value inside the new limits, so a day past the end comes
+// down to it.
 void limitDay(HWND dlg, USHORT how)
 {
     const LONG days = DaysInMonth(valueOf(dlg, EDIT_DATE_MONTH_ID, how), valueOf(dlg, EDIT_DATE_YEAR_ID, how));
