@@ -177,6 +177,7 @@ const ListKind kKind = {
     .stampOffset = offsetof(AddressRecord, rowDate),
     .columns = kColumns,
     .lastLeftColumn = kLastLeftColumn,
+    .tabMovesEditColumn = true,
     .defaultSplit = defaultSplit,
     .decodeRow = decodeRow,
     .rowBytes = rowBytes,

@@ -1,5 +1,7 @@
 #include "lists/edit_date_dialog.h"
 
+#include <algorithm>
+
 #include "platform/pmdlg.h"
 #include "storage/node.h"
 
@@ -18,8 +20,9 @@ void setSpin(HWND dlg, ULONG id, LONG low, LONG high, LONG value)
     WinSendDlgItemMsg(dlg, id, SPBM_SETCURRENTVALUE, MPFROMLONG(value), nullptr);
 }
 
-// The day can never pass the end of the month shown: the spin button keeps its value inside
-// the new limits, so a day past the end comes down to it.
+// After a change of the year, the month or the day, the day cannot pass the end of the month
+// shown: the spin button keeps its value inside the new limits, so a day past the end comes
+// down to it.
 void limitDay(HWND dlg, USHORT how)
 {
     const LONG days = DaysInMonth(valueOf(dlg, EDIT_DATE_MONTH_ID, how), valueOf(dlg, EDIT_DATE_YEAR_ID, how));
@@ -36,22 +39,22 @@ void init(HWND dlg, DateEditRequest* request)
         StampNow(&start, nullptr);
     if (request)
         WinSetWindowText(dlg, request->title);
-    setSpin(dlg, EDIT_DATE_YEAR_ID, EDIT_DATE_FIRST_YEAR, EDIT_DATE_LAST_YEAR, start.year);
-    setSpin(dlg, EDIT_DATE_MONTH_ID, 1, 12, start.month);
-    setSpin(dlg, EDIT_DATE_DAY_ID, 1, 31, start.day);
-    limitDay(dlg, SPBQ_DONOTUPDATE);
+    // A stored date outside the usual limits (an old year, a damaged day) is shown as it is,
+    // so that OK without a change writes back what was stored; the limits take it in.
+    const LONG year = start.year, month = start.month, day = start.day;
+    setSpin(dlg, EDIT_DATE_YEAR_ID, std::min(EDIT_DATE_FIRST_YEAR, year), std::max(EDIT_DATE_LAST_YEAR, year), year);
+    setSpin(dlg, EDIT_DATE_MONTH_ID, std::min(LONG{1}, month), std::max(LONG{12}, month), month);
+    setSpin(dlg, EDIT_DATE_DAY_ID, std::min(LONG{1}, day), std::max(DaysInMonth(month, year), day), day);
 }
 
+// Writes what the spin buttons show: a change of the month or the day already brought the
+// day inside the month, and typing cannot pass the day's limit.
 void ok(HWND dlg)
 {
     auto* request = static_cast<DateEditRequest*>(WinQueryWindowPtr(dlg, QWL_USER));
     const LONG year = valueOf(dlg, EDIT_DATE_YEAR_ID, SPBQ_UPDATEIFVALID);
     const LONG month = valueOf(dlg, EDIT_DATE_MONTH_ID, SPBQ_UPDATEIFVALID);
-    // A day typed past the month's end is not taken: the last valid one is.
-    limitDay(dlg, SPBQ_DONOTUPDATE);
-    LONG day = valueOf(dlg, EDIT_DATE_DAY_ID, SPBQ_UPDATEIFVALID);
-    if (day > DaysInMonth(month, year))
-        day = DaysInMonth(month, year);
+    const LONG day = valueOf(dlg, EDIT_DATE_DAY_ID, SPBQ_UPDATEIFVALID);
     if (request && request->date) {
         request->date->year = static_cast<USHORT>(year);
         request->date->month = static_cast<UCHAR>(month);

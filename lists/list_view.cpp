@@ -647,6 +647,11 @@ MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM 
         return MRFROMLONG(TRUE);
     case CN_REALLOCPSZ:
         return ReallocText(kind, view, info, static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2)));
+    case CN_EDITMOVED:
+        // Next and Previous edit go on from the cell that Tab or Shift+Tab reached.
+        if (auto* ed = static_cast<CNREDITDATA*>(PVOIDFROMMP(mp2)); kind.tabMovesEditColumn && ed && ed->pRecord)
+            info->editColumn = ed->pFieldInfo;
+        return MRFROMLONG(TRUE);
     case CN_HELP:
         if (mainWindow.helpInstance)
             send(mainWindow.helpInstance, HM_DISPLAY_HELP, MPFROMLONG(kind.helpPanel), MPFROMLONG(HM_RESOURCEID));

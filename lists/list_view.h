@@ -91,6 +91,7 @@ struct ListKind {
     std::span<const TableColumn> columns = {};
     ULONG lastLeftColumn = 0;  // the left pane's last column
     LONG editColumn = -1;  // the column the node's editColumn names once loaded; -1: none
+    bool tabMovesEditColumn = false;  // the kind walks its cells from editColumn: Tab moves it too
     // Split bar of a node never stored, from the client's width; null: the stored one.
     LONG (*defaultSplit)(LONG clientWidth) = nullptr;
     // The bytes before the rows when stored (the list's titles), read from the container.

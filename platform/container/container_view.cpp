@@ -242,12 +242,32 @@ bool commitsOnFocusLoss(const QFocusEvent* e)
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 
+// Tab and Shift+Tab move the edit on. Qt would move the focus out of the editor instead,
+// which ended the edit and sent what was typed next to the view.
+bool movedOn(QEvent* e, const EditorActions& actions)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) ||
+        (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    k->accept();
+    actions.move(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+    return true;
+}
+
 }  // namespace
 
 CnrLineEditor::CnrLineEditor(EditorActions actions, QWidget* parent) : QLineEdit(parent), actions_(std::move(actions))
 {
     setFrame(true);
     markTextEditor(this);
+}
+
+bool CnrLineEditor::event(QEvent* e)
+{
+    return movedOn(e, actions_) || QLineEdit::event(e);
 }
 
 void CnrLineEditor::keyPressEvent(QKeyEvent* e)
@@ -284,6 +304,11 @@ CnrTitleEditor::CnrTitleEditor(EditorActions actions, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     markTextEditor(this);
+}
+
+bool CnrTitleEditor::event(QEvent* e)
+{
+    return movedOn(e, actions_) || QPlainTextEdit::event(e);
 }
 
 void CnrTitleEditor::keyPressEvent(QKeyEvent* e)

@@ -98,10 +98,12 @@ private:
     ViewHost* host_;
 };
 
-// The in-place editors. Enter commits, Escape abandons, losing the focus commits.
+// The in-place editors. Enter commits, Escape abandons, losing the focus commits; Tab and
+// Shift+Tab commit and move the edit to the next or the previous cell.
 struct EditorActions {
     std::function<void()> commit;
     std::function<void()> abandon;
+    std::function<void(bool forward)> move;
 };
 
 class CnrLineEditor : public QLineEdit {
@@ -109,6 +111,7 @@ public:
     CnrLineEditor(EditorActions actions, QWidget* parent);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
@@ -122,6 +125,7 @@ public:
     CnrTitleEditor(EditorActions actions, QWidget* parent);
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 

@@ -1193,6 +1193,10 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
                           [this, serial] {
                               if (edit_.open && edit_.serial == serial)
                                   closeEdit(false);
+                          },
+                          [this, serial](bool forward) {
+                              if (edit_.open && edit_.serial == serial)
+                                  moveEdit(forward);
                           }};
     if (kind == EditKind::Title) {
         auto* ed = new CnrTitleEditor(std::move(actions), view->header()->viewport());
@@ -1219,6 +1223,44 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
         edit_.editor->setFocus(Qt::OtherFocusReason);
     }
     return true;
+}
+
+PFIELDINFO ContainerWidget::editableNeighbour(EditKind kind, PFIELDINFO from, bool forward) const
+{
+    const int at = columnOf(from);
+    if (kind == EditKind::Name || at < 0)
+        return nullptr;
+    const int step = forward ? 1 : -1;
+    for (int c = at + step; c >= 0 && static_cast<size_t>(c) < fields_.size(); c += step) {
+        PFIELDINFO f = fields_[static_cast<size_t>(c)];
+        const bool editable = kind == EditKind::Title ? !(f->flTitle & CFA_FITITLEREADONLY)
+                                                      : (f->flData & CFA_STRING) && !(f->flData & CFA_FIREADONLY);
+        if (editable)
+            return f;
+    }
+    return nullptr;
+}
+
+void ContainerWidget::moveEdit(bool forward)
+{
+    const EditSession from = edit_;
+    closeEdit(true);
+    // The owner heard the commit and the end: it may have removed the row or the column.
+    if (!alive() || edit_.open || !isField(from.field))
+        return;
+    PFIELDINFO next = editableNeighbour(from.kind, from.field, forward);
+    if (!next)
+        return;
+    RecordNode* n = nullptr;
+    if (from.kind == EditKind::Cell) {
+        n = store_.findInserted(from.data.pRecord);
+        if (!n || !model_->indexOf(n).isValid())
+            return;
+    }
+    if (!startEdit(from.kind, n, next, paneOf(columnOf(next))->paneId()) || !edit_.open)
+        return;
+    CNREDITDATA moved = edit_.data;
+    notifyOwner(hwnd_, CN_EDITMOVED, &moved);
 }
 
 void ContainerWidget::placeEditor()

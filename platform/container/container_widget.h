@@ -123,6 +123,10 @@ private:
     // Editing
     PSZ* textSlot(EditKind kind, RecordNode* n, PFIELDINFO f) const;
     bool startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHORT paneId);
+    // Tab and Shift+Tab: commit, then edit the next or previous editable cell of the row (or
+    // heading); past the last or the first the edit ends.
+    void moveEdit(bool forward);
+    PFIELDINFO editableNeighbour(EditKind kind, PFIELDINFO from, bool forward) const;
     void placeEditor();
     bool editTargetValid() const;
     void abandonEditIfWithin(const std::vector<RecordNode*>& removing);

@@ -1,6 +1,6 @@
 // Numeric spin buttons: a field with its own arrows. Every change made by the user (arrows,
 // keys, typing) sends WM_CONTROL (id, SPBN_CHANGE) to the owner; changes made by messages
-// do not.
+// do not. Typing never passes the upper limit: a number past it becomes the limit.
 #include <QLineEdit>
 #include <QSpinBox>
 #include <climits>
@@ -19,6 +19,24 @@ public:
     using QSpinBox::QSpinBox;
     using QSpinBox::lineEdit;
     using QSpinBox::textFromValue;
+
+protected:
+    // A number typed past the upper limit stops at the limit, with a beep. Refusing the key
+    // instead kept the digits typed before it, so "31" in a field that ends at 28 read 3.
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state != QValidator::Invalid)
+            return state;
+        bool ok = false;
+        const long long typed = input.trimmed().toLongLong(&ok);
+        if (!ok || typed <= maximum())
+            return state;
+        input = textFromValue(maximum());
+        pos = static_cast<int>(input.size());
+        WinAlarm(HWND_DESKTOP, WA_WARNING);
+        return QValidator::Acceptable;
+    }
 };
 
 struct SpinState {

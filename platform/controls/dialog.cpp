@@ -1,5 +1,6 @@
 // The dialog manager: templates, loading a dialog as a frame with its controls, the
 // dialog's keys, modal runs and dismissal.
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -150,9 +151,14 @@ HWND firstTabStop(DialogState* st)
 void focusControl(HWND control, Qt::FocusReason reason)
 {
     WinSetFocus(HWND_DESKTOP, control);
-    if (reason == Qt::TabFocusReason)
+    // A field reached with Tab is typed over, a spin button's too (typing after its digits
+    // made another number).
+    if (reason == Qt::TabFocusReason) {
         if (auto* edit = qobject_cast<QLineEdit*>(widgetOf(control)))
             edit->selectAll();
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widgetOf(control)))
+            spin->selectAll();
+    }
 }
 
 void moveFocus(DialogState* st, HWND from, bool forward)

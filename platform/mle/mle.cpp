@@ -31,6 +31,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -826,6 +827,19 @@ protected:
 
     void inputMethodEvent(QInputMethodEvent* e) override
     {
+        // An input method talks to the field without changing its text (a preedit shown or
+        // cleared, an empty commit: some send one for every key, Ctrl+F too); the editor
+        // reports each as a change of the block, which is no edit. A new preedit over a
+        // selection does remove the selection.
+        const QTextCursor at = textCursor();
+        const bool removesSelection =
+            at.hasSelection() && e->preeditString() != at.block().layout()->preeditAreaText();
+        if (e->commitString().isEmpty() && e->replacementLength() == 0 && !removesSelection) {
+            internal_ = true;
+            QPlainTextEdit::inputMethodEvent(e);
+            internal_ = false;
+            return;
+        }
         if (!e->commitString().isEmpty() && atMarked()) {
             QTextCursor c = textCursor();
             if (c.hasSelection())

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -233,6 +234,18 @@ void typeText(const char* utf8)
         Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
         sendKey(keyTarget(), key, mods, c == '\n' ? QString("\r") : QString(c));
     }
+    processEvents();
+}
+
+void inputMethod(const char* preeditUtf8, const char* commitUtf8)
+{
+    QPointer<QWidget> t = keyTarget();
+    if (!t)
+        return;
+    dispatchPosted();
+    QInputMethodEvent e(QString::fromUtf8(preeditUtf8 ? preeditUtf8 : ""), {});
+    e.setCommitString(QString::fromUtf8(commitUtf8 ? commitUtf8 : ""));
+    QApplication::sendEvent(t, &e);
     processEvents();
 }
 

@@ -610,6 +610,32 @@ TEST_F(SpineTest, NamingInPlaceRenamesStampsAndRetitles)
     EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - Haushalt");
 }
 
+// Tab ends the naming with what was typed; an input method's events without text change
+// no name.
+TEST_F(SpineTest, TabAndInputMethodEventsInTheNameEditor)
+{
+    start();
+    theDocument.documentModified = FALSE;
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    ASSERT_TRUE(theOutline.outlineEditing);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::inputMethod("", "");
+    pmtest::inputMethod("ka", "");
+    pmtest::inputMethod("", "");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+    EXPECT_FALSE(theOutline.outlineEditing);
+    EXPECT_FALSE(theDocument.documentModified);
+
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    pmtest::typeText("Haushalt");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_FALSE(theOutline.outlineEditing);
+    EXPECT_STREQ(theDocument.rootNode->core.pszTree, "Haushalt");
+    EXPECT_TRUE(theDocument.documentModified);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), theDocument.container) << "the outline keeps the keyboard";
+}
+
 TEST_F(SpineTest, TheOutlineFontComesFromTheFontDialogAndIsKept)
 {
     start();

@@ -204,6 +204,130 @@ TEST_F(ListTest, AddressEditCycleWalksTheTextCells)
     EXPECT_EQ(node->info->editColumn, nullptr);
 }
 
+// Tab commits a cell and opens the next text cell of the row; past the last one the edit
+// ends. Each kind's row is typed from its first cell with Tabs only.
+struct TabWalkCase {
+    const char* name;
+    ULONG kind;
+    std::string content;  // one row (after the list's headings)
+    USHORT open;          // opens the first cell
+    std::vector<const char*> typed;  // into each cell in turn, each followed by Tab
+    std::string stored;
+};
+
+void PrintTo(const TabWalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TabWalk : public ListTest, public ::testing::WithParamInterface<TabWalkCase> {};
+
+TEST_P(TabWalk, TypesEveryCellOfTheRowAndEndsAfterTheLast)
+{
+    const TabWalkCase& c = GetParam();
+    NodeRecord* node = makeNode(c.kind, c.content, 1);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    setClock(3, 3, 2003);
+    command(view, c.open);
+    for (const char* t : c.typed) {
+        ASSERT_TRUE(node->info->viewEditing) << "before " << t;
+        pmtest::typeText(t);
+        pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    }
+    EXPECT_FALSE(node->info->viewEditing) << "Tab on the last cell ends the edit";
+    store(view);
+    EXPECT_EQ(contentOf(node), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TabWalk,
+    ::testing::Values(
+        TabWalkCase{"AddressBook", KIND_ADDRESS_BOOK, addressRow({"a", "b", "c", "d", "e", "f"}, date(1, 1, 1990)),
+                    ADDR_CMD_BEGIN_EDIT, {"Bo", "030", "1234", "5", "Street 1", "friend"},
+                    addressRow({"Bo", "030", "1234", "5", "Street 1", "friend"}, date(3, 3, 2003))},
+        TabWalkCase{"ToDo", KIND_TODO_LIST, todoRow(date(1, 1, 2001), date(0, 0, 0), date(0, 0, 0), 0, "Milk"),
+                    TODO_CMD_TASK, {"Bread"}, todoRow(date(3, 3, 2003), date(0, 0, 0), date(0, 0, 0), 0, "Bread")},
+        TabWalkCase{"List", KIND_LIST, str("A") + str("B") + listRow("x", "y", date(1, 1, 2001)), LIST_CMD_COLUMN_1,
+                    {"one", "two"}, str("A") + str("B") + listRow("one", "two", date(3, 3, 2003))}),
+    [](const ::testing::TestParamInfo<TabWalkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListTest, ShiftTabGoesBackAndNextEditGoesOnFromTheCellTabReached)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, kAnnRow(), 1);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    command(view, ADDR_CMD_BEGIN_EDIT);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);  // as X11 gives Shift+Tab
+    EXPECT_EQ(node->info->editColumn, column(cnr, 1));
+    pmtest::typeText("09");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    EXPECT_EQ(node->info->editColumn, column(cnr, 2)) << "Next edit from Area Code";
+    pmtest::typeText("77");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_TAB);  // Shift with the plain Tab key
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_TAB);
+    pmtest::typeText("Anna");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    EXPECT_FALSE(node->info->viewEditing) << "Shift+Tab on the first cell ends the edit";
+    AddressRecord* r = addr(rows(cnr)[0]);
+    EXPECT_STREQ(r->nameText, "Anna");
+    EXPECT_STREQ(r->areaCodeText, "09");
+    EXPECT_STREQ(r->phoneText, "77");
+
+    // In the list, and on the headings the person may write.
+    NodeRecord* list = makeNode(KIND_LIST, str("A") + str("B") + listRow("x", "y", date(1, 1, 2001)), 1);
+    HWND listView = open(list);
+    HWND listCnr = cnrOf(list);
+    select(listCnr, rows(listCnr)[0]);
+    command(listView, LIST_CMD_COLUMN_2);
+    pmtest::typeText("two");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    pmtest::typeText("one");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    EXPECT_FALSE(list->info->viewEditing);
+    CNREDITDATA ed{};
+    ed.cb = sizeof ed;
+    ed.hwndCnr = listCnr;
+    ed.pFieldInfo = column(listCnr, 0);
+    ed.id = CID_LEFTDVWND;
+    ASSERT_TRUE(WinSendMsg(listCnr, CM_OPENEDIT, MPFROMP(&ed), nullptr));
+    pmtest::typeText("Wine");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    pmtest::typeText("Cheese");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_FALSE(list->info->viewEditing) << "the Date heading is not written";
+    store(listView);
+    EXPECT_EQ(contentOf(list), str("Wine") + str("Cheese") + listRow("one", "two", date(15, 3, 1993)));
+}
+
+// An input method's events that carry no text leave the cell as it was.
+TEST_F(ListTest, InputMethodEventsWithoutTextChangeNoCell)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, kAnnRow(), 1);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    command(view, ADDR_CMD_BEGIN_EDIT);
+    pmtest::inputMethod("", "");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::inputMethod("ka", "");
+    pmtest::inputMethod("", "");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ENTER);
+    EXPECT_FALSE(node->info->viewEditing);
+    EXPECT_FALSE(node->info->viewChanged);
+    EXPECT_FALSE(theDocument.documentModified);
+
+    command(view, ADDR_CMD_BEGIN_EDIT);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::inputMethod("", "\xc3\xa9");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ENTER);
+    EXPECT_TRUE(node->info->viewChanged);
+}
+
 TEST_F(ListTest, SaveDuringAnEditStoresTheTypedText)
 {
     NodeRecord* node = makeNode(KIND_LIST, str("A") + str("B") + listRow("x", "y", date(1, 1, 2001)), 1);
@@ -426,6 +550,63 @@ TEST_F(EditDateTest, UnsetDateStartsTodayAndCancelChangesNothing)
     EXPECT_FALSE(node->info->viewChanged);
     EXPECT_FALSE(theDocument.documentModified);
 }
+
+// The day is typed with the keys into the field that holds February's 28th, say; the date
+// the dialog opened on stays whole when only OK is pressed.
+struct TypedDayCase {
+    std::string stored;  // the target date before
+    const char* typed;   // into the day field; null: nothing typed
+    int day, month, year;  // written by OK
+    int alarms;
+};
+
+void PrintTo(const TypedDayCase& c, std::ostream* os)
+{
+    *os << "stored " << int(uint8_t(c.stored[0])) << "." << int(uint8_t(c.stored[1])) << "."
+        << (uint8_t(c.stored[2]) | uint8_t(c.stored[3]) << 8) << ", typed " << (c.typed ? c.typed : "nothing");
+}
+
+class EditDateTyping : public EditDateTest, public ::testing::WithParamInterface<TypedDayCase> {};
+
+TEST_P(EditDateTyping, OkWritesWhatTheFieldsShow)
+{
+    const TypedDayCase& c = GetParam();
+    NodeRecord* node = makeNode(KIND_TODO_LIST, todoRow(date(1, 1, 2001), date(0, 0, 0), c.stored, 0, "x"), 1);
+    HWND view = open(node);
+    select(cnrOf(node), rows(cnrOf(node))[0]);
+    pmtest::resetAlarms();
+    dialogAnswer = [&](pmtest::ModalEvent& e) -> ULONG {
+        if (c.typed) {
+            // Into the day as a person gets there: Tab from the month, which selects the day.
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(e.hwnd, EDIT_DATE_MONTH_ID));
+            pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+            pmtest::typeText(c.typed);
+        }
+        WinSendMsg(e.hwnd, WM_COMMAND, MPFROMSHORT(EDIT_DATE_CMD_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+    };
+    command(view, TODO_CMD_TARGET_DATE);
+    const CDATE& d = todo(rows(cnrOf(node))[0])->targetDate;
+    EXPECT_EQ(d.day, c.day);
+    EXPECT_EQ(d.month, c.month);
+    EXPECT_EQ(d.year, c.year);
+    EXPECT_EQ(pmtest::alarmCount(), c.alarms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, EditDateTyping,
+    ::testing::Values(TypedDayCase{date(10, 2, 2001), "31", 28, 2, 2001, 1},  // past the end: the last day
+                      TypedDayCase{date(10, 2, 2000), "31", 29, 2, 2000, 1},
+                      TypedDayCase{date(10, 4, 2001), "31", 30, 4, 2001, 1},
+                      TypedDayCase{date(10, 1, 2001), "31", 31, 1, 2001, 0},
+                      TypedDayCase{date(10, 2, 2001), "7", 7, 2, 2001, 0},
+                      // Dates the limits do not hold are shown and written back as they were.
+                      TypedDayCase{date(3, 5, 1850), nullptr, 3, 5, 1850, 0},
+                      TypedDayCase{date(3, 5, 4321), nullptr, 3, 5, 4321, 0},
+                      TypedDayCase{date(31, 2, 2001), nullptr, 31, 2, 2001, 0},
+                      TypedDayCase{date(40, 13, 2001), nullptr, 40, 13, 2001, 0},
+                      // A year the limits do not hold, with the day typed.
+                      TypedDayCase{date(3, 5, 1850), "4", 4, 5, 1850, 0}));
 
 // ---- Menus ----
 

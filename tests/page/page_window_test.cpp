@@ -177,6 +177,37 @@ TEST_F(PageTest, TypingChangesThePageButNotTheDocumentUntilAStore)
     (void)page;
 }
 
+// An input method sends events that change no text (some send an empty one for every key,
+// Ctrl+F included): only a change of the text is an edit.
+TEST_F(PageTest, InputMethodEventsChangeThePageOnlyWithTheirText)
+{
+    NodeRecord* node = makeNode("old");
+    HWND page = openPage(node);
+    HWND editor = editorOf(node);
+    WinSetFocus(HWND_DESKTOP, editor);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'f');
+    pmtest::processEvents();
+    WinSetFocus(HWND_DESKTOP, editor);
+    pmtest::inputMethod("", "");
+    pmtest::inputMethod("ni", "");  // composing
+    pmtest::inputMethod("", "");    // given up
+    EXPECT_FALSE(changed(editor));
+    EXPECT_EQ(editorText(editor), "old");
+
+    pmtest::inputMethod("", "\xe4\xbd\xa0");  // 你 committed at the cursor
+    EXPECT_TRUE(changed(editor));
+    EXPECT_EQ(editorText(editor), "\xe4\xbd\xa0old");
+
+    // A composition started over a selection replaces it: that is an edit.
+    WinSendMsg(editor, MLM_SETCHANGED, MPFROMLONG(FALSE), nullptr);
+    WinSendMsg(editor, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(1));
+    pmtest::inputMethod("k", "");
+    EXPECT_TRUE(changed(editor));
+    EXPECT_EQ(editorText(editor), "old");
+    EXPECT_FALSE(theDocument.documentModified);
+    (void)page;
+}
+
 TEST_F(PageTest, MessagesBeforeTheLoadDoNothing)
 {
     ULONG flags = FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE;

@@ -226,9 +226,13 @@ TEST_F(DialogControlsTest, SpinButtonNotifiesEveryChangeByArrowsKeysAndTyping)
     EXPECT_EQ(count(kSpin, SPBN_CHANGE), 6);
     EXPECT_EQ(spinValue(kSpin, SPBQ_UPDATEIFVALID, &valid), 9);
     EXPECT_TRUE(valid);
-    // Beyond the upper limit cannot be typed.
+    // A number typed past the upper limit stops at the limit, with a beep (refusing the key
+    // would keep the 9 and read as a number the person never typed).
+    pmtest::resetAlarms();
     pmtest::typeText("9");
-    EXPECT_EQ(spinValue(kSpin, SPBQ_UPDATEIFVALID, &valid), 9);
+    EXPECT_EQ(spinValue(kSpin, SPBQ_UPDATEIFVALID, &valid), 12);
+    EXPECT_EQ(pmtest::alarmCount(), 1);
+    EXPECT_EQ(count(kSpin, SPBN_CHANGE), 7);
     // The other spin button's changes carry its own id.
     EXPECT_EQ(count(kSpin2, SPBN_CHANGE), 0);
     for (const Notice& n : g_notices)

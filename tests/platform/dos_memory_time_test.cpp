@@ -60,7 +60,13 @@ TEST(DosDateTime, ComesFromTheLocalClockOrTheTestClock)
     EXPECT_EQ(dt.weekday, 4);
 
     PmTestSetClock(nullptr);
-    const time_t before = time(nullptr);
+    // The clock the code reads: time() reads a coarser one that can lag it by a tick.
+    auto realtime = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
+    const time_t before = realtime();
     ASSERT_EQ(DosGetDateTime(&dt), NO_ERROR);
     tm local{};
     local.tm_year = dt.year - 1900;
@@ -69,11 +75,11 @@ TEST(DosDateTime, ComesFromTheLocalClockOrTheTestClock)
     local.tm_hour = dt.hours;
     local.tm_min = dt.minutes;
     local.tm_sec = dt.seconds;
-    local.tm_isdst = -1;
-    const time_t read = mktime(&local);
-    EXPECT_LE(before, read + 1);
-    EXPECT_LE(read, time(nullptr));
-    EXPECT_EQ(dt.weekday, local.tm_wday) << "mktime worked out the weekday of that date";
+    // The zone the date came with, so that an hour the clocks go back over reads once.
+    const time_t read = timegm(&local) + dt.timezone * 60;
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, realtime());
+    EXPECT_EQ(dt.weekday, local.tm_wday) << "timegm worked out the weekday of that date";
     EXPECT_LT(dt.hundredths, 100);
     EXPECT_EQ(DosGetDateTime(nullptr), ERROR_INVALID_PARAMETER);
 }

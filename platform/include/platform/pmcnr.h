@@ -147,6 +147,9 @@ constexpr USHORT CN_ENDEDIT = 6;       // mp2: CNREDITDATA*
 constexpr USHORT CN_REALLOCPSZ = 7;    // mp2: CNREDITDATA*; TRUE: the container copies the text in
 constexpr USHORT CN_EXPANDTREE = 8;    // mp2: the record
 constexpr USHORT CN_COLLAPSETREE = 9;  // mp2: the record
+// Tab or Shift+Tab committed an edit and opened the next or previous cell (after its
+// CN_BEGINEDIT); the keyboard, not the mouse, chose that cell.
+constexpr USHORT CN_EDITMOVED = 32;    // mp2: CNREDITDATA* of the edit now open
 
 struct NOTIFYRECORDENTER {
     HWND hwndCnr;

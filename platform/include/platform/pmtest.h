@@ -36,6 +36,9 @@ void processEvents();
 // AF_CONTROL, AF_ALT. Delivered to the window with the input focus, as the keyboard would.
 void pressKey(USHORT fs, USHORT key);
 void typeText(const char* utf8);
+// An input method's event to the window with the input focus: the text it is composing
+// (shown, not yet the field's) and the text it commits; either may be empty.
+void inputMethod(const char* preeditUtf8, const char* commitUtf8);
 
 // Mouse: a click at (x, y) in hwnd's coordinates (lower-left origin), button 1 or 2.
 enum : ULONG { KC_NONE = 0, KC_SHIFT = 1, KC_CTRL = 2, KC_ALT = 4 };
