@@ -7,6 +7,7 @@
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "recovery/recovery.h"
+#include "reminders/reminders.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
 
@@ -48,6 +49,8 @@ BOOL openInPlace(HWND owner, const char* path, const RecoveredCopy* recovered)
         if (opened)
             RecoveryDocumentOpened(path);
     }
+    if (opened)
+        RemindOfDueTasks();
     return opened;
 }
 
