@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,7 @@ public:
             QDBusPendingReply<uint> reply = *w;
             if (!reply.isError())
                 shown_[reply.value()] = ours;
+
             w->deleteLater();
         });
         return ours;
@@ -65,8 +67,18 @@ private:
     {
         if (connected_)
             return QDBusConnection(kConnection);
-        QDBusConnection c = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
         connected_ = true;
+        // The address is read each time, not through the bus library's session bus, which
+        // keeps the first address it saw and would start a bus of its own without one.
+        QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+        if (address.isEmpty()) {
+            const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+            if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+                address = QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+        }
+        if (address.isEmpty())
+            return QDBusConnection(kConnection);  // not connected
+        QDBusConnection c = QDBusConnection::connectToBus(address, kConnection);
         if (c.isConnected()) {
             c.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                       SLOT(actionInvoked(uint, QString)));
