@@ -35,16 +35,16 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         QVariantMap hints;
         hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.pmtessary.PMTessary"));
-        // Most services read the body as markup; the escaped text reads the same either way
-        // only there, so it is escaped unless the service said it takes plain text.
+        // A service that takes body markup would read a task's "<" or "&" as markup, so the
+        // body is escaped unless the service said it takes none.
         call << QStringLiteral("PM Tessary") << uint(0) << QStringLiteral("org.pmtessary.PMTessary") << summary
-             << (bodyMarkup_ ? body.toHtmlEscaped() : body) << QStringList{kDefaultAction, QStringLiteral("Open")} << hints << int(-1);
+             << (bodyMarkup_ ? body.toHtmlEscaped() : body) << QStringList{kDefaultAction, QStringLiteral("Open")}
+             << hints << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(c.asyncCall(call), this);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, ours](QDBusPendingCallWatcher* w) {
             QDBusPendingReply<uint> reply = *w;
             if (!reply.isError())
                 shown_[reply.value()] = ours;
-
             w->deleteLater();
         });
         return ours;
@@ -67,9 +67,9 @@ private:
     {
         if (connected_)
             return QDBusConnection(kConnection);
-        connected_ = true;
-        // The address is read each time, not through the bus library's session bus, which
-        // keeps the first address it saw and would start a bus of its own without one.
+        // The address comes from the environment as it is now, not through the bus library's
+        // session bus, which keeps the first address it saw and would start a bus of its own
+        // without one.
         QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
         if (address.isEmpty()) {
             const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -79,21 +79,24 @@ private:
         if (address.isEmpty())
             return QDBusConnection(kConnection);  // not connected
         QDBusConnection c = QDBusConnection::connectToBus(address, kConnection);
-        if (c.isConnected()) {
-            c.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                      SLOT(actionInvoked(uint, QString)));
-            c.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                      SLOT(closed(uint, uint)));
-            auto* watcher = new QDBusPendingCallWatcher(
-                c.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))),
-                this);
-            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-                QDBusPendingReply<QStringList> reply = *w;
-                if (!reply.isError())
-                    bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
-                w->deleteLater();
-            });
+        if (!c.isConnected()) {
+            QDBusConnection::disconnectFromBus(kConnection);  // tried again next time
+            return c;
         }
+        connected_ = true;
+        c.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(actionInvoked(uint, QString)));
+        c.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(closed(uint, uint)));
+        auto* watcher = new QDBusPendingCallWatcher(
+            c.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"))),
+            this);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            QDBusPendingReply<QStringList> reply = *w;
+            if (!reply.isError())
+                bodyMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
+            w->deleteLater();
+        });
         return c;
     }
 
