@@ -23,6 +23,7 @@
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "recovery/recovery.h"
+#include "reminders/reminders.h"
 #include "resources/resources.h"
 #include "search/find_window.h"
 #include "storage/document_state.h"
@@ -114,7 +115,7 @@ void MainClientCreate(HWND hwnd)
     theOutline.outlineEditing = FALSE;
     theDocument.documentFileName.clear();
     SetStatisticsListener(StatisticsWindowListener());
-    SetDocumentListener({ChooseSavePath});
+    SetDocumentListener({ChooseSavePath, RemindOfDueTasks});
 }
 
 int StartApplication(int argc, char** argv)
@@ -147,6 +148,7 @@ int StartApplication(int argc, char** argv)
     RegisterClipboardFormats();
     fillDialogRecords();
     RecoveryStart();
+    RemindersStart();
 
     // Exactly one argument names a document; none or several make a new one.
     if (argc == 2) {
@@ -163,6 +165,7 @@ int StartApplication(int argc, char** argv)
 void StopApplication()
 {
     RecoveryStop();  // a normal end: the recovery copy and the lock go
+    RemindersStop();
     if (mainWindow.helpInstance)
         WinDestroyHelpInstance(mainWindow.helpInstance);
     mainWindow.helpInstance = NULLHANDLE;

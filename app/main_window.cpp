@@ -18,6 +18,7 @@
 #include "program/messages.h"
 #include "program/program_windows.h"
 #include "recovery/recovery.h"
+#include "reminders/reminders.h"
 #include "resources/main_resources.h"
 #include "search/find_window.h"
 #include "storage/document_state.h"
@@ -189,6 +190,11 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_TIMER:
         if (LONGFROMMP(mp1) == RECOVERY_TIMER_ID)
             RecoveryTick();
+        else if (LONGFROMMP(mp1) == REMINDERS_TIMER_ID)
+            RemindersTick();
+        return nullptr;
+    case UM_SHOW_DUE_TASK:
+        ShowFirstDueTask(PVOIDFROMMP(mp1));
         return nullptr;
     case UM_OFFER_RECOVERY:
         OfferRecoveredDocument(hwnd);

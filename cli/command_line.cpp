@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <sys/stat.h>
 
 #include "export/document_export.h"
 #include "platform/pmdos.h"
 #include "platform/pmtext.h"
+#include "reminders/due_tasks.h"
 #include "storage/document_format.h"
 #include "storage/node.h"
 #include "storage/whole_file.h"
@@ -24,6 +26,7 @@ constexpr const char* kUsage =
     "       pmtessary --check FILE...\n"
     "       pmtessary --list FILE\n"
     "       pmtessary --export markdown|html FILE [-o OUT]\n"
+    "       pmtessary --due FILE [--days N]\n"
     "       pmtessary --help | --version\n";
 
 constexpr const char* kHelp =
@@ -44,6 +47,12 @@ constexpr const char* kHelp =
     "                    whole, or left as it was when the export fails) or, without -o,\n"
     "                    to standard output; of a damaged document or table, what can be\n"
     "                    read is written and the damage told (exit status 1)\n"
+    "  --due FILE [--days N]\n"
+    "                    print the tasks of the to-do lists not done whose target date\n"
+    "                    is at most N days away (default 0: today and overdue), one a\n"
+    "                    line: the date, the list's path in the outline and the task's\n"
+    "                    first line, separated by tabs; exit status 0 when none is due,\n"
+    "                    3 when some are\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -383,6 +392,97 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
     return a;
 }
 
+// --due FILE [--days N]: the file and --days in either order.
+CommandLineAnswer due(const std::vector<std::string>& args)
+{
+    std::string name;
+    long days = 0;
+    bool daysGiven = false;
+    bool options = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && arg == "--days") {
+            if (daysGiven)
+                return refuse("--days is given twice");
+            if (i + 1 >= args.size())
+                return refuse("--days needs a number of days");
+            const std::string& number = args[++i];
+            // A whole number of days, up to a century ahead.
+            if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos ||
+                (days = std::strtol(number.c_str(), nullptr, 10)) > 36525)
+                return refuse("--days needs a whole number of days from 0 to 36525, not '" + number + "'");
+            daysGiven = true;
+            continue;
+        }
+        if (options && arg.size() > 1 && arg[0] == '-')
+            return refuse("unknown option '" + arg + "'");
+        if (!name.empty())
+            return refuse("--due takes one file");
+        name = arg;
+    }
+    if (name.empty())
+        return refuse("--due needs a file name");
+
+    CommandLineAnswer a;
+    std::vector<uint8_t> data;
+    if (!readFile(name, data, a.err)) {
+        a.exitCode = 1;
+        return a;
+    }
+    DATETIME now{};
+    DosGetDateTime(&now);
+    const CDATE today{now.day, now.month, now.year};
+    struct Line {
+        CDATE date;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    std::vector<std::string> names;  // the path down to the record read, by depth
+    std::vector<std::string> damagedLists;
+    bool refused = false;
+    size_t count = 0;
+    const std::string damage = readDocument(data, refused, count, [&](const NodeFields& f) {
+        const size_t depth = f.depth > 0 ? static_cast<size_t>(f.depth) : 0;
+        names.resize(depth);
+        names.push_back(FirstLineOf(reinterpret_cast<const char*>(f.name), f.nameLength));
+        if (f.kind != KIND_TODO_LIST)
+            return;
+        // The root is the document; a list's path begins below it.
+        const std::string path = JoinListPath(std::vector<std::string>(names.begin() + 1, names.end()));
+        bool whole = true;
+        for (const DueTask& t :
+             ReadDueTasks(f.content, f.contentSize, f.contentSize ? f.entries : 0, today, static_cast<int>(days), &whole))
+            lines.push_back({t.target, DueDateText(t.target) + "\t" + path + "\t" + t.text + "\n"});
+        if (!whole)
+            damagedLists.push_back(path);
+    });
+    if (refused || count == 0) {
+        a.err += "pmtessary: " + name + ": " + damage + "\n";
+        a.exitCode = 1;
+        return a;
+    }
+    // Earliest first; a day's tasks in the outline's order.
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& x, const Line& y) {
+        return std::tie(x.date.year, x.date.month, x.date.day) < std::tie(y.date.year, y.date.month, y.date.day);
+    });
+    for (const Line& l : lines)
+        a.out += l.text;
+    a.exitCode = lines.empty() ? 0 : EXIT_TASKS_DUE;
+    if (!damage.empty()) {
+        a.err += "pmtessary: " + name + ": " + damage + "; the tasks before the damage were read\n";
+        a.exitCode = 1;
+    }
+    for (const std::string& list : damagedLists) {
+        a.err += "pmtessary: " + name + ": the to-do list \"" + list + "\" is damaged; its tasks before the damage were read\n";
+        a.exitCode = 1;
+    }
+    return a;
+}
+
 }  // namespace
 
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
@@ -423,6 +523,8 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
         }
         if (first == "--export")
             return exportDocument(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (first == "--due")
+            return due(std::vector<std::string>(args.begin() + 1, args.end()));
     }
 
     // Otherwise the organiser starts; its arguments are document names, and anything else
@@ -435,7 +537,7 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
             options = false;
             continue;
         }
-        if (options && (arg == "--check" || arg == "--list" || arg == "--export"))
+        if (options && (arg == "--check" || arg == "--list" || arg == "--export" || arg == "--due"))
             return refuse(arg + " comes first, before the file names");
         if (options && arg.size() > 1 && arg[0] == '-')
             return refuse("unknown option '" + arg + "'");

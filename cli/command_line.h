@@ -1,5 +1,5 @@
 // The program's command line. The options that answer from a shell (--help, --version,
-// --check, --list) run here, before the window system starts, so they work without a display.
+// --check, --list, --export, --due) run here, before the window system starts, so they work without a display.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ struct CommandLineAnswer {
 
 // Exit status of a refused command line (unknown option, missing file name).
 constexpr int EXIT_USAGE = 2;
+// Exit status of --due when some tasks are due (0: none), for scripts to act on.
+constexpr int EXIT_TASKS_DUE = 3;
 
 // argv[0] is the program's name, as main receives it.
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv);

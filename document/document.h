@@ -16,6 +16,8 @@ struct RecoveredCopy;
 struct DocumentListener {
     // Save as: the path to save under, asked of the user (empty: cancelled).
     std::string (*chooseSavePath)(HWND owner) = nullptr;
+    // A document was opened from its file or a recovery copy (not New).
+    void (*documentOpened)() = nullptr;
 };
 void SetDocumentListener(const DocumentListener& listener);
 

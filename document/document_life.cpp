@@ -48,6 +48,8 @@ BOOL openInPlace(HWND owner, const char* path, const RecoveredCopy* recovered)
         if (opened)
             RecoveryDocumentOpened(path);
     }
+    if (opened && g_listener.documentOpened)
+        g_listener.documentOpened();
     return opened;
 }
 

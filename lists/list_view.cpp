@@ -614,6 +614,8 @@ void InitMenu(const ListKind& kind, HWND view, USHORT submenu)
         SetItemEnabled(menu, id, selected);
     for (USHORT id : kind.editingCommands)
         SetItemEnabled(menu, id, info->viewEditing != 0);
+    if (kind.initEditMenu)
+        kind.initEditMenu(view, ListNodeOf(view), menu);
 }
 
 void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE row)
@@ -623,6 +625,8 @@ void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE ro
         return;
     SetItemEnabled(menu, kind.cmdDelete(), row != nullptr);
     SetHistoryItems(kind, view, menu);
+    if (kind.initEditMenu)
+        kind.initEditMenu(view, ListNodeOf(view), menu);
     if (row)
         send(info->viewControl, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
     POINTL p{};

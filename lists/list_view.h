@@ -112,6 +112,8 @@ struct ListKind {
     void (*enter)(HWND view, NodeRecord* node, PRECORDCORE row) = nullptr;  // After the rows are loaded, and as the view goes: what the kind keeps in the node.
     bool (*loaded)(HWND view, NodeRecord* node) = nullptr;
     void (*released)(NodeRecord* node) = nullptr;
+    // The kind's own items of the Edit menu, as it opens (menu bar) or is built (pop-up).
+    void (*initEditMenu)(HWND view, NodeRecord* node, HWND menu) = nullptr;
 };
 
 MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

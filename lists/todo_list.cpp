@@ -1,10 +1,12 @@
 #include "lists/todo_list.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "lists/edit_date_dialog.h"
 #include "lists/list_exchange.h"
@@ -43,10 +45,39 @@ static_assert(std::size(kColumns) <= TABLE_MAX_COLUMNS);
 constexpr ULONG kLastLeftColumn = 2;  // Entry Date
 constexpr LONG kTaskColumn = 4;
 
+int compareDates(const CDATE& a, const CDATE& b);
+
+CDATE today()
+{
+    CDATE date{};
+    StampNow(&date, nullptr);
+    return date;
+}
+
+// The row's look as of today; answers whether it changed. Only the view draws it: the
+// stored bytes know nothing of it.
+bool markDue(TodoRecord* t, const CDATE& day)
+{
+    const ULONG before = t->core.flRecordAttr;
+    t->core.flRecordAttr &= ~(CRA_ATTENTION | CRA_WARNING);
+    switch (TodoDueOn(*t, day)) {
+    case TodoDue::Today:
+        t->core.flRecordAttr |= CRA_ATTENTION;
+        break;
+    case TodoDue::Overdue:
+        t->core.flRecordAttr |= CRA_WARNING;
+        break;
+    case TodoDue::No:
+        break;
+    }
+    return t->core.flRecordAttr != before;
+}
+
 void setCheck(TodoRecord* t)
 {
     t->checkText[0] = t->done ? TODO_CHECK_MARK : ' ';
     t->checkText[1] = 0;
+    markDue(t, today());
 }
 
 RowRead decodeRow(ByteReader& in, PRECORDCORE r)
@@ -121,6 +152,7 @@ bool newRow(PRECORDCORE r)
 // Only the row changed: redrawing the whole table would measure every row again.
 void redraw(HWND cnr, PRECORDCORE row)
 {
+    markDue(rowOf(row), today());
     WinSendMsg(cnr, CM_INVALIDATERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
@@ -220,6 +252,21 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
                    std::unique_ptr<undo::Step>(new (std::nothrow) DateStep(info->viewControl, row, date, before, step)));
 }
 
+TodoReminderSetting& reminderSetting()
+{
+    static TodoReminderSetting setting;
+    return setting;
+}
+
+void initEditMenu(HWND, NodeRecord* node, HWND menu)
+{
+    const TodoReminderSetting& s = reminderSetting();
+    const bool known = s.isOn && s.turn && node;
+    const bool on = known && s.isOn(node);
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(TODO_CMD_REMIND, TRUE),
+               MPFROM2SHORT(MIA_CHECKED | MIA_DISABLED, (on ? MIA_CHECKED : 0) | (known ? 0 : MIA_DISABLED)));
+}
+
 bool command(HWND view, NodeRecord* node, USHORT cmd)
 {
     NodeInfo* info = node->info;
@@ -235,6 +282,10 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
     case TODO_CMD_TARGET_DATE:
     case TODO_CMD_DONE_DATE:
         editDate(view, node, cmd);
+        return true;
+    case TODO_CMD_REMIND:
+        if (const TodoReminderSetting& s = reminderSetting(); s.isOn && s.turn)
+            s.turn(node, !s.isOn(node));
         return true;
     default:
         return ListExchangeCommand(TodoListKind(), view, node, cmd);
@@ -293,6 +344,7 @@ const ListKind kKind = {
     .enter = toggleDone,
     .loaded = loaded,
     .released = released,
+    .initEditMenu = initEditMenu,
 };
 
 int compareDates(const CDATE& a, const CDATE& b)
@@ -326,6 +378,81 @@ SHORT CompareTodoDates(PRECORDCORE a, PRECORDCORE b, PVOID storage)
 const ListKind& TodoListKind()
 {
     return kKind;
+}
+
+void SetTodoReminderSetting(const TodoReminderSetting& setting)
+{
+    reminderSetting() = setting;
+}
+
+TodoDue TodoDueOn(const TodoRecord& task, const CDATE& today)
+{
+    if (task.done || task.targetDate.year == 0)
+        return TodoDue::No;
+    const int c = compareDates(task.targetDate, today);
+    return c < 0 ? TodoDue::Overdue : c == 0 ? TodoDue::Today : TodoDue::No;
+}
+
+bool TodoDueWithin(const TodoRecord& task, const CDATE& today, int days)
+{
+    return !task.done && task.targetDate.year != 0 && compareDates(task.targetDate, DateAfterDays(today, days)) <= 0;
+}
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
+long daysFromCivil(long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
+CDATE civilFromDays(long z)
+{
+    z += 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    const long y = static_cast<long>(yoe) + era * 400 + (m <= 2);
+    CDATE date{};
+    date.day = static_cast<UCHAR>(d);
+    date.month = static_cast<UCHAR>(m);
+    date.year = static_cast<USHORT>(std::clamp(y, 0L, 65535L));
+    return date;
+}
+
+}  // namespace
+
+CDATE DateAfterDays(const CDATE& date, int days)
+{
+    if (days <= 0 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31)
+        return date;
+    return civilFromDays(daysFromCivil(date.year, date.month, date.day) + days);
+}
+
+void MarkDueRows(HWND container)
+{
+    const CDATE day = today();
+    std::vector<PRECORDCORE> changed;
+    for (auto* r = static_cast<PRECORDCORE>(
+             PVOIDFROMMR(WinSendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(WinSendMsg(container, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+        if (markDue(rowOf(r), day))
+            changed.push_back(r);
+    // In pieces of what one message counts.
+    for (size_t at = 0; at < changed.size(); at += 0x7FFF) {
+        const size_t n = std::min<size_t>(0x7FFF, changed.size() - at);
+        WinSendMsg(container, CM_INVALIDATERECORD, MPFROMP(changed.data() + at), MPFROMSHORT(static_cast<USHORT>(n)));
+    }
 }
 
 MRESULT TodoListWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

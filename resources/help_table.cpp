@@ -43,7 +43,7 @@ void RegisterHelpTables()
     PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516}));
     PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 630, 631, 632, 633, 603, 604, 610, 620, 621, 611, 612, 613, 614, 615}));
     PmAddHelpSubTableResource(265, withShared(itemsAsPanels({700, 702, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711,
-                                                             712, 713, 714, 715, 716, 717, 718}),
+                                                             712, 713, 714, 715, 716, 717, 718, 750}),
                                               {{720, 620}, {721, 621}}));
     PmAddHelpSubTableResource(266, withShared(itemsAsPanels({800, 802, 830, 831, 803, 804, 805, 810, 811, 812, 813, 814,
                                                              815}),

@@ -85,7 +85,8 @@ void todoList()
         rowItems(kTodoRow);
     edit.insert(edit.end(), {kSeparator, item(TODO_CMD_TASK, "Tas~k\tCtrl+T"), item(TODO_CMD_ENTRY_DATE, "~Entry date"),
                              item(TODO_CMD_TARGET_DATE, "Tar~get date"),
-                             item(TODO_CMD_DONE_DATE, "Co~mpletion date")});
+                             item(TODO_CMD_DONE_DATE, "Co~mpletion date"), kSeparator,
+                             item(TODO_CMD_REMIND, "Remind me of due tasks")});
     PmAddMenuResource(KIND_TODO_LIST, {
                                           submenu(TODO_CMD_FILE, "~File",
                                                   {item(TODO_CMD_SAVE, "~Save..."), kSeparator,

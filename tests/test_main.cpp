@@ -17,6 +17,9 @@ int main(int argc, char** argv)
     // never the user's, and no run sees another's.
     testsupport::TempDir state;
     setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    // The user's settings too.
+    testsupport::TempDir config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     WinInitialize(0);

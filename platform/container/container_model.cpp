@@ -1,9 +1,13 @@
 #include "container/container_model.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QDate>
 #include <QFont>
 #include <QIcon>
 #include <QLocale>
+#include <QPalette>
+#include <QStyle>
 #include <cstring>
 
 #include "platform/pmtext.h"
@@ -13,6 +17,12 @@
 
 namespace pm {
 
+static QColor warningColour(const QPalette& palette)
+{
+    // Qt's palette has no warning role: a red dark enough on a light base and light enough
+    // on a dark one to keep about 6:1 against it.
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x80, 0x78) : QColor(0xA4, 0x00, 0x00);
+}
 
 Qt::Alignment alignmentOf(ULONG fl)
 {
@@ -183,10 +193,18 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         // In the detail view a record's icon, if it has one, stands before its first cell.
         if (showIcons_ && index.column() == 0) {
-            HPTR icon = RecordStore::recordOf(n)->hptrIcon;
-            if (icon)
-                return iconFromPointer(icon);
+            const RECORDCORE* r = RecordStore::recordOf(n);
+            if (r->hptrIcon)
+                return iconFromPointer(r->hptrIcon);
+            // The sign that does not rest on colour alone, at the start of the row.
+            if (detail_ && (r->flRecordAttr & (CRA_ATTENTION | CRA_WARNING)))
+                return QApplication::style()->standardIcon((r->flRecordAttr & CRA_WARNING) ? QStyle::SP_MessageBoxWarning
+                                                                                          : QStyle::SP_MessageBoxInformation);
         }
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (detail_ && (RecordStore::recordOf(n)->flRecordAttr & CRA_WARNING))
+            return warningColour(QApplication::palette());
         return QVariant();
     case Qt::TextAlignmentRole:
         if (detail_ && static_cast<size_t>(index.column()) < fields_.size())
@@ -195,7 +213,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole:
         // Only the weight is set: the view's own family and size stay.
         if (detail_ && static_cast<size_t>(index.column()) < fields_.size() &&
-            (fields_[index.column()]->flData & CFA_BOLD)) {
+            ((fields_[index.column()]->flData & CFA_BOLD) ||
+             (RecordStore::recordOf(n)->flRecordAttr & (CRA_ATTENTION | CRA_WARNING)))) {
             QFont bold;
             bold.setBold(true);
             return bold;

@@ -114,11 +114,14 @@ std::string PmAbsolutePath(PCSZ path)
     return std::string(cwd) + "/" + p;
 }
 
-std::string PmStateFolder()
+namespace {
+
+// An XDG folder: the variable when it holds an absolute path, else under the home folder.
+std::string xdgFolder(const char* variable, const char* underHome)
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/pmtessary";
+    const char* set = std::getenv(variable);
+    if (set && set[0] == '/')
+        return std::string(set) + "/pmtessary";
     const char* home = std::getenv("HOME");
     std::string base;
     if (home && home[0] == '/') {
@@ -132,7 +135,19 @@ std::string PmStateFolder()
         else
             base = "/tmp";
     }
-    return base + "/.local/state/pmtessary";
+    return base + underHome + "/pmtessary";
+}
+
+}  // namespace
+
+std::string PmStateFolder()
+{
+    return xdgFolder("XDG_STATE_HOME", "/.local/state");
+}
+
+std::string PmConfigFolder()
+{
+    return xdgFolder("XDG_CONFIG_HOME", "/.config");
 }
 
 APIRET PmMakeFolders(PCSZ path)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/pmdos.h"
 #include "tests/storage/layout_bytes.h"
 #include "tests/test_support.h"
 
@@ -318,4 +319,128 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay)
     ASSERT_TRUE(full.waitForFinished(10000));
     EXPECT_EQ(full.exitCode(), 1);
     EXPECT_EQ(full.readAllStandardError().toStdString(), "pmtessary: the output could not be written\n");
+}
+
+namespace {
+
+// A to-do list's record holding rows (each: entry, done, target dates, done mark, task).
+struct Task {
+    int day, month, year;  // target; year 0: not set
+    bool done;
+    std::string text;
+};
+
+// entries: the row count stored, when it is not the tasks' (a damaged list).
+Bytes TodoList(int32_t depth, const std::string& name, const std::vector<Task>& tasks, int entries = -1)
+{
+    Bytes rows;
+    for (const Task& t : tasks) {
+        rows.u8(1).u8(1).le16(2026);  // entered
+        rows.le32(0);                 // done date
+        rows.u8(static_cast<uint8_t>(t.day)).u8(static_cast<uint8_t>(t.month)).le16(static_cast<uint16_t>(t.year));
+        rows.le32(t.done ? 1 : 0).text0(t.text);
+    }
+    Bytes r;
+    r.le32(static_cast<uint32_t>(depth)).le32(265).le32(0).le32(0);
+    r.add(layout::Stamps());
+    r.le32(static_cast<uint32_t>(name.size() + 1)).text0(name);
+    r.le32(static_cast<uint32_t>(rows.size()));
+    if (rows.size()) {
+        r.le32(static_cast<uint32_t>(entries < 0 ? tasks.size() : static_cast<size_t>(entries)));
+        r.add(rows).le32(0).le32(0);
+        r.add(layout::PlacementBlock(0, 200, 300, 50, 60));
+        r.add(layout::FontBlock("Courier"));
+        r.le16(10).le32(0);
+    }
+    return r;
+}
+
+void SetToday(int day, int month, int year)
+{
+    DATETIME now{};
+    now.day = static_cast<UCHAR>(day);
+    now.month = static_cast<UCHAR>(month);
+    now.year = static_cast<USHORT>(year);
+    now.hours = 9;
+    PmTestSetClock(&now);
+}
+
+}  // namespace
+
+TEST(CommandLine, DueListsTasksWithinTheDaysAsked)
+{
+    testsupport::TempDir dir;
+    // Today is 2027-01-02. Dates around it, in two lists in two places of the outline.
+    const std::string file = dir.file("due.tsy");
+    testsupport::writeFile(
+        file, Document({Record(1, 260, HC, "Home"),
+                        TodoList(2, "To do", {{2, 1, 2027, false, "Buy milk\nand bread"},
+                                              {31, 12, 2026, false, "Pay rent"},
+                                              {31, 12, 2026, true, "Done already"},
+                                              {3, 1, 2027, false, "Call Ann"},
+                                              {0, 0, 0, false, "Some day"},
+                                              {2, 2, 2027, false, "Next month"}}),
+                        TodoList(1, "Work", {{1, 3, 2027, false, "Report"}}), TodoList(1, "Empty", {})})
+                  .b);
+    const std::string none = dir.file("none.tsy");
+    testsupport::writeFile(none, Document({TodoList(1, "Later", {{9, 9, 2099, false, "Far off"}})}).b);
+    const std::string page = dir.file("page.txt");
+    testsupport::writeFile(page, {'h', 'i', '\n'});
+    SetToday(2, 1, 2027);
+
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+        std::string errStart;
+    };
+    const std::string overdueAndToday = "2026-12-31\tHome / To do\tPay rent\n"
+                                        "2027-01-02\tHome / To do\tBuy milk\n";
+    const Case cases[] = {
+        {{"--due", file}, 3, overdueAndToday, ""},
+        {{"--due", file, "--days", "0"}, 3, overdueAndToday, ""},
+        {{"--days", "1", "--due", file}, 2, "", "pmtessary: unknown option '--days'\n"},
+        {{"--due", "--days", "1", file}, 3, overdueAndToday + "2027-01-03\tHome / To do\tCall Ann\n", ""},
+        // The year's end and February are crossed by the calendar.
+        {{"--due", file, "--days", "57"},
+         3,
+         overdueAndToday + "2027-01-03\tHome / To do\tCall Ann\n2027-02-02\tHome / To do\tNext month\n",
+         ""},
+        {{"--due", file, "--days", "58"},
+         3,
+         overdueAndToday + "2027-01-03\tHome / To do\tCall Ann\n2027-02-02\tHome / To do\tNext month\n"
+                           "2027-03-01\tWork\tReport\n",
+         ""},
+        {{"--due", none}, 0, "", ""},
+        {{"--due", dir.file("missing.tsy")}, 1, "", "pmtessary: " + dir.file("missing.tsy") + ": cannot open: no such file"},
+        {{"--due", page}, 1, "", "pmtessary: " + page + ": not a PM Tessary document"},
+        {{"--due"}, 2, "", "pmtessary: --due needs a file name\n"},
+        {{"--due", file, "--days"}, 2, "", "pmtessary: --days needs a number of days\n"},
+        {{"--due", file, "--days", "-1"}, 2, "", "pmtessary: --days needs a whole number of days from 0 to 36525, not '-1'"},
+        {{"--due", file, "--days", "2x"}, 2, "", "pmtessary: --days needs a whole number"},
+        {{"--due", file, "--days", "99999"}, 2, "", "pmtessary: --days needs a whole number"},
+        {{"--due", file, "--days", "1", "--days", "2"}, 2, "", "pmtessary: --days is given twice\n"},
+        {{"--due", file, none}, 2, "", "pmtessary: --due takes one file\n"},
+    };
+    for (const Case& c : cases) {
+        std::string what = "args:";
+        for (const std::string& a : c.args)
+            what += " " + a;
+        CommandLineAnswer a = Answer(c.args);
+        EXPECT_FALSE(a.startProgram) << what;
+        EXPECT_EQ(a.exitCode, c.exitCode) << what;
+        EXPECT_EQ(a.out, c.out) << what;
+        EXPECT_EQ(a.err.substr(0, c.errStart.size()), c.errStart) << what << "\n" << a.err;
+        if (c.errStart.empty())
+            EXPECT_EQ(a.err, "") << what;
+    }
+
+    // A damaged list gives the tasks before the damage, and says so.
+    const std::string damaged = dir.file("damaged.tsy");
+    testsupport::writeFile(damaged, Document({TodoList(1, "To do", {{1, 1, 2027, false, "Old"}}, 2)}).b);
+    CommandLineAnswer d = Answer({"--due", damaged});
+    EXPECT_EQ(d.exitCode, 1);
+    EXPECT_EQ(d.out, "2027-01-01\tTo do\tOld\n");
+    EXPECT_NE(d.err.find("the to-do list \"To do\" is damaged"), std::string::npos) << d.err;
+    PmTestSetClock(nullptr);
 }

@@ -1,9 +1,13 @@
 // The container driven through its messages, as the outline and the list views drive it.
 #include <QLocale>
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QColor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPalette>
+#include <cmath>
 
 #include "platform/pmres.h"
 
@@ -784,6 +788,49 @@ TEST_F(Detail, BoldColumnsDrawTheirCellsInBold)
     const QModelIndex nameCell = m->indexOf(pm::RecordStore::nodeOf(&p->rc), 0);
     EXPECT_TRUE(qvariant_cast<QFont>(m->data(cityCell, Qt::FontRole)).bold());
     EXPECT_FALSE(m->data(nameCell, Qt::FontRole).isValid()) << "other columns keep the view's font";
+}
+
+}  // namespace
+
+namespace {
+
+// The owner's look of a row: bold and a mark for attention; bold, a mark and a warning
+// colour that stays readable on a light and on a dark base. Selection and icons stay.
+TEST_F(Detail, AttentionAndWarningRowsAreBoldMarkedAndWarningsColoured)
+{
+    Person* plain = person("Ann");
+    Person* attention = person("Bob");
+    Person* warning = person("Cy");
+    attention->rc.flRecordAttr |= CRA_ATTENTION;
+    warning->rc.flRecordAttr |= CRA_WARNING;
+    pm::RecordModel* m = widget()->model();
+    auto cell = [&](Person* p, int column) { return m->indexOf(pm::RecordStore::nodeOf(&p->rc), column); };
+    for (int column : {0, 1}) {
+        EXPECT_FALSE(m->data(cell(plain, column), Qt::FontRole).isValid());
+        EXPECT_TRUE(qvariant_cast<QFont>(m->data(cell(attention, column), Qt::FontRole)).bold()) << column;
+        EXPECT_TRUE(qvariant_cast<QFont>(m->data(cell(warning, column), Qt::FontRole)).bold()) << column;
+        EXPECT_FALSE(m->data(cell(attention, column), Qt::ForegroundRole).isValid()) << "bold alone, not a colour";
+    }
+    EXPECT_FALSE(m->data(cell(plain, 0), Qt::DecorationRole).isValid());
+    EXPECT_TRUE(m->data(cell(attention, 0), Qt::DecorationRole).isValid()) << "a sign besides the weight";
+    EXPECT_TRUE(m->data(cell(warning, 0), Qt::DecorationRole).isValid()) << "a sign besides the colour";
+    EXPECT_FALSE(m->data(cell(warning, 1), Qt::DecorationRole).isValid());
+
+    // WCAG's contrast ratio of the warning colour against the base, on either palette.
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QPalette saved = QApplication::palette();
+    for (const QColor& base : {QColor(Qt::white), QColor(0xF0, 0xF0, 0xF0), QColor(0x2A, 0x2A, 0x2A), QColor(Qt::black)}) {
+        QPalette p = saved;
+        p.setColor(QPalette::Base, base);
+        QApplication::setPalette(p);
+        const QColor warn = qvariant_cast<QColor>(m->data(cell(warning, 1), Qt::ForegroundRole));
+        const double a = luminance(warn) + 0.05, b = luminance(base) + 0.05;
+        EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << base.name().toStdString() << " " << warn.name().toStdString();
+    }
+    QApplication::setPalette(saved);
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ constexpr ULONG CRA_CURSORED = 0x0002;
 constexpr ULONG CRA_EXPANDED = 0x0004;
 constexpr ULONG CRA_COLLAPSED = 0x0008;
 constexpr ULONG CRA_DROPONABLE = 0x0010;
+// How the detail view draws a record, set by the owner in flRecordAttr (then
+// CM_INVALIDATERECORD): ATTENTION in bold with an information mark before the first cell,
+// WARNING in bold, in the theme's warning colour, with a warning mark. A record's own icon
+// takes the mark's place.
+constexpr ULONG CRA_ATTENTION = 0x0100;
+constexpr ULONG CRA_WARNING = 0x0200;
 
 // Positions and directions (CM_INSERTRECORD's order, CM_QUERYRECORD, CM_QUERYDETAILFIELDINFO,
 // CM_QUERYRECORDEMPHASIS). Where a record pointer is expected, CMA_FIRST and CMA_END are

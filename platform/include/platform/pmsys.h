@@ -36,6 +36,9 @@ std::string PmAbsolutePath(PCSZ path);
 // The program's state folder: $XDG_STATE_HOME/pmtessary when that is an absolute path, else
 // ~/.local/state/pmtessary. Only named here; PmMakeFolders creates it.
 std::string PmStateFolder();
+// The user's settings folder: $XDG_CONFIG_HOME/pmtessary when that is an absolute path, else
+// ~/.config/pmtessary. Only named here, as the state folder is.
+std::string PmConfigFolder();
 // Creates the folder and the folders above it that are missing, for the user alone (0700).
 APIRET PmMakeFolders(PCSZ path);
 
