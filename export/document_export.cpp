@@ -254,6 +254,10 @@ bool ParseExportFormat(std::string_view name, ExportFormat* format)
         *format = ExportFormat::Html;
         return true;
     }
+    if (name == "pdf") {
+        *format = ExportFormat::Pdf;
+        return true;
+    }
     return false;
 }
 

@@ -11,6 +11,8 @@ constexpr ULONG PAGE_RESOURCE_ID = 263;
 
 // Commands of the page's menu and accelerators.
 constexpr USHORT PAGE_CMD_FILE = 500;
+constexpr USHORT PAGE_CMD_PRINT = 540;
+constexpr USHORT PAGE_CMD_PRINT_PREVIEW = 541;
 constexpr USHORT PAGE_CMD_IMPORT = 502;
 constexpr USHORT PAGE_CMD_SAVE = 503;
 constexpr USHORT PAGE_CMD_FONT = 504;
