@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "print/print_layout.h"
 
@@ -94,6 +95,13 @@ private:
             drawHeadRow();
     }
 
+    // A font on the device with its metrics, made once for a heading, a text or a table.
+    struct Face {
+        QFont font;
+        QFontMetricsF metrics;
+        Face(const QFont& f, QPaintDevice* device) : font(f, device), metrics(font, device) {}
+    };
+
     // A line of text as QTextLayout breaks it, or one line that needs no breaking.
     struct Lines {
         std::unique_ptr<QTextLayout> layout;  // none: one line drawn as it is
@@ -109,10 +117,10 @@ private:
         }
     };
 
-    void breakLines(Lines& lines, const QString& text, const QFont& font, double width) const
+    void breakLines(Lines& lines, const QString& text, const Face& face, double width) const
     {
         lines.layout.reset();
-        const QFontMetricsF fm(font, device_);
+        const QFontMetricsF& fm = face.metrics;
         if (!text.contains(u'\t') && !text.contains(u'\n') && fm.horizontalAdvance(text) <= width) {
             lines.plain = text;
             lines.plainHeight = fm.lineSpacing();
@@ -121,7 +129,7 @@ private:
         }
         QString shown = text;
         shown.replace(u'\n', QChar::LineSeparator);
-        lines.layout = std::make_unique<QTextLayout>(shown, font, device_);
+        lines.layout = std::make_unique<QTextLayout>(shown, face.font, device_);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTabStopDistance(fm.horizontalAdvance(QStringLiteral("        ")));
@@ -137,12 +145,12 @@ private:
         lines.layout->endLayout();
     }
 
-    void drawLine(const Lines& lines, int i, const QFont& font, QPointF at) const
+    void drawLine(const Lines& lines, int i, const Face& face, QPointF at) const
     {
         if (!painter_)
             return;
         if (!lines.layout) {
-            painter_->setFont(font);
+            painter_->setFont(face.font);
             painter_->drawText(at + QPointF(0, lines.plainAscent), lines.plain);
             return;
         }
@@ -150,44 +158,43 @@ private:
         line.draw(painter_, at - QPointF(0, line.y()));
     }
 
-    QFont onDevice(const QFont& font) const { return QFont(font, device_); }
-
     void heading(const Item& item, const Item* next)
     {
-        QFont font = onDevice(item.font);
+        QFont font(item.font, device_);
         font.setBold(true);
         font.setPointSizeF(font.pointSizeF() * headingScale(item.level));
+        const Face face(font, device_);
         Lines lines;
-        breakLines(lines, item.text, font, width_);
-        const double before = y_ > 0 ? QFontMetricsF(font, device_).lineSpacing() * 0.6 : 0;
+        breakLines(lines, item.text, face, width_);
+        const double before = y_ > 0 ? face.metrics.lineSpacing() * 0.6 : 0;
         // A heading stays with the first lines of what follows it.
         double after = 0;
         if (next)
-            after = QFontMetricsF(onDevice(next->font), device_).lineSpacing() * (next->kind == Item::Table ? 3 : 2);
+            after = QFontMetricsF(QFont(next->font, device_), device_).lineSpacing() * (next->kind == Item::Table ? 3 : 2);
         if (y_ > 0 && y_ + before + lines.total() + after > bottom_)
             newPage();
         else
             y_ += before;
         if (marks_ && painter_)
             marks_->push_back({item.level, item.text, page_, y_});
-        flowLines(lines, font, 0);
+        flowLines(lines, face);
         y_ += pt(3);
     }
 
-    void flowLines(const Lines& lines, const QFont& font, double x)
+    void flowLines(const Lines& lines, const Face& face)
     {
         for (int i = 0; i < lines.count(); ++i) {
             const double h = lines.height(i);
             if (y_ > 0 && y_ + h > bottom_)
                 newPage();
-            drawLine(lines, i, font, QPointF(x, y_));
+            drawLine(lines, i, face, QPointF(0, y_));
             y_ += h;
         }
     }
 
     void text(const Item& item)
     {
-        const QFont font = onDevice(item.font);
+        const Face face(item.font, device_);
         if (painter_)
             painter_->setPen(Qt::black);
         // Line by line: a long text is never laid out whole.
@@ -197,8 +204,8 @@ private:
             if (end < 0)
                 end = all.size();
             Lines lines;
-            breakLines(lines, all.mid(begin, end - begin), font, width_);
-            flowLines(lines, font, 0);
+            breakLines(lines, all.mid(begin, end - begin), face, width_);
+            flowLines(lines, face);
             begin = end + 1;
         }
         y_ += pt(4);
@@ -206,23 +213,22 @@ private:
 
     // ---- Tables ----
 
-    void measureColumns(const Item& item, const QFont& font, const QFont& bold) const
+    void measureColumns(const Item& item, const Face& cell, const Face& head) const
     {
         if (!item.widths.empty() && item.widthsDpi == dpi_)
             return;
         const int n = item.columns;
         const double pad = 2 * pad_();
         std::vector<double> natural(static_cast<size_t>(n), pad);
-        const QFontMetricsF fm(font, device_), fb(bold, device_);
         for (size_t i = 0; i < item.cells.size(); ++i) {
             const size_t c = i % static_cast<size_t>(n);
-            const QFontMetricsF& m = i < static_cast<size_t>(n) ? fb : fm;
-            const QString& cell = item.cells[i];
-            for (qsizetype begin = 0; begin <= cell.size();) {
-                qsizetype end = cell.indexOf(u'\n', begin);
+            const QFontMetricsF& m = i < static_cast<size_t>(n) ? head.metrics : cell.metrics;
+            const QString& text = item.cells[i];
+            for (qsizetype begin = 0; begin <= text.size();) {
+                qsizetype end = text.indexOf(u'\n', begin);
                 if (end < 0)
-                    end = cell.size();
-                natural[c] = std::max(natural[c], m.horizontalAdvance(cell.mid(begin, end - begin)) + pad + 1);
+                    end = text.size();
+                natural[c] = std::max(natural[c], m.horizontalAdvance(text.mid(begin, end - begin)) + pad + 1);
                 begin = end + 1;
             }
         }
@@ -257,13 +263,13 @@ private:
         double height = 0;
     };
 
-    void layRow(Row& row, const Item& item, size_t first, const QFont& font)
+    void layRow(Row& row, const Item& item, size_t first, const Face& face)
     {
         row.cells.resize(static_cast<size_t>(item.columns));
         row.height = 0;
         for (int c = 0; c < item.columns; ++c) {
             Lines& lines = row.cells[static_cast<size_t>(c)];
-            breakLines(lines, item.cells[first + static_cast<size_t>(c)], font, item.widths[c] - 2 * pad_());
+            breakLines(lines, item.cells[first + static_cast<size_t>(c)], face, item.widths[c] - 2 * pad_());
             row.height = std::max(row.height, lines.total());
         }
         row.height += 2 * pad_();
@@ -271,7 +277,7 @@ private:
 
     // Draws the lines of the row that lie from `from` (in the row) within `room`; answers
     // where the first line not drawn begins (the row's height when all are drawn).
-    double drawRowPart(const Row& row, const Item& item, const QFont& font, double from, double room, bool head)
+    double drawRowPart(const Row& row, const Item& item, const Face& face, double from, double room, bool head)
     {
         double next = row.height;
         double shown = 0;
@@ -307,7 +313,7 @@ private:
                     const double top = pad + lines.top(i);
                     if (top < from || top >= next)
                         continue;
-                    drawLine(lines, i, font, QPointF(x + pad, y_ + top - from));
+                    drawLine(lines, i, face, QPointF(x + pad, y_ + top - from));
                 }
                 x += w;
             }
@@ -319,37 +325,38 @@ private:
     void drawHeadRow()
     {
         const Item& item = *tableHead_;
-        drawRowPart(headRow_, item, headFont_, 0, bottom_ - y_, true);
+        drawRowPart(headRow_, item, *headFace_, 0, bottom_ - y_, true);
     }
 
     void table(const Item& item)
     {
         if (item.columns <= 0)
             return;
-        const QFont font = onDevice(item.font);
-        headFont_ = font;
-        headFont_.setBold(true);
-        measureColumns(item, font, headFont_);
-        layRow(headRow_, item, 0, headFont_);
+        const Face face(item.font, device_);
+        QFont bold = item.font;
+        bold.setBold(true);
+        headFace_.emplace(bold, device_);
+        measureColumns(item, face, *headFace_);
+        layRow(headRow_, item, 0, *headFace_);
         const size_t n = static_cast<size_t>(item.columns);
         const size_t rows = item.cells.size() / n - 1;
         Row row;
         // The heading row and the first row start together.
         if (rows > 0)
-            layRow(row, item, n, font);
+            layRow(row, item, n, face);
         if (y_ > 0 && y_ + headRow_.height + (rows > 0 ? row.height : 0) > bottom_)
             newPage();
         tableHead_ = &item;
         drawHeadRow();
         for (size_t r = 0; r < rows; ++r) {
             if (r > 0)
-                layRow(row, item, (r + 1) * n, font);
+                layRow(row, item, (r + 1) * n, face);
             // A row that does not fit goes to the next sheet whole; only one taller than a
             // sheet is parted, between its lines.
             if (y_ + row.height > bottom_ && y_ > headRow_.height + pt(1))
                 newPage();
             for (double from = 0; from < row.height;) {
-                from = drawRowPart(row, item, font, from, bottom_ - y_, false);
+                from = drawRowPart(row, item, face, from, bottom_ - y_, false);
                 if (from < row.height)
                     newPage();
             }
@@ -370,7 +377,7 @@ private:
     double y_ = 0;
     const Item* tableHead_ = nullptr;  // the table whose heading row starts each sheet
     Row headRow_;
-    QFont headFont_;
+    std::optional<Face> headFace_;
 };
 
 }  // namespace
