@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 
 #include "export/document_export.h"
-#include "platform/pmsys.h"
-#include "print/print_document.h"
 #include "platform/pmdos.h"
+#include "platform/pmsys.h"
 #include "platform/pmtext.h"
+#include "print/print_document.h"
 #include "storage/document_format.h"
 #include "storage/node.h"
 #include "storage/whole_file.h"

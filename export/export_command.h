@@ -16,8 +16,7 @@ constexpr USHORT CMD_EXPORT_DOCUMENT = 307;
 void ExportDocumentCommand(HWND owner);
 
 // The format a chosen name asks for (HTML for .html and .htm, PDF for .pdf, any case; else
-// Markdown), and
-// the name with ".md" added when it has no extension.
+// Markdown), and the name with ".md" added when it has no extension.
 ExportFormat ExportFormatForName(const std::string& path);
 std::string WithExportExtension(std::string path);
 

@@ -55,17 +55,24 @@ void runPrint(HWND owner, const std::vector<ExportPlaced>& nodes, bool preview)
     if (!description.document())
         return;
     char printer[1024] = {};
+    APIRET fileError = NO_ERROR;
     const LONG result = preview ? PrtPreview(owner, description.document(), printer, sizeof printer)
-                                : PrtPrintDialog(owner, description.document(), printer, sizeof printer);
+                                : PrtPrintDialog(owner, description.document(), printer, sizeof printer, &fileError);
     const std::string name = printer[0] ? std::string("\"") + printer + "\"" : std::string("the printer");
-    if (result == PRT_NO_PRINTER)
-        ShowError(owner, ("Could not open " + name + ".\nIt is not available or does not exist. Nothing was printed.")
+    switch (result) {
+    case PRT_NO_PRINTER:
+        ShowError(owner, ("Could not open " + name + ".\nIt is not available, or it went away. Nothing was printed.")
                              .c_str());
-    else if (result == PRT_FAILED)
-        ShowError(owner,
-                  ("Printing on " + name + " failed.\nThe printer or its queue did not take the job, or the file "
-                   "could not be written.")
-                      .c_str());
+        break;
+    case PRT_FAILED:
+        ShowError(owner, ("Printing on " + name + " failed.\nThe printer or its queue did not take the job.").c_str());
+        break;
+    case PRT_FILE_FAILED:
+        ShowFileError(owner, "Could not write file.", printer, fileError, "Nothing was printed.");
+        break;
+    default:
+        break;
+    }
 }
 
 void printView(HWND owner, NodeRecord* node, BOOL preview)

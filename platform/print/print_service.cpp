@@ -8,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,12 @@ void ensureToolkit()
 {
     if (QCoreApplication::instance())
         return;
+    // The command line tells its own errors; the toolkit's remarks about the session (no
+    // runtime folder, no display) are no concern of a PDF.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "pmtessary";
@@ -102,6 +109,50 @@ void preparePrinter(const PrtDocument& doc, QPrinter& printer)
     // A printer of the system keeps its own paper and margins; without one, the locale's.
     if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())
         printer.setPageLayout(pm::print::DefaultPageLayout());
+}
+
+// The document as a PDF on this paper, with its bookmarks, through the safe save.
+APIRET writePdf(const PrtDocument& doc, const char* path, const QPageLayout& layout, ULONG* pages)
+{
+    QByteArray pdf;
+    try {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        std::vector<pm::print::Mark> marks;
+        int sheets = 0;
+        int dpi = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setTitle(doc.title);
+            writer.setCreator(QStringLiteral("PM Tessary"));
+            writer.setPageLayout(layout);
+            writer.setResolution(600);
+            dpi = writer.resolution();
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return ERROR_NOT_ENOUGH_MEMORY;
+            sheets = pm::print::Render(doc, &writer, painter, &marks);
+            painter.end();
+        }
+        buffer.close();
+        pm::print::AddPdfOutline(pdf, marks, layout, dpi);
+        if (pages)
+            *pages = static_cast<ULONG>(sheets);
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    APIRET rc = NO_ERROR;
+    PmSafeFile* file = PmSafeCreate(path, &rc);
+    if (!file)
+        return rc == NO_ERROR ? ERROR_OPEN_FAILED : rc;
+    constexpr qsizetype kPiece = 1 << 20;
+    for (qsizetype at = 0; at < pdf.size() && rc == NO_ERROR; at += kPiece)
+        rc = PmSafeWrite(file, pdf.constData() + at, static_cast<ULONG>(std::min(kPiece, pdf.size() - at)));
+    if (rc != NO_ERROR) {
+        PmSafeAbort(file);
+        return rc;
+    }
+    return PmSafeCommit(file);
 }
 
 }  // namespace
@@ -180,8 +231,10 @@ BOOL PrtAddRow(HPRTDOC doc, const char* const* cells)
     return ok;
 }
 
-LONG PrtPrintDialog(HWND owner, HPRTDOC doc, char* printerName, ULONG cbPrinter)
+LONG PrtPrintDialog(HWND owner, HPRTDOC doc, char* printerName, ULONG cbPrinter, APIRET* fileError)
 {
+    if (fileError)
+        *fileError = NO_ERROR;
     if (!doc)
         return PRT_FAILED;
     QPrinter printer(QPrinter::HighResolution);
@@ -206,8 +259,15 @@ LONG PrtPrintDialog(HWND owner, HPRTDOC doc, char* printerName, ULONG cbPrinter)
         if (dialog.exec() != QDialog::Accepted)
             return PRT_CANCELLED;
     }
-    copyName(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName(), printerName,
-             cbPrinter);
+    const QString file = printer.outputFileName();
+    copyName(file.isEmpty() ? printer.printerName() : file, printerName, cbPrinter);
+    // Into a file: the same PDF as an export, written whole or not at all, with the reason.
+    if (!file.isEmpty()) {
+        const APIRET rc = writePdf(*doc, file.toLocal8Bit().constData(), printer.pageLayout(), nullptr);
+        if (fileError)
+            *fileError = rc;
+        return rc == NO_ERROR ? PRT_DONE : PRT_FILE_FAILED;
+    }
     return printOn(*doc, printer);
 }
 
@@ -255,44 +315,5 @@ APIRET PrtWritePdf(HPRTDOC doc, const char* path, ULONG* pages)
 {
     if (!doc || !path)
         return ERROR_INVALID_PARAMETER;
-    QByteArray pdf;
-    try {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        std::vector<pm::print::Mark> marks;
-        int sheets = 0;
-        int dpi = 0;
-        QPageLayout layout = pm::print::DefaultPageLayout();
-        {
-            QPdfWriter writer(&buffer);
-            writer.setTitle(doc->title);
-            writer.setCreator(QStringLiteral("PM Tessary"));
-            writer.setPageLayout(layout);
-            writer.setResolution(600);
-            dpi = writer.resolution();
-            QPainter painter;
-            if (!painter.begin(&writer))
-                return ERROR_NOT_ENOUGH_MEMORY;
-            sheets = pm::print::Render(*doc, &writer, painter, &marks);
-            painter.end();
-        }
-        buffer.close();
-        pm::print::AddPdfOutline(pdf, marks, layout, dpi);
-        if (pages)
-            *pages = static_cast<ULONG>(sheets);
-    } catch (const std::bad_alloc&) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-    APIRET rc = NO_ERROR;
-    PmSafeFile* file = PmSafeCreate(path, &rc);
-    if (!file)
-        return rc == NO_ERROR ? ERROR_OPEN_FAILED : rc;
-    constexpr qsizetype kPiece = 1 << 20;
-    for (qsizetype at = 0; at < pdf.size() && rc == NO_ERROR; at += kPiece)
-        rc = PmSafeWrite(file, pdf.constData() + at, static_cast<ULONG>(std::min(kPiece, pdf.size() - at)));
-    if (rc != NO_ERROR) {
-        PmSafeAbort(file);
-        return rc;
-    }
-    return PmSafeCommit(file);
+    return writePdf(*doc, path, pm::print::DefaultPageLayout(), pages);
 }

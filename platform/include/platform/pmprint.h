@@ -39,10 +39,13 @@ constexpr LONG PRT_DONE = 0;
 constexpr LONG PRT_CANCELLED = 1;   // the dialog was cancelled; nothing was printed
 constexpr LONG PRT_NO_PRINTER = 2;  // no printer could be opened
 constexpr LONG PRT_FAILED = 3;      // the printer took the job up and failed
+constexpr LONG PRT_FILE_FAILED = 4; // printed to a file that could not be written
 
 // The system's print dialog (its printers, pages, copies), then the print. printer gets the
 // printer's name (or the file the dialog printed to) for a message, up to cbPrinter bytes.
-LONG PrtPrintDialog(HWND owner, HPRTDOC doc, char* printer, ULONG cbPrinter);
+// Printed to a file, the file is a PDF as PrtWritePdf writes it; fileError gets the file
+// layer's error when it could not be written.
+LONG PrtPrintDialog(HWND owner, HPRTDOC doc, char* printer, ULONG cbPrinter, APIRET* fileError);
 // The preview window, modal, with its own Print and page set-up.
 LONG PrtPreview(HWND owner, HPRTDOC doc, char* printer, ULONG cbPrinter);
 
