@@ -132,7 +132,8 @@ private:
         lines.layout = std::make_unique<QTextLayout>(shown, face.font, device_);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTabStopDistance(fm.horizontalAdvance(QStringLiteral("        ")));
+        // Tabs keep the default stops, which Qt scales from the screen to the device: the
+        // stops the page view shows.
         lines.layout->setTextOption(option);
         lines.layout->setCacheEnabled(true);
         double h = 0;
