@@ -2,6 +2,7 @@
 // of text each (1,000 and 10,000 nodes: the cost per node should stay flat), and one address
 // book of 100,000 rows. peak_MiB is the process's peak resident size after the run; run one
 // benchmark per process (--benchmark_filter) to read it for that size alone.
+#include <QDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,7 +20,7 @@ using namespace exportfixture;
 
 std::string writeBytes(const Bytes& bytes, const char* name)
 {
-    const std::string path = std::string("/tmp/pm_bench_print_") + name;
+    const std::string path = QDir::temp().filePath(QStringLiteral("pm_bench_print_") + name).toStdString();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
@@ -60,8 +61,9 @@ void exportPdf(benchmark::State& state, const std::string& doc, double units)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["per_unit_us"] = benchmark::Counter(units * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+    // Seconds per node or row.
+    state.counters["per_unit"] =
+        benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PdfOfBooks(benchmark::State& state)

@@ -457,7 +457,7 @@ void DocumentExport::table(const ExportTableRows& rows)
     out_ += "</tbody>\n</table>\n";
 }
 
-void DocumentExport::damageNote(const ExportDamage& d)
+std::string ExportDamageNote(const ExportDamage& d)
 {
     char note[160];
     if (d.rowsRead < d.rowsStored)
@@ -467,6 +467,12 @@ void DocumentExport::damageNote(const ExportDamage& d)
         std::snprintf(note, sizeof note,
                       "This table is damaged: its stored rows do not end where they should; the rows that could be "
                       "read are shown above.");
+    return note;
+}
+
+void DocumentExport::damageNote(const ExportDamage& d)
+{
+    const std::string note = ExportDamageNote(d);
     if (format_ == ExportFormat::Markdown) {
         out_ += "\n*";
         out_ += note;

@@ -40,6 +40,8 @@ struct ExportTableRows {
     bool complete = true;
 };
 bool IsTableKind(ULONG kind);
+// The line under a damaged table: how many rows could be read.
+std::string ExportDamageNote(const ExportDamage& damage);
 ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size, ULONG entries);
 
 class DocumentExport {

@@ -52,12 +52,7 @@ bool PrintDescription::add(const NodeFields& node, LONG level)
     }
     if (!rows.complete) {
         ExportDamage d{name, rows.rows, size ? node.entries : 0};
-        const std::string note =
-            d.rowsRead < d.rowsStored
-                ? "This table is damaged: " + std::to_string(d.rowsRead) + " of its " + std::to_string(d.rowsStored) +
-                      " rows could be read; they are shown above."
-                : std::string("This table is damaged: its stored rows do not end where they should; the rows that "
-                              "could be read are shown above.");
+        const std::string note = ExportDamageNote(d);
         FATTRS italic = node.font;
         italic.fsSelection |= FATTR_SEL_ITALIC;
         const PRTFONT noteFont{&italic, node.pointSize};
