@@ -11,8 +11,6 @@ constexpr ULONG PAGE_RESOURCE_ID = 263;
 
 // Commands of the page's menu and accelerators.
 constexpr USHORT PAGE_CMD_FILE = 500;
-constexpr USHORT PAGE_CMD_PRINT = 540;
-constexpr USHORT PAGE_CMD_PRINT_PREVIEW = 541;
 constexpr USHORT PAGE_CMD_IMPORT = 502;
 constexpr USHORT PAGE_CMD_SAVE = 503;
 constexpr USHORT PAGE_CMD_FONT = 504;
@@ -26,6 +24,8 @@ constexpr USHORT PAGE_CMD_FIND = 515;
 constexpr USHORT PAGE_CMD_FIND_NEXT = 516;
 constexpr USHORT PAGE_CMD_UNDO = 517;
 constexpr USHORT PAGE_CMD_REDO = 518;
+constexpr USHORT PAGE_CMD_PRINT = 540;
+constexpr USHORT PAGE_CMD_PRINT_PREVIEW = 541;
 
 // The editor that fills the page window.
 constexpr ULONG PAGE_EDITOR_ID = 259;

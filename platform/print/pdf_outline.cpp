@@ -93,15 +93,17 @@ bool AddPdfOutline(QByteArray& pdf, const std::vector<Mark>& marks, const QPageL
     const qsizetype close = pagesDict.indexOf(']', open);
     if (kids < 0 || open < 0 || close < 0)
         return false;
+    // The kids as "id generation R", in the order of the sheets.
     std::vector<long long> pages;
-    for (const QByteArray& word : pagesDict.mid(open + 1, close - open - 1).simplified().split(' ')) {
+    const QList<QByteArray> words = pagesDict.mid(open + 1, close - open - 1).simplified().split(' ');
+    for (qsizetype i = 0; i + 2 < words.size(); i += 3) {
         bool ok = false;
-        const long long n = word.toLongLong(&ok);
-        if (ok && n > 0 && word != "0")
-            pages.push_back(n);
+        const long long id = words[i].toLongLong(&ok);
+        if (!ok || id <= 0 || words[i + 2] != "R")
+            return false;
+        pages.push_back(id);
     }
-    // Words come as "id 0 R": the generation 0 was skipped above, the ids kept.
-    if (pages.empty())
+    if (pages.empty() || words.size() % 3 != 0)
         return false;
 
     // The tree: each mark under the nearest mark before it of a smaller level.
