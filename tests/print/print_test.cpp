@@ -301,3 +301,23 @@ TEST_F(PrintInProgram, ViewsAndTheOutlinePrintAsShown)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(printTo), std::string::npos) << boxes[0].text;
 }
+
+// A table prints its rows in the order the view shows them, sorted but not stored yet.
+TEST_F(PrintInProgram, ATablePrintsItsRowsAsTheViewOrdersThem)
+{
+    NEED_POPPLER();
+    start();
+    NodeRecord* book = add(KIND_ADDRESS_BOOK);
+    rename(book, "People");
+    const Content rows = Content()
+                             .address({"Zed", "", "", "", "", ""}, Date(2024, 1, 1))
+                             .address({"Amy", "", "", "", "", ""}, Date(2024, 1, 1));
+    setContent(book, std::string(rows.bytes.begin(), rows.bytes.end()), rows.entries);
+    HWND view = openView(book);
+    printTo = dir.file("people.pdf");
+    command(view, ADDR_CMD_FILE + 40);
+    expectInOrder(pdfText(printTo), {"Zed", "Amy"});
+    command(view, ADDR_CMD_SORT);
+    command(view, ADDR_CMD_FILE + 40);
+    expectInOrder(pdfText(printTo), {"Amy", "Zed"});
+}
