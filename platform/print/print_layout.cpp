@@ -216,7 +216,7 @@ private:
 
     void measureColumns(const Item& item, const Face& cell, const Face& head) const
     {
-        if (!item.widths.empty() && item.widthsDpi == dpi_)
+        if (!item.widths.empty() && item.widthsDpi == dpi_ && item.widthsFor == width_)
             return;
         const int n = item.columns;
         const double pad = 2 * pad_();
@@ -255,6 +255,7 @@ private:
                 widths[c] = std::max(left / open, pad + pt(12));
         item.widths = std::move(widths);
         item.widthsDpi = dpi_;
+        item.widthsFor = width_;
     }
 
     double pad_() const { return pt(3); }

@@ -19,8 +19,10 @@ struct Item {
     QFont font;
     int columns = 0;
     std::vector<QString> cells;  // a table's headings, then its rows' cells
-    // A table's column widths in device pixels of the last layout's device, measured once.
+    // A table's column widths in device pixels, measured once for both passes over sheets
+    // of this width (and again for another paper or device).
     mutable std::vector<double> widths;
+    mutable double widthsFor = 0;
     mutable int widthsDpi = 0;
 };
 
