@@ -19,6 +19,7 @@
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "print/print_command.h"
 #include "program/clipboard_formats.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
@@ -115,6 +116,7 @@ void MainClientCreate(HWND hwnd)
     theOutline.outlineEditing = FALSE;
     theDocument.documentFileName.clear();
     SetStatisticsListener(StatisticsWindowListener());
+    RegisterPrinting();
     SetDocumentListener({ChooseSavePath, RemindOfDueTasks});
 }
 

@@ -15,6 +15,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
+#include "print/print_command.h"
 #include "program/messages.h"
 #include "program/program_windows.h"
 #include "recovery/recovery.h"
@@ -149,6 +150,10 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             break;
         case CMD_EXPORT_DOCUMENT:
             ExportDocumentCommand(hwnd);
+            break;
+        case CMD_PRINT:
+        case CMD_PRINT_PREVIEW:
+            PrintOutlineCommand(hwnd, SHORT1FROMMP(mp1) == CMD_PRINT_PREVIEW);
             break;
         case CMD_FIND_IN_DOCUMENT:
             OpenFindWindow();

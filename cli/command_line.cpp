@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <sys/stat.h>
 
 #include "export/document_export.h"
 #include "platform/pmdos.h"
+#include "platform/pmsys.h"
 #include "platform/pmtext.h"
+#include "print/print_document.h"
 #include "reminders/due_tasks.h"
 #include "storage/document_format.h"
 #include "storage/node.h"
@@ -26,6 +29,7 @@ constexpr const char* kUsage =
     "       pmtessary --check FILE...\n"
     "       pmtessary --list FILE\n"
     "       pmtessary --export markdown|html FILE [-o OUT]\n"
+    "       pmtessary --export pdf FILE -o OUT\n"
     "       pmtessary --due FILE [--days N]\n"
     "       pmtessary --help | --version\n";
 
@@ -46,7 +50,8 @@ constexpr const char* kHelp =
     "                    one self-contained HTML file (\"html\"), in UTF-8, to OUT (replaced\n"
     "                    whole, or left as it was when the export fails) or, without -o,\n"
     "                    to standard output; of a damaged document or table, what can be\n"
-    "                    read is written and the damage told (exit status 1)\n"
+    "                    read is written and the damage told (exit status 1); as a PDF\n"
+    "                    (\"pdf\", -o needed) laid out on the default printer's paper\n"
     "  --due FILE [--days N]\n"
     "                    print the tasks of the to-do lists not done whose target date\n"
     "                    is at most N days away (default 0: today and overdue), one a\n"
@@ -163,12 +168,14 @@ std::string damageText(const DocumentReader& reader, const NodeFields& damaged)
 // record. Answers "" for a whole document, else the damage text; *refused for a file that
 // is not a document at all.
 template <typename Each>
-std::string readDocument(const std::vector<uint8_t>& data, bool& refused, size_t& count, Each each)
+std::string readDocument(const std::vector<uint8_t>& data, bool& refused, size_t& count, Each each,
+                         DocumentHeader* headerOut = nullptr)
 {
     refused = false;
     count = 0;
     DocumentReader reader(data.data(), data.size());
-    DocumentHeader header;
+    DocumentHeader scratch;
+    DocumentHeader& header = headerOut ? *headerOut : scratch;
     switch (reader.ReadHeader(header)) {
     case HEADER_NOT_DOCUMENT:
         refused = true;
@@ -311,10 +318,10 @@ CommandLineAnswer list(const std::string& name)
 CommandLineAnswer exportDocument(const std::vector<std::string>& args)
 {
     if (args.empty())
-        return refuse("--export needs a format (markdown or html) and a file name");
+        return refuse("--export needs a format (markdown, html or pdf) and a file name");
     ExportFormat kind = ExportFormat::Markdown;
     if (!ParseExportFormat(args.front(), &kind))
-        return refuse("unknown export format '" + args.front() + "' (markdown or html)");
+        return refuse("unknown export format '" + args.front() + "' (markdown, html or pdf)");
     std::string name, output;
     bool toFile = false;
     bool options = true;
@@ -341,6 +348,8 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
     }
     if (name.empty())
         return refuse("--export needs a file name");
+    if (kind == ExportFormat::Pdf && !toFile)
+        return refuse("--export pdf needs -o and the name of the PDF to write");
     // Written over, the document would be gone.
     if (toFile && SameExistingFile(name.c_str(), output.c_str()))
         return refuse(output + " is the document itself; the export needs another name");
@@ -356,9 +365,30 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
     bool refused = false;
     size_t count = 0;
     std::string damage;
+    DocumentHeader header;
+    std::optional<PrintDescription> pdf;
+    std::vector<ExportDamage> tables;
     try {
-        damage = readDocument(data, refused, count, [&exporter](const NodeFields& f) { exporter.add(f, f.depth); });
-        exporter.finish();
+        if (kind == ExportFormat::Pdf) {
+            bool fits = true;
+            // The header comes before the first record: the description is made at it.
+            damage = readDocument(
+                data, refused, count,
+                [&](const NodeFields& f) {
+                    if (!pdf)
+                        pdf.emplace(PmFileNameOf(name), header.outlineFont, header.outlinePointSize);
+                    fits = fits && pdf->add(f, f.depth);
+                },
+                &header);
+            if (!fits)
+                throw std::bad_alloc();
+            if (pdf)
+                tables = pdf->damage();
+        } else {
+            damage = readDocument(data, refused, count, [&exporter](const NodeFields& f) { exporter.add(f, f.depth); });
+            exporter.finish();
+            tables = exporter.damage();
+        }
     } catch (const std::bad_alloc&) {
         a.err += "pmtessary: " + name + ": not enough memory for the export; nothing was exported\n";
         a.exitCode = 1;
@@ -370,7 +400,9 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
         return a;
     }
     if (toFile) {
-        if (APIRET rc = WriteExportFile(output.c_str(), text); rc != NO_ERROR) {
+        const APIRET rc =
+            pdf ? PrtWritePdf(pdf->document(), output.c_str()) : WriteExportFile(output.c_str(), text);
+        if (rc != NO_ERROR) {
             a.err += "pmtessary: " + output + ": cannot write: " + fileError(rc) + "\n";
             a.exitCode = 1;
             return a;
@@ -382,7 +414,7 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
         a.err += "pmtessary: " + name + ": " + damage + "; what comes before the damage was exported\n";
         a.exitCode = 1;
     }
-    for (const ExportDamage& d : exporter.damage()) {
+    for (const ExportDamage& d : tables) {
         a.err += "pmtessary: " + name + ": the table \"" + d.name + "\" is damaged: " +
                  (d.rowsRead < d.rowsStored ? format("%zu of its %zu rows", d.rowsRead, d.rowsStored)
                                             : format("its %zu rows, then bytes that are no row,", d.rowsRead)) +

@@ -254,6 +254,10 @@ bool ParseExportFormat(std::string_view name, ExportFormat* format)
         *format = ExportFormat::Html;
         return true;
     }
+    if (name == "pdf") {
+        *format = ExportFormat::Pdf;
+        return true;
+    }
     return false;
 }
 
@@ -453,7 +457,7 @@ void DocumentExport::table(const ExportTableRows& rows)
     out_ += "</tbody>\n</table>\n";
 }
 
-void DocumentExport::damageNote(const ExportDamage& d)
+std::string ExportDamageNote(const ExportDamage& d)
 {
     char note[160];
     if (d.rowsRead < d.rowsStored)
@@ -463,6 +467,12 @@ void DocumentExport::damageNote(const ExportDamage& d)
         std::snprintf(note, sizeof note,
                       "This table is damaged: its stored rows do not end where they should; the rows that could be "
                       "read are shown above.");
+    return note;
+}
+
+void DocumentExport::damageNote(const ExportDamage& d)
+{
+    const std::string note = ExportDamageNote(d);
     if (format_ == ExportFormat::Markdown) {
         out_ += "\n*";
         out_ += note;

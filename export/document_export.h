@@ -17,9 +17,10 @@
 #include "platform/pmtypes.h"
 #include "storage/node_fields.h"
 
-enum class ExportFormat { Markdown, Html };
+// Pdf is not written here: the print service lays it out (print/).
+enum class ExportFormat { Markdown, Html, Pdf };
 
-// "markdown" or "html" (as the command line takes them); false for anything else.
+// "markdown", "html" or "pdf" (as the command line takes them); false for anything else.
 bool ParseExportFormat(std::string_view name, ExportFormat* format);
 
 // A table whose stored rows did not all decode: what was written is what could be read.
@@ -39,6 +40,8 @@ struct ExportTableRows {
     bool complete = true;
 };
 bool IsTableKind(ULONG kind);
+// The line under a damaged table: how many rows could be read.
+std::string ExportDamageNote(const ExportDamage& damage);
 ExportTableRows ReadExportTable(ULONG kind, const uint8_t* content, size_t size, ULONG entries);
 
 class DocumentExport {

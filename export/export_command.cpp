@@ -20,7 +20,9 @@ namespace {
 char g_title[] = "Export";
 char g_markdownFilter[] = "Markdown (*.md)";
 char g_htmlFilter[] = "HTML (*.html *.htm)";
-PSZ g_filters[] = {g_markdownFilter, g_htmlFilter, nullptr};
+char g_pdfFilter[] = "PDF (*.pdf)";
+PSZ g_filters[] = {g_markdownFilter, g_htmlFilter, g_pdfFilter, nullptr};
+ExportPdfWriter g_pdfWriter = nullptr;
 
 std::string chooseFile(HWND owner, const std::string& initial)
 {
@@ -53,20 +55,15 @@ std::string lowerExtension(const std::string& path)
     return ext;
 }
 
-struct Placed {
-    NodeRecord* node;
-    LONG level;
-};
+}  // namespace
 
-// The nodes of the export in outline order with their levels below its top: the node's
-// subtree, or (whole) every top-level entry with its subtree.
-std::vector<Placed> exportNodes(NodeRecord* top, bool whole)
+std::vector<ExportPlaced> ExportNodes(NodeRecord* top, bool whole)
 {
-    std::vector<Placed> nodes;
-    std::vector<Placed> pending;
+    std::vector<ExportPlaced> nodes;
+    std::vector<ExportPlaced> pending;
     pending.push_back({top, 0});
     while (!pending.empty()) {
-        const Placed p = pending.back();
+        const ExportPlaced p = pending.back();
         pending.pop_back();
         nodes.push_back(p);
         // The next sibling waits below the children.
@@ -78,11 +75,16 @@ std::vector<Placed> exportNodes(NodeRecord* top, bool whole)
     return nodes;
 }
 
-}  // namespace
+void SetExportPdfWriter(ExportPdfWriter writer)
+{
+    g_pdfWriter = writer;
+}
 
 ExportFormat ExportFormatForName(const std::string& path)
 {
     const std::string ext = lowerExtension(path);
+    if (ext == "pdf")
+        return ExportFormat::Pdf;
     return ext == "html" || ext == "htm" ? ExportFormat::Html : ExportFormat::Markdown;
 }
 
@@ -142,27 +144,41 @@ void ExportDocumentCommand(HWND owner)
     }
 
     std::string text;
-    DocumentExport exporter(ExportFormatForName(path), text);
+    const ExportFormat format = ExportFormatForName(path);
+    DocumentExport exporter(format, text);
+    std::vector<ExportDamage> damage;
+    APIRET rc = NO_ERROR;
     try {
-        for (const Placed& p : exportNodes(top, whole))
-            exporter.add(NodeFieldsOf(p.node, p.level, FirstChild(p.node) != nullptr), p.level);
-        exporter.finish();
+        const std::vector<ExportPlaced> nodes = ExportNodes(top, whole);
+        if (format == ExportFormat::Pdf) {
+            rc = g_pdfWriter ? g_pdfWriter(nodes, path.c_str(), &damage) : ERROR_INVALID_PARAMETER;
+        } else {
+            for (const ExportPlaced& p : nodes)
+                exporter.add(NodeFieldsOf(p.node, p.level, FirstChild(p.node) != nullptr), p.level);
+            exporter.finish();
+            damage = exporter.damage();
+        }
     } catch (const std::bad_alloc&) {
+        rc = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (rc == ERROR_NOT_ENOUGH_MEMORY) {
         ShowFileError(owner, "Not enough memory for the export.", path.c_str(), NO_ERROR, "Nothing was written.");
         return;
     }
-    if (APIRET rc = WriteExportFile(path.c_str(), text); rc != NO_ERROR) {
+    if (rc == NO_ERROR && format != ExportFormat::Pdf)
+        rc = WriteExportFile(path.c_str(), text);
+    if (rc != NO_ERROR) {
         ShowFileError(owner, "Could not write file.", path.c_str(), rc, "The export was not written.");
         return;
     }
-    if (!exporter.damage().empty()) {
+    if (!damage.empty()) {
         std::string message = PmFileNameOf(path) + " was written, but these tables are damaged; only the rows that "
                                                "could be read are in it:";
         constexpr size_t kNamed = 10;
-        for (size_t i = 0; i < exporter.damage().size(); ++i) {
-            const ExportDamage& d = exporter.damage()[i];
+        for (size_t i = 0; i < damage.size(); ++i) {
+            const ExportDamage& d = damage[i];
             if (i == kNamed) {
-                message += "\nand " + std::to_string(exporter.damage().size() - kNamed) + " more";
+                message += "\nand " + std::to_string(damage.size() - kNamed) + " more";
                 break;
             }
             message += "\n\"" + d.name + "\": ";

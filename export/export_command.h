@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "export/document_export.h"
 #include "platform/pmwin.h"
@@ -14,7 +15,24 @@ constexpr USHORT CMD_EXPORT_DOCUMENT = 307;
 // through the safe save and tells what went wrong or what was damaged.
 void ExportDocumentCommand(HWND owner);
 
-// The format a chosen name asks for (HTML for .html and .htm, any case; else Markdown), and
-// the name with ".md" added when it has no extension.
+// The format a chosen name asks for (HTML for .html and .htm, PDF for .pdf, any case; else
+// Markdown), and the name with ".md" added when it has no extension.
 ExportFormat ExportFormatForName(const std::string& path);
 std::string WithExportExtension(std::string path);
+
+struct NodeRecord;
+
+// The nodes of an export in outline order with their levels below its top: the node's
+// subtree, or (whole) every top-level entry with its subtree.
+struct ExportPlaced {
+    NodeRecord* node;
+    LONG level;
+};
+std::vector<ExportPlaced> ExportNodes(NodeRecord* top, bool whole);
+
+// A PDF is laid out by the print service, above this folder; the main window registers its
+// writer at start-up. It writes path (NO_ERROR or the file layer's error) and notes the
+// damaged tables.
+using ExportPdfWriter = APIRET (*)(const std::vector<ExportPlaced>& nodes, const char* path,
+                                   std::vector<ExportDamage>* damage);
+void SetExportPdfWriter(ExportPdfWriter writer);

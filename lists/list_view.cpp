@@ -17,6 +17,7 @@
 #include "platform/pmdos.h"
 #include "platform/pmhelp.h"
 #include "program/messages.h"
+#include "program/print_request.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "storage/document_state.h"
@@ -516,6 +517,8 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
         }
     if (cmd == kind.cmdSave())
         send(view, UM_STORE_VIEW);
+    else if (cmd == kind.cmdPrint() || cmd == kind.cmdPrintPreview())
+        RequestPrint(view, node, cmd == kind.cmdPrintPreview());
     else if (cmd == kind.cmdFont)
         ChooseFont(view, node);
     else if (cmd == kind.cmdCut()) {

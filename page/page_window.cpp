@@ -16,6 +16,7 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "program/messages.h"
+#include "program/print_request.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "storage/document_state.h"
@@ -399,6 +400,10 @@ void Command(HWND page, USHORT cmd)
         break;
     case PAGE_CMD_FONT:
         ChooseFont(page, node);
+        break;
+    case PAGE_CMD_PRINT:
+    case PAGE_CMD_PRINT_PREVIEW:
+        RequestPrint(page, node, cmd == PAGE_CMD_PRINT_PREVIEW);
         break;
     case PAGE_CMD_EXPORT: {
         // An existing file is replaced only when the user says so; No goes back to the dialog.

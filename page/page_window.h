@@ -24,6 +24,8 @@ constexpr USHORT PAGE_CMD_FIND = 515;
 constexpr USHORT PAGE_CMD_FIND_NEXT = 516;
 constexpr USHORT PAGE_CMD_UNDO = 517;
 constexpr USHORT PAGE_CMD_REDO = 518;
+constexpr USHORT PAGE_CMD_PRINT = 540;
+constexpr USHORT PAGE_CMD_PRINT_PREVIEW = 541;
 
 // The editor that fills the page window.
 constexpr ULONG PAGE_EDITOR_ID = 259;

@@ -35,17 +35,17 @@ void RegisterHelpTables()
         {265, 265, 275},  // to-do view
         {266, 266, 276},  // list view
     });
-    PmAddHelpSubTableResource(256, itemsAsPanels({300, 301, 302, 303, 304, 307, 305, 310, 311, 390, 391, 392, 393, 394, 399}));
+    PmAddHelpSubTableResource(256, itemsAsPanels({300, 301, 302, 303, 304, 307, 320, 321, 305, 310, 311, 390, 391, 392, 393, 394, 399}));
     // Name (417) has no entry: F1 on it shows the outline's extended panel, which links to
     // the Name panel.
     PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 418, 419, 411, 412, 413,
                                                   414, 415, 416, 420, 421, 422}));
-    PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516}));
-    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 630, 631, 632, 633, 603, 604, 610, 620, 621, 611, 612, 613, 614, 615}));
-    PmAddHelpSubTableResource(265, withShared(itemsAsPanels({700, 702, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711,
+    PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 540, 541, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516}));
+    PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 640, 641, 630, 631, 632, 633, 603, 604, 610, 620, 621, 611, 612, 613, 614, 615}));
+    PmAddHelpSubTableResource(265, withShared(itemsAsPanels({700, 702, 740, 741, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711,
                                                              712, 713, 714, 715, 716, 717, 718, 750}),
                                               {{720, 620}, {721, 621}}));
-    PmAddHelpSubTableResource(266, withShared(itemsAsPanels({800, 802, 830, 831, 803, 804, 805, 810, 811, 812, 813, 814,
+    PmAddHelpSubTableResource(266, withShared(itemsAsPanels({800, 802, 840, 841, 830, 831, 803, 804, 805, 810, 811, 812, 813, 814,
                                                              815}),
                                               {{820, 620}, {821, 621}}));
 }

@@ -20,6 +20,17 @@ MENUITEMDEF submenu(USHORT id, const char* text, std::vector<MENUITEMDEF> items)
     return {id, text, MIS_TEXT | MIS_SUBMENU, 0, std::move(items)};
 }
 
+// Print and Print preview of a File menu, after Save; file is the kind's range.
+std::vector<MENUITEMDEF> fileItems(USHORT file, std::vector<MENUITEMDEF> rest)
+{
+    std::vector<MENUITEMDEF> items{item(static_cast<USHORT>(file + TABLE_OFFSET_SAVE), "~Save..."), kSeparator,
+                                   item(static_cast<USHORT>(file + TABLE_OFFSET_PRINT), "~Print..."),
+                                   item(static_cast<USHORT>(file + TABLE_OFFSET_PRINT_PREVIEW), "Print pre~view..."),
+                                   kSeparator};
+    items.insert(items.end(), rest.begin(), rest.end());
+    return items;
+}
+
 // The commands every table view has, each kind at its own ids.
 struct RowCommands {
     USHORT undo, redo, cut, copy, paste, add, del;
@@ -61,13 +72,13 @@ void addressBook()
                              item(ADDR_CMD_END_EDIT, "~End edit\tCtrl+E")});
     PmAddMenuResource(KIND_ADDRESS_BOOK, {
                                              submenu(ADDR_CMD_FILE, "~File",
-                                                     {item(ADDR_CMD_SAVE, "~Save..."), kSeparator,
+                                                     fileItems(ADDR_CMD_FILE, {
                                                       item(ADDR_CMD_EXPORT_VCARD, "Export vCard..."),
                                                       item(ADDR_CMD_IMPORT_VCARD, "Import vCard..."),
                                                       item(ADDR_CMD_EXPORT_CSV, "Export CSV..."),
                                                       item(ADDR_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
                                                       item(ADDR_CMD_SORT, "Sort\tCtrl+S"), kSeparator,
-                                                      item(ADDR_CMD_FONT, "Font")}),
+                                                      item(ADDR_CMD_FONT, "Font")})),
                                              submenu(ADDR_CMD_EDIT, "~Edit", std::move(edit)),
                                          });
     std::vector<ACCEL> keys = rowKeys(kAddrRow);
@@ -89,7 +100,7 @@ void todoList()
                              item(TODO_CMD_REMIND, "Remind me of due tasks")});
     PmAddMenuResource(KIND_TODO_LIST, {
                                           submenu(TODO_CMD_FILE, "~File",
-                                                  {item(TODO_CMD_SAVE, "~Save..."), kSeparator,
+                                                  fileItems(TODO_CMD_FILE, {
                                                    item(TODO_CMD_EXPORT_ICALENDAR, "Export iCalendar..."),
                                                    item(TODO_CMD_IMPORT_ICALENDAR, "Import iCalendar..."),
                                                    item(TODO_CMD_EXPORT_CSV, "Export CSV..."),
@@ -97,7 +108,7 @@ void todoList()
                                                    item(TODO_CMD_SORT_ENTRY, "Sort by entry date"),
                                                    item(TODO_CMD_SORT_TARGET, "Sort by target date"),
                                                    item(TODO_CMD_SORT_DONE, "Sort by completion date"), kSeparator,
-                                                   item(TODO_CMD_FONT, "Font")}),
+                                                   item(TODO_CMD_FONT, "Font")})),
                                           submenu(TODO_CMD_EDIT, "~Edit", std::move(edit)),
                                       });
     std::vector<ACCEL> keys = rowKeys(kTodoRow);
@@ -113,12 +124,12 @@ void twoColumnList()
                              item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E")});
     PmAddMenuResource(KIND_LIST, {
                                      submenu(LIST_CMD_FILE, "~File",
-                                             {item(LIST_CMD_SAVE, "~Save..."), kSeparator,
+                                             fileItems(LIST_CMD_FILE, {
                                               item(LIST_CMD_EXPORT_CSV, "Export CSV..."),
                                               item(LIST_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
                                               item(LIST_CMD_SORT_1, "Sort by column 1"),
                                               item(LIST_CMD_SORT_2, "Sort by column 2"), kSeparator,
-                                              item(LIST_CMD_FONT, "Font")}),
+                                              item(LIST_CMD_FONT, "Font")})),
                                      submenu(LIST_CMD_EDIT, "~Edit", std::move(edit)),
                                  });
     std::vector<ACCEL> keys = rowKeys(kListRow);

@@ -3,6 +3,7 @@
 #include "export/export_command.h"
 #include "outline/outline_commands.h"
 #include "platform/pmres.h"
+#include "print/print_command.h"
 #include "resources/icons.h"
 #include "search/find_window.h"
 #include "storage/node.h"
@@ -17,6 +18,9 @@ void RegisterMainResources()
                                     {MAIN_CMD_SAVE, "~Save...\tCtrl+S", MIS_TEXT, 0, {}},
                                     {MAIN_CMD_SAVE_AS, "Save ~as...", MIS_TEXT, 0, {}},
                                     {CMD_EXPORT_DOCUMENT, "~Export...", MIS_TEXT, 0, {}},
+                                    {0, nullptr, MIS_SEPARATOR, 0, {}},
+                                    {CMD_PRINT, "~Print...", MIS_TEXT, 0, {}},
+                                    {CMD_PRINT_PREVIEW, "Print pre~view...", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},
                                     {CMD_FIND_IN_DOCUMENT, "~Find in document...\tCtrl+F", MIS_TEXT, 0, {}},
                                     {0, nullptr, MIS_SEPARATOR, 0, {}},

@@ -8,12 +8,14 @@ desktop_packages=(librsvg2-bin file desktop-file-utils appstream shared-mime-inf
 export_packages=(cmark-gfm)
 # The reminder tests show notifications through a real service on a bus of their own.
 notify_packages=(dbus dunst libnotify-bin)
+# The print tests read the PDFs back and render their pages.
+print_packages=(poppler-utils)
 # libical reads and writes the to-do lists' iCalendar files.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
           libxkbcommon-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps
           fonts-dejavu-core pkg-config libical-dev)
 missing=()
-for p in "${packages[@]}" "${desktop_packages[@]}" "${export_packages[@]}" "${notify_packages[@]}"; do
+for p in "${packages[@]}" "${desktop_packages[@]}" "${export_packages[@]}" "${notify_packages[@]}" "${print_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -473,8 +473,10 @@ TEST(ExportCommandLine, WrongCommandLinesAndBadFiles)
         std::string outHas;
     };
     const std::vector<Case> cases = {
-        {{"--export"}, 2, "pmtessary: --export needs a format (markdown or html) and a file name\nUsage:", false, ""},
-        {{"--export", "pdf", doc}, 2, "pmtessary: unknown export format 'pdf' (markdown or html)\n", false, ""},
+        {{"--export"}, 2, "pmtessary: --export needs a format (markdown, html or pdf) and a file name\nUsage:", false,
+         ""},
+        {{"--export", "txt", doc}, 2, "pmtessary: unknown export format 'txt' (markdown, html or pdf)\n", false, ""},
+        {{"--export", "pdf", doc}, 2, "pmtessary: --export pdf needs -o and the name of the PDF to write\n", false, ""},
         {{"--export", "html"}, 2, "pmtessary: --export needs a file name\n", false, ""},
         {{"--export", "html", doc, "-o"}, 2, "pmtessary: -o needs a file name\n", false, ""},
         {{"--export", "html", doc, "-o", out, "-o", out}, 2, "pmtessary: -o is given twice\n", false, ""},

@@ -10,11 +10,12 @@ class ExchangeInTheProgram : public testsupport::RealProgramTest {
 protected:
     void clickOutline() { clickAt(0.125, 0.5); }
 
-    // F10 to the view's menu bar, Down into File (at Save...), Down to the export below it,
-    // then the file name typed over the dialog's pattern.
+    // F10 to the view's menu bar, Down into File (at Save...), past Print and Print preview
+    // to the export below them, then the file name typed over the dialog's pattern.
     void exportTo(const std::string& path)
     {
-        keys({QStringLiteral("F10"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        keys({QStringLiteral("F10"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+              QStringLiteral("Down"), QStringLiteral("Return")});
         QThread::msleep(800);
         keys({QStringLiteral("ctrl+a")});
         type(QString::fromStdString(path));

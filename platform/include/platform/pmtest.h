@@ -10,14 +10,22 @@
 namespace pmtest {
 
 struct ModalEvent {
-    enum class Kind { MessageBox, Dialog, FileDialog, FontDialog };
+    enum class Kind { MessageBox, Dialog, FileDialog, FontDialog, PrintDialog, PrintPreview };
     Kind kind;
     HWND hwnd = NULLHANDLE;   // the dialog (Dialog), else none
     HWND owner = NULLHANDLE;
     std::string title;
     std::string text;         // message box text
     ULONG style = 0;          // message box style
-    void* record = nullptr;   // FILEDLG* or FONTDLG* for the standard dialogs
+    void* record = nullptr;   // FILEDLG* or FONTDLG* for the standard dialogs; PrintAnswer*
+};
+
+// The print dialog: DID_OK with outputFile set prints into that PDF file (DID_OK without
+// one prints to the system's default printer), DID_CANCEL cancels. The preview: pages holds
+// the number of sheets it would show; its answer is ignored.
+struct PrintAnswer {
+    std::string outputFile;
+    ULONG pages = 0;
 };
 
 // Called when a modal part comes up. A message box takes the answer (MBID_*); a standard
