@@ -59,12 +59,17 @@ protected:
     {
         SpineTest::SetUp();
         setClock(0);
+        // Copies kept for later stay past a normal end: each test has a state folder of its own.
+        runState = std::getenv("XDG_STATE_HOME");
+        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
     }
     void TearDown() override
     {
         SpineTest::TearDown();
         PmTestSetClock(nullptr);
+        setenv("XDG_STATE_HOME", runState.c_str(), 1);
     }
+    std::string runState;
 
     // The test clock at 2026-12-20 10:00:00 plus seconds (under a minute's worth each call).
     void setClock(int seconds)
@@ -150,6 +155,11 @@ protected:
         boxes.clear();
         return testsupport::readFile(path);
     }
+
+    static constexpr const char* kOffer =
+        "PM Tessary was not closed properly. Recover the unsaved changes to notes.TSY from 2026-12-20 09:58?\n\n"
+        "Yes opens them as the document. No discards them (you are asked to confirm). Cancel keeps them for later: "
+        "you are asked again at the next start.";
 
     std::vector<std::string> questions() const
     {
@@ -458,8 +468,7 @@ TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
     const std::string copy = leaveCopy(deadPid(), path, document);
     answers.push_back(MBID_YES);
     start();
-    ASSERT_EQ(questions(), std::vector<std::string>{"PM Tessary was not closed properly. Recover the unsaved changes "
-                                                    "to notes.TSY from 2026-12-20 09:58?"});
+    ASSERT_EQ(questions(), std::vector<std::string>{kOffer});
     EXPECT_EQ(theDocument.documentFileName, path);
     EXPECT_TRUE(theDocument.documentModified);
     NodeRecord* page = FirstChild(theDocument.rootNode);
@@ -478,24 +487,112 @@ TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
     EXPECT_FALSE(exists(RecoveryCopyPath()));
 }
 
-TEST_F(Recovery, NoKeepsTheCopyUntilANormalEndAndLiveRunsAreNotAsked)
+// Recover, keep for later (Cancel) or discard (No, and Yes to the confirmation).
+TEST_F(Recovery, EachAnswerToTheOfferKeepsOrDiscardsTheCopyAsItSays)
 {
-    const std::string path = dir.file("kept.TSY");
+    const std::string confirm =
+        "Discard the unsaved changes to notes.TSY from 2026-12-20 09:58? They cannot be recovered afterwards.";
+    struct Case {
+        const char* what;
+        std::vector<ULONG> answers;
+        std::vector<std::string> asked;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"keep for later", {MBID_CANCEL}, {kOffer}, true},
+        {"discard", {MBID_NO, MBID_YES}, {kOffer, confirm}, false},
+        {"discard, then not", {MBID_NO, MBID_NO, MBID_CANCEL}, {kOffer, confirm, kOffer}, true},
+    };
+    const std::string path = dir.file("notes.TSY");
     const Bytes document = documentWithPage(path, "maybe later");
-    const std::string declined = leaveCopy(deadPid(), path, document);
-    const std::string live = leaveCopy(static_cast<long>(getppid()), path, document);
-    answers.push_back(MBID_NO);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = leaveCopy(deadPid(), path, document);
+        const std::string live = leaveCopy(static_cast<long>(getppid()), path, document);
+        answers.assign(c.answers.begin(), c.answers.end());
+        start();
+        EXPECT_EQ(questions(), c.asked) << "the copy of a run that still runs is not offered";
+        EXPECT_TRUE(theDocument.documentFileName.empty());
+        EXPECT_FALSE(theDocument.documentModified);
+        StopApplication();
+        started = false;
+        EXPECT_EQ(exists(copy), c.kept) << "after a normal end";
+        EXPECT_TRUE(exists(live));
+        boxes.clear();
+        if (c.kept) {
+            start();
+            EXPECT_EQ(questions(), std::vector<std::string>{kOffer}) << "asked again at the next start";
+            StopApplication();
+            started = false;
+            boxes.clear();
+            PmRemoveFile(copy.c_str());
+        }
+        PmRemoveFile(live.c_str());
+    }
+}
+
+// The views open at the crash come back open, the changed ones where they were, as when the
+// document is opened after a save.
+TEST_F(Recovery, TheViewsOpenAtTheCrashAreOpenAfterRecovery)
+{
+    const ULONG kinds[] = {KIND_PAGE, KIND_ADDRESS_BOOK, KIND_TODO_LIST, KIND_LIST};
+    const std::string path = dir.file("open views.TSY");
     start();
-    EXPECT_EQ(boxes.size(), 1u) << "the copy of a run that still runs is not offered";
-    EXPECT_TRUE(theDocument.documentFileName.empty());
-    EXPECT_FALSE(theDocument.documentModified);
+    NodeRecord* stored = add(KIND_PAGE);
+    setContent(stored, "stored, not changed since");
+    for (ULONG kind : kinds) {
+        select(theDocument.rootNode);
+        add(kind);
+    }
+    files.push_back(path);
+    command(mainWindow.mainClient, 304);
+    std::vector<SWP> placed;
+    for (NodeRecord* n = FirstChild(theDocument.rootNode); n; n = NextSibling(n)) {
+        HWND frame = openView(n);
+        ASSERT_NE(frame, NULLHANDLE);
+        WinSetWindowPos(frame, HWND_TOP, 20 + 10 * static_cast<LONG>(placed.size()), 30, 300, 200,
+                        SWP_MOVE | SWP_SIZE);
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        placed.push_back(swp);
+        if (n != stored) {
+            WinSetFocus(HWND_DESKTOP, n->info->viewControl);
+            HWND view = WinWindowFromID(frame, FID_CLIENT);
+            const USHORT adds[] = {0, ADDR_CMD_ADD, TODO_CMD_ADD, LIST_CMD_ADD};
+            const USHORT addCommand = adds[n->kind - KIND_PAGE];
+            if (addCommand)
+                command(view, addCommand);
+            else
+                pmtest::typeText("typed before the crash");
+        }
+    }
+    RecoveryWriteNow();
     RecoveryWait();
-    EXPECT_TRUE(exists(declined));
+    RecoveryHeader header;
+    Bytes document;
+    ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
+    theDocument.documentModified = FALSE;
     StopApplication();
     started = false;
-    EXPECT_FALSE(exists(declined));
-    EXPECT_TRUE(exists(live));
-    PmRemoveFile(live.c_str());
+
+    leaveCopy(deadPid(), path, document);
+    answers.push_back(MBID_YES);
+    start();
+    ASSERT_EQ(boxes.size(), 1u);
+    size_t i = 0;
+    for (NodeRecord* n = FirstChild(theDocument.rootNode); n; n = NextSibling(n), ++i) {
+        SCOPED_TRACE(n->kind);
+        ASSERT_NE(n->info->viewWindow, NULLHANDLE) << "the view is open again";
+        ASSERT_LT(i, placed.size());
+        EXPECT_TRUE(WinIsWindowVisible(n->info->viewWindow));
+        if (i == 0)
+            continue;  // a view without changes keeps the place its node has, as a save keeps it
+        SWP swp{};
+        WinQueryWindowPos(n->info->viewWindow, &swp);
+        EXPECT_EQ(swp.x, placed[i].x) << "where the changed view was";
+        EXPECT_EQ(swp.cx, placed[i].cx);
+    }
+    EXPECT_EQ(i, placed.size());
 }
 
 TEST_F(Recovery, ADamagedCopyIsOfferedWithWhatItHolds)
