@@ -20,6 +20,7 @@
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
 #include "program/clipboard_formats.h"
+#include "program/messages.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "recovery/recovery.h"
@@ -126,8 +127,10 @@ int StartApplication(int argc, char** argv)
     ULONG flags = FCF_STANDARD | FCF_NOBYTEALIGN;
     mainWindow.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256,
                                               &mainWindow.mainClient);
-    if (!mainWindow.mainFrame)
+    if (!mainWindow.mainFrame) {
+        TellOnStandardError("the main window could not be made");
         return 0;
+    }
     mainWindow.helpInstance = createHelp(mainWindow.mainFrame);
 
     SWP swp{};

@@ -156,9 +156,14 @@ LockResult takeLock(const std::string& path, LockInfo* holder)
     const std::string lockPath = lockPathFor(path);
     if (holds(lockPath))
         return LockResult::Taken;
-    const LockResult result = TakeLockFile(lockPath, {PmUserName(), s.host, s.pid, RecoveryTimeText()}, holder);
+    APIRET reason = NO_ERROR;
+    const LockResult result =
+        TakeLockFile(lockPath, {PmUserName(), s.host, s.pid, RecoveryTimeText()}, holder, &reason);
     if (result == LockResult::Taken)
         s.locks.push_back(lockPath);
+    else if (result == LockResult::None)
+        TellOnStandardError("no lock can be made at " + lockPath + ", so another copy may open " + path + " too",
+                            reason);
     return result;
 }
 
@@ -270,7 +275,9 @@ void RecoveryStart()
     s.pid = PmProcessId();
     s.copyPath = RecoveryFolder() + "/" + RecoveryCopyName(s.host, s.pid);
     s.writer = std::make_unique<RecoveryWriter>();
-    PmMakeFolders(RecoveryFolder().c_str());  // a failure is told at the first write
+    // The person is told at the first copy that cannot be written; a script or test now.
+    if (const APIRET rc = PmMakeFolders(RecoveryFolder().c_str()); rc != NO_ERROR)
+        TellOnStandardError("the recovery folder " + RecoveryFolder() + " cannot be made", rc);
     removeKilledCopyWrites();
     s.lastInput = PmQueryInputCount();
     s.lastModified = theDocument.documentModified;
@@ -349,6 +356,7 @@ BOOL RecoveryClaimDocument(HWND owner, const char* path)
         return TRUE;
     const std::string text = PmFileNameOf(path) + " is open in another PM Tessary (" + holder.user + " on " + holder.host +
                              ", since " + holder.time + "). Open it anyway?";
+    TellOnStandardError("the lock beside " + std::string(path) + " is held: asking whether to open it anyway");
     // No is the default: a stray Enter leaves the document in hand as it was.
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;

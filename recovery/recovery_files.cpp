@@ -191,7 +191,8 @@ bool ReadLockText(const uint8_t* data, size_t size, LockInfo* info)
     return true;
 }
 
-LockResult TakeLockFile(const std::string& lockPath, const LockInfo& me, LockInfo* holder, void (*afterRead)())
+LockResult TakeLockFile(const std::string& lockPath, const LockInfo& me, LockInfo* holder, APIRET* reason,
+                        void (*afterRead)())
 {
     const std::string text = LockText(me);
     *holder = {"another user", "an unknown machine", 0, "an unknown time"};
@@ -200,8 +201,10 @@ LockResult TakeLockFile(const std::string& lockPath, const LockInfo& me, LockInf
         if (rc == NO_ERROR)
             return LockResult::Taken;
         // A folder that cannot take the lock (read only, say): the document opens without one.
-        if (rc != ERROR_OPEN_FAILED)
+        if (rc != ERROR_OPEN_FAILED) {
+            *reason = rc;
             return LockResult::None;
+        }
         std::vector<uint8_t> bytes;
         PmFileIdentity found;
         const APIRET read = PmReadSmallFile(lockPath.c_str(), 4096, &bytes, &found);
@@ -223,8 +226,10 @@ LockResult TakeLockFile(const std::string& lockPath, const LockInfo& me, LockInf
             return LockResult::Taken;
         if (replaced == ERROR_SHARING_VIOLATION)
             return LockResult::Held;
-        if (replaced != ERROR_OPEN_FAILED)
+        if (replaced != ERROR_OPEN_FAILED) {
+            *reason = replaced;
             return LockResult::None;
+        }
         // Another copy was quicker: what is there now is looked at again.
     }
     return LockResult::Held;

@@ -3,6 +3,10 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/pmprocess.h"
 
 namespace {
@@ -16,13 +20,37 @@ QApplication*& application()
     return instance;
 }
 
+// While the toolkit comes up: a failure to reach the window system ends the start with a
+// line that says what it tried, and exit status 1, instead of an abort and a core dump.
+QtMessageHandler g_earlier = nullptr;
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        if (g_earlier)
+            g_earlier(type, context, text);
+        return;
+    }
+    auto env = [](const char* name) {
+        const QByteArray v = qgetenv(name);
+        return std::string(name) + "=" + (v.isNull() ? std::string("(not set)") : v.toStdString());
+    };
+    const std::string line = "pmtessary: the window system could not be reached (" + env("DISPLAY") + ", " +
+                             env("WAYLAND_DISPLAY") + ", " + env("QT_QPA_PLATFORM") + "): " +
+                             text.section(QLatin1Char('.'), 0, 0).toStdString() + ".\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 void PmCreateProcess(int& argc, char** argv, const char* applicationName)
 {
     if (application())
         return;
+    g_earlier = qInstallMessageHandler(startMessages);
     application() = new QApplication(argc, argv);
+    qInstallMessageHandler(g_earlier);
     QApplication::setApplicationName(QString::fromUtf8(applicationName));
 }
 

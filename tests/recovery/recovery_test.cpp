@@ -1011,9 +1011,10 @@ TEST(RecoveryLock, OfCopiesTakingOverAStaleLockExactlyOneGetsIt)
                 ::close(results[0]);
                 ::close(release[1]);
                 LockInfo holder;
+                APIRET reason = NO_ERROR;
                 auto slow = [] { usleep(200000); };
                 const LockResult r = TakeLockFile(lock, {"bob", PmHostName(), static_cast<long>(getpid()), "now"},
-                                                  &holder, i == round % kCopies ? +slow : nullptr);
+                                                  &holder, &reason, i == round % kCopies ? +slow : nullptr);
                 const char answer = r == LockResult::Taken ? 'T' : r == LockResult::Held ? 'H' : 'N';
                 (void)!write(results[1], &answer, 1);
                 char byte;
