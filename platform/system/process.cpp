@@ -23,6 +23,7 @@ QApplication*& application()
 // While the toolkit comes up: a failure to reach the window system ends the start with a
 // line that says what it tried, and exit status 1, instead of an abort and a core dump.
 QtMessageHandler g_earlier = nullptr;
+std::string g_programName;
 void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
@@ -34,7 +35,7 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
         const QByteArray v = qgetenv(name);
         return std::string(name) + "=" + (v.isNull() ? std::string("(not set)") : v.toStdString());
     };
-    const std::string line = "pmtessary: the window system could not be reached (" + env("DISPLAY") + ", " +
+    const std::string line = g_programName + ": the window system could not be reached (" + env("DISPLAY") + ", " +
                              env("WAYLAND_DISPLAY") + ", " + env("QT_QPA_PLATFORM") + "): " +
                              text.section(QLatin1Char('.'), 0, 0).toStdString() + ".\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -48,6 +49,8 @@ void PmCreateProcess(int& argc, char** argv, const char* applicationName)
 {
     if (application())
         return;
+    const std::string invoked = argc > 0 && argv[0] ? argv[0] : "";
+    g_programName = invoked.substr(invoked.find_last_of('/') + 1);
     g_earlier = qInstallMessageHandler(startMessages);
     application() = new QApplication(argc, argv);
     qInstallMessageHandler(g_earlier);

@@ -73,7 +73,7 @@ PmFileIdentity identityOf(const struct stat& st)
 
 // Opens a file the program keeps for itself, for reading, only when it is a plain file: a
 // link is not followed, and a pipe planted in its place cannot hold the open or the read.
-int openPlain(PCSZ path)
+int openPlain(PCSZ path, struct stat* st)
 {
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -81,8 +81,7 @@ int openPlain(PCSZ path)
             errno = EACCES;  // a link in the file's place
         return -1;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
         ::close(fd);
         errno = EACCES;
         return -1;
@@ -254,17 +253,15 @@ APIRET PmReadSmallFile(PCSZ path, size_t limit, std::vector<uint8_t>* data, PmFi
     if (!path || !data)
         return ERROR_INVALID_PARAMETER;
     data->clear();
-    const int fd = openPlain(path);
+    struct stat st {};
+    const int fd = openPlain(path, &st);
     if (fd < 0)
         return fromErrno(errno, ERROR_OPEN_FAILED);
-    APIRET rc = NO_ERROR;
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        rc = fromErrno(errno, ERROR_READ_FAULT);
-    else if (identity)
+    if (identity)
         *identity = identityOf(st);
+    APIRET rc = NO_ERROR;
     char piece[65536];
-    while (rc == NO_ERROR) {
+    for (;;) {
         const ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0) {
             if (errno == EINTR)
@@ -290,9 +287,10 @@ APIRET PmReplaceFileIf(PCSZ path, const PmFileIdentity& was, const void* data, s
 {
     if (!path || !*path || (!data && size))
         return ERROR_INVALID_PARAMETER;
-    const int fd = openPlain(path);
+    struct stat held {};
+    const int fd = openPlain(path, &held);
     if (fd < 0)
-        return errno == ENOENT ? ERROR_OPEN_FAILED : fromErrno(errno, ERROR_OPEN_FAILED);
+        return ERROR_OPEN_FAILED;  // gone, or something else is there now: to be looked at again
     // Whoever holds the old file replaces it; the others wait and then find a new file there.
     APIRET rc = ERROR_SHARING_VIOLATION;
     for (int tries = 0; tries < 300; ++tries) {
@@ -306,10 +304,10 @@ APIRET PmReplaceFileIf(PCSZ path, const PmFileIdentity& was, const void* data, s
         }
         usleep(10000);
     }
-    struct stat held {};
+    // Held, it is still the file that was read, and still under its name.
     struct stat named {};
-    if (rc == NO_ERROR && (fstat(fd, &held) != 0 || lstat(path, &named) != 0 || !(identityOf(held) == was) ||
-                           named.st_dev != held.st_dev || named.st_ino != held.st_ino))
+    if (rc == NO_ERROR && (!(identityOf(held) == was) || lstat(path, &named) != 0 || named.st_dev != held.st_dev ||
+                           named.st_ino != held.st_ino))
         rc = ERROR_OPEN_FAILED;
     if (rc == NO_ERROR) {
         std::string temp;
