@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "platform/pmprocess.h"
 
@@ -43,6 +45,39 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::_Exit(1);
 }
 
+// An X server whose last client left resets, and refuses connections meanwhile: a program
+// started at that moment would find no display. A connection of our own, made as soon as
+// the server takes it (within a few seconds), is held while the toolkit makes its own, so
+// that the server has a client and does not reset in between.
+class DisplayHold {
+public:
+    DisplayHold()
+    {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const bool x = platform.isEmpty() ? qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") : platform.startsWith("xcb");
+        if (!x || qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        for (int tries = 0; tries < 50; ++tries) {
+            connection_ = xcb_connect(nullptr, nullptr);
+            if (!xcb_connection_has_error(connection_))
+                return;
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            usleep(100000);
+        }
+    }
+    ~DisplayHold()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+};
+
 }  // namespace
 
 void PmCreateProcess(int& argc, char** argv, const char* applicationName)
@@ -52,7 +87,10 @@ void PmCreateProcess(int& argc, char** argv, const char* applicationName)
     const std::string invoked = argc > 0 && argv[0] ? argv[0] : "";
     g_programName = invoked.substr(invoked.find_last_of('/') + 1);
     g_earlier = qInstallMessageHandler(startMessages);
-    application() = new QApplication(argc, argv);
+    {
+        DisplayHold hold;
+        application() = new QApplication(argc, argv);
+    }
     qInstallMessageHandler(g_earlier);
     QApplication::setApplicationName(QString::fromUtf8(applicationName));
 }
