@@ -21,6 +21,7 @@
 #include "platform/pmstddlg.h"
 #include "print/print_command.h"
 #include "program/clipboard_formats.h"
+#include "program/messages.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "recovery/recovery.h"
@@ -129,8 +130,10 @@ int StartApplication(int argc, char** argv)
     ULONG flags = FCF_STANDARD | FCF_NOBYTEALIGN;
     mainWindow.mainFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "PMTessary", "PM Tessary", 0, NULLHANDLE, 256,
                                               &mainWindow.mainClient);
-    if (!mainWindow.mainFrame)
+    if (!mainWindow.mainFrame) {
+        TellOnStandardError("the main window could not be made");
         return 0;
+    }
     mainWindow.helpInstance = createHelp(mainWindow.mainFrame);
 
     SWP swp{};

@@ -1,5 +1,6 @@
 #include "program/messages.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/pmdos.h"
@@ -44,4 +45,14 @@ BOOL AskReplaceFile(HWND owner, const char* path)
     // No is the default, and Escape answers it: nothing is replaced by a stray key.
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
+}
+
+void TellOnStandardError(const std::string& text, APIRET rc)
+{
+    std::string line = "pmtessary: " + text;
+    if (rc != NO_ERROR)
+        line += std::string(": ") + DosErrorText(rc);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }

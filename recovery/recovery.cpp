@@ -1,6 +1,7 @@
 #include "recovery/recovery.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -37,7 +38,7 @@ struct Session {
     bool warnedCopies = false;
     bool warnedBackups = false;
     size_t lastSnapshotSize = 0;
-    std::vector<std::string> declined;  // copies of crashed runs the user said No to
+    std::vector<std::string> declined;  // copies of crashed runs not to be asked about again in this run
     std::vector<std::string> locks;     // lock files this copy holds
     std::string identityPath;           // the file whose identity was noted, as named
     PmFileIdentity identity;
@@ -136,48 +137,34 @@ void removeCopy()
 
 // ---- Locks ----
 
-enum class LockResult { Taken, None, Held };
-
 bool holds(const std::string& lockPath)
 {
     const auto& locks = session().locks;
     return std::find(locks.begin(), locks.end(), lockPath) != locks.end();
 }
 
+// The lock belongs to the file itself: a document opened through a link and by its own
+// name has one lock, beside the file.
+std::string lockPathFor(const std::string& path)
+{
+    return LockPathOf(PmResolveLinks(path.c_str()));
+}
+
 LockResult takeLock(const std::string& path, LockInfo* holder)
 {
     Session& s = session();
-    const std::string lockPath = LockPathOf(path);
+    const std::string lockPath = lockPathFor(path);
     if (holds(lockPath))
         return LockResult::Taken;
-    const std::string text = LockText({PmUserName(), s.host, s.pid, RecoveryTimeText()});
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const APIRET rc = PmCreateExclusiveFile(lockPath.c_str(), text.data(), text.size());
-        if (rc == NO_ERROR) {
-            s.locks.push_back(lockPath);
-            return LockResult::Taken;
-        }
-        // A folder that cannot take the lock (read only, say): the document opens without one.
-        if (rc != ERROR_OPEN_FAILED)
-            return LockResult::None;
-        std::vector<uint8_t> bytes;
-        const APIRET read = PmReadSmallFile(lockPath.c_str(), 4096, &bytes);
-        if (read == ERROR_FILE_NOT_FOUND)
-            continue;  // given up meanwhile
-        LockInfo other;
-        if (read == NO_ERROR && ReadLockText(bytes.data(), bytes.size(), &other)) {
-            // A copy on this machine that no longer runs: its lock is taken over unasked.
-            if (other.host == s.host && (other.pid == s.pid || !PmProcessRunning(other.pid))) {
-                PmRemoveFile(lockPath.c_str());
-                continue;
-            }
-            *holder = other;
-        } else {
-            *holder = {"another user", "an unknown machine", 0, "an unknown time"};
-        }
-        return LockResult::Held;
-    }
-    return LockResult::None;
+    APIRET reason = NO_ERROR;
+    const LockResult result =
+        TakeLockFile(lockPath, {PmUserName(), s.host, s.pid, RecoveryTimeText()}, holder, &reason);
+    if (result == LockResult::Taken)
+        s.locks.push_back(lockPath);
+    else if (result == LockResult::None)
+        TellOnStandardError("no lock can be made at " + lockPath + ", so another copy may open " + path + " too",
+                            reason);
+    return result;
 }
 
 void releaseLock(const std::string& lockPath)
@@ -243,6 +230,39 @@ void pruneBackups(const std::string& folder)
         PmRemoveFile(kept[i].second.c_str());
 }
 
+// The pid in a recovery copy's name when it is a name this machine's copies give; else 0.
+long pidOfCopyName(const std::string& name)
+{
+    const std::string suffix = ".recovery";
+    const size_t dash = name.find_last_of('-');
+    if (dash == std::string::npos || name.size() < dash + 1 + suffix.size())
+        return 0;
+    long pid = 0;
+    const char* last = name.data() + name.size() - suffix.size();
+    const auto [end, error] = std::from_chars(name.data() + dash + 1, last, pid);
+    if (error != std::errc() || end != last || pid <= 0 || RecoveryCopyName(session().host, pid) != name)
+        return 0;
+    return pid;
+}
+
+// A copy's write that was killed leaves its hidden file, as large as the document: those
+// of runs that have ended go.
+void removeKilledCopyWrites()
+{
+    Session& s = session();
+    const std::string folder = RecoveryFolder();
+    const std::string suffix = ".recovery.";
+    for (const std::string& name : PmListFolder(folder.c_str())) {
+        const size_t at = name.find(suffix);
+        if (name.empty() || name[0] != '.' || at == std::string::npos)
+            continue;
+        const std::string copyName = name.substr(1, at + suffix.size() - 2);
+        const long pid = pidOfCopyName(copyName);
+        if (pid && pid != s.pid && !PmProcessRunning(pid))
+            PmRemoveSafeLeftovers((folder + "/" + copyName).c_str());
+    }
+}
+
 }  // namespace
 
 // ---- Start and end ----
@@ -255,7 +275,10 @@ void RecoveryStart()
     s.pid = PmProcessId();
     s.copyPath = RecoveryFolder() + "/" + RecoveryCopyName(s.host, s.pid);
     s.writer = std::make_unique<RecoveryWriter>();
-    PmMakeFolders(RecoveryFolder().c_str());  // a failure is told at the first write
+    // The person is told at the first copy that cannot be written; a script or test now.
+    if (const APIRET rc = PmMakeFolders(RecoveryFolder().c_str()); rc != NO_ERROR)
+        TellOnStandardError("the recovery folder " + RecoveryFolder() + " cannot be made", rc);
+    removeKilledCopyWrites();
     s.lastInput = PmQueryInputCount();
     s.lastModified = theDocument.documentModified;
     WinStartTimer(mainWindow.hab, mainWindow.mainClient, RECOVERY_TIMER_ID, 1000);
@@ -268,8 +291,6 @@ void RecoveryStop()
         return;
     WinStopTimer(mainWindow.hab, mainWindow.mainClient, RECOVERY_TIMER_ID);
     removeCopy();
-    for (const std::string& d : s.declined)
-        s.writer->Remove(d);
     s.writer->Wait();
     s.writer.reset();
     releaseLocksBut(std::string());
@@ -335,6 +356,7 @@ BOOL RecoveryClaimDocument(HWND owner, const char* path)
         return TRUE;
     const std::string text = PmFileNameOf(path) + " is open in another PM Tessary (" + holder.user + " on " + holder.host +
                              ", since " + holder.time + "). Open it anyway?";
+    TellOnStandardError("the lock beside " + std::string(path) + " is held: asking whether to open it anyway");
     // No is the default: a stray Enter leaves the document in hand as it was.
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
@@ -344,7 +366,7 @@ void RecoveryDropClaim(const char* path)
 {
     if (!path || !*path || theDocument.documentFileName == path)
         return;
-    const std::string lockPath = LockPathOf(path);
+    const std::string lockPath = lockPathFor(path);
     if (holds(lockPath))
         releaseLock(lockPath);
 }
@@ -366,7 +388,7 @@ void RecoveryDocumentClosed(const char* keepLock)
     removeCopy();
     s.identityPath.clear();
     s.identity = {};
-    releaseLocksBut(keepLock && *keepLock ? LockPathOf(keepLock) : std::string());
+    releaseLocksBut(keepLock && *keepLock ? lockPathFor(keepLock) : std::string());
 }
 
 BOOL RecoveryConfirmSave(HWND owner, const char* path)
@@ -416,7 +438,7 @@ void RecoveryDocumentSaved(const char* path)
         return;
     PmRemoveSafeLeftovers(path);
     // Saved under another name, the document is that file now: its lock, not the old one.
-    const std::string lockPath = LockPathOf(path);
+    const std::string lockPath = lockPathFor(path);
     LockInfo holder;
     if (!holds(lockPath))
         takeLock(path, &holder);
@@ -451,11 +473,25 @@ BOOL RecoveryChooseCopy(HWND owner, RecoveredCopy* copy)
         if (header.host != s.host || header.pid == s.pid || PmProcessRunning(header.pid))
             continue;
         const std::string docName = header.path.empty() ? "an unnamed tessary" : PmFileNameOf(header.path);
-        const std::string text = "PM Tessary was not closed properly. Recover the unsaved changes to " + docName +
-                                 " from " + header.time + "?";
-        if (WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, MB_YESNO | MB_ICONQUESTION) !=
-            MBID_YES) {
-            s.declined.push_back(path);  // kept until the next normal end: No is not final
+        const std::string changes = "the unsaved changes to " + docName + " from " + header.time;
+        const std::string question = "PM Tessary was not closed properly. Recover " + changes +
+                                     "?\n\nYes opens them as the document. No discards them (you are asked to "
+                                     "confirm). Cancel keeps them for later: you are asked again at the next start.";
+        ULONG answer = MBID_CANCEL;
+        for (;;) {
+            answer = WinMessageBox(HWND_DESKTOP, owner, question.c_str(), "PM Tessary", 0,
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer != MBID_NO)
+                break;
+            const std::string confirm = "Discard " + changes + "? They cannot be recovered afterwards.";
+            if (WinMessageBox(HWND_DESKTOP, owner, confirm.c_str(), "PM Tessary", 0,
+                              MB_YESNO | MB_WARNING | MB_DEFBUTTON2) == MBID_YES)
+                break;
+        }
+        if (answer != MBID_YES) {
+            if (answer == MBID_NO)
+                s.writer->Remove(path);
+            s.declined.push_back(path);
             continue;
         }
         copy->path = path;

@@ -191,6 +191,50 @@ bool ReadLockText(const uint8_t* data, size_t size, LockInfo* info)
     return true;
 }
 
+LockResult TakeLockFile(const std::string& lockPath, const LockInfo& me, LockInfo* holder, APIRET* reason,
+                        void (*afterRead)())
+{
+    const std::string text = LockText(me);
+    *holder = {"another user", "an unknown machine", 0, "an unknown time"};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const APIRET rc = PmCreateExclusiveFile(lockPath.c_str(), text.data(), text.size());
+        if (rc == NO_ERROR)
+            return LockResult::Taken;
+        // A folder that cannot take the lock (read only, say): the document opens without one.
+        if (rc != ERROR_OPEN_FAILED) {
+            *reason = rc;
+            return LockResult::None;
+        }
+        std::vector<uint8_t> bytes;
+        PmFileIdentity found;
+        const APIRET read = PmReadSmallFile(lockPath.c_str(), 4096, &bytes, &found);
+        if (read == ERROR_FILE_NOT_FOUND)
+            continue;  // given up meanwhile
+        LockInfo other;
+        if (read != NO_ERROR || !ReadLockText(bytes.data(), bytes.size(), &other))
+            return LockResult::Held;
+        // A copy on this machine that no longer runs: its lock is taken over unasked, in
+        // one step that fails when another copy took it over first.
+        if (other.host != me.host || (other.pid != me.pid && PmProcessRunning(other.pid))) {
+            *holder = other;
+            return LockResult::Held;
+        }
+        if (afterRead)
+            afterRead();
+        const APIRET replaced = PmReplaceFileIf(lockPath.c_str(), found, text.data(), text.size());
+        if (replaced == NO_ERROR)
+            return LockResult::Taken;
+        if (replaced == ERROR_SHARING_VIOLATION)
+            return LockResult::Held;
+        if (replaced != ERROR_OPEN_FAILED) {
+            *reason = replaced;
+            return LockResult::None;
+        }
+        // Another copy was quicker: what is there now is looked at again.
+    }
+    return LockResult::Held;
+}
+
 std::string LockPathOf(const std::string& documentPath)
 {
     const size_t slash = documentPath.find_last_of('/');

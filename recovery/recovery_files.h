@@ -45,6 +45,16 @@ std::string LockText(const LockInfo& info);
 // False when the bytes are no lock of ours.
 bool ReadLockText(const uint8_t* data, size_t size, LockInfo* info);
 
+// Takes the lock at lockPath for me: makes it, or takes over one that a copy on this
+// machine left when it ended (of copies taking over the same one at once, exactly one
+// does). Held: another copy has it, and holder says who; a file there that is no lock of
+// ours (or no plain file) is held by an unknown copy and never removed. None: the folder
+// cannot take a lock, and *reason says why. afterRead, for tests, runs between reading a
+// lock found and taking it over.
+enum class LockResult { Taken, None, Held };
+LockResult TakeLockFile(const std::string& lockPath, const LockInfo& me, LockInfo* holder, APIRET* reason,
+                        void (*afterRead)() = nullptr);
+
 // Where things live: the lock beside the document, the recovery copy of this process, the
 // backups of a document.
 std::string LockPathOf(const std::string& documentPath);

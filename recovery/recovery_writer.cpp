@@ -68,7 +68,8 @@ void RecoveryWriter::run()
         busy_ = true;
         lock.unlock();
         APIRET rc = NO_ERROR;
-        if (job.remove) {
+        const bool removal = job.remove;
+        if (removal) {
             rc = PmRemoveFile(job.path.c_str());
         } else {
             std::vector<PmBytes> pieces;
@@ -79,7 +80,9 @@ void RecoveryWriter::run()
         job = Job{};  // the memory goes here, off the UI thread
         lock.lock();
         busy_ = false;
-        if (rc != NO_ERROR && failure_ == NO_ERROR && !job.remove)
+        // Only a copy that could not be written is told: one that could not be removed is
+        // offered at the next start, where the person decides.
+        if (rc != NO_ERROR && failure_ == NO_ERROR && !removal)
             failure_ = rc;
         if (jobs_.empty())
             idle_.notify_all();

@@ -83,7 +83,11 @@ bool encodeViewNode(const CNRTREEENTRY& e, std::vector<uint8_t>& out)
             f.entries = view.entries;
             f.infoFlags = info->infoFlags;
             f.spare = info->spare;
-            f.placement = info->placement;
+            // Where the view is now, as its store would note it, leaving the node alone.
+            NodeInfo where{};
+            where.viewWindow = info->viewWindow;
+            StoreViewPlacement(&where);
+            f.placement = where.placement;
             f.font = info->font;
             f.pointSize = info->pointSize;
             f.splitBar = view.splitBar;

@@ -2,6 +2,7 @@
 // keyboard and mouse would drive it. Tests that need no real X input leave this alone.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,10 +36,18 @@ protected:
         // Each test's program keeps its recovery copies and backups in the test's folder.
         env_.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.file("state")));
     }
-    void TearDown() override { stopProgram(); }
+    void TearDown() override
+    {
+        stopProgram();
+        // A failed test shows what the program said about itself, whatever the test waited for.
+        if (HasFailure() && !reported_)
+            std::cerr << "the program's standard error:\n" << programErrors() << std::endl;
+    }
 
     void startProgram(const QStringList& args)
     {
+        programErrors();  // what an earlier run said stays
+        errors_ += "(a start)\n";
         program_.setProcessEnvironment(env_);
         program_.setWorkingDirectory(QString::fromStdString(dir_.path()));
         program_.start(QStringLiteral(PM_BINARY), args);
@@ -52,6 +61,25 @@ protected:
         }
     }
     bool waitForExit() { return program_.waitForFinished(kWaitMs); }
+    // All the program's runs in this test wrote to standard error so far.
+    std::string programErrors()
+    {
+        errors_ += program_.readAllStandardError().toStdString();
+        return errors_;
+    }
+    // Waits until the program wrote text to standard error; false when it did not.
+    bool waitForError(const std::string& text)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (programErrors().find(text) == std::string::npos) {
+            if (t.elapsed() > kWaitMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            QThread::msleep(50);
+        }
+        return true;
+    }
 
     // What a test that waited in vain prints: how the program stands, what it wrote to its
     // standard error, and the windows the display has.
@@ -64,7 +92,8 @@ protected:
             std::cerr << "crashed";
         else
             std::cerr << "ended with exit code " << program_.exitCode();
-        std::cerr << "\n" << program_.readAllStandardError().toStdString() << "windows:";
+        std::cerr << "; its standard error:\n" << programErrors() << "windows:";
+        reported_ = true;
         const QString ids = xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
             std::cerr << " [" << xdo({QStringLiteral("getwindowname"), id}).toStdString() << "]";
@@ -156,6 +185,8 @@ protected:
     QProcessEnvironment env_;
     QProcess program_;
     QString focused_;
+    std::string errors_;
+    bool reported_ = false;
 };
 
 }  // namespace testsupport

@@ -3,6 +3,12 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
 #include "platform/pmprocess.h"
 
 namespace {
@@ -16,13 +22,76 @@ QApplication*& application()
     return instance;
 }
 
+// While the toolkit comes up: a failure to reach the window system ends the start with a
+// line that says what it tried, and exit status 1, instead of an abort and a core dump.
+QtMessageHandler g_earlier = nullptr;
+std::string g_programName;
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        if (g_earlier)
+            g_earlier(type, context, text);
+        return;
+    }
+    auto env = [](const char* name) {
+        const QByteArray v = qgetenv(name);
+        return std::string(name) + "=" + (v.isNull() ? std::string("(not set)") : v.toStdString());
+    };
+    const std::string line = g_programName + ": the window system could not be reached (" + env("DISPLAY") + ", " +
+                             env("WAYLAND_DISPLAY") + ", " + env("QT_QPA_PLATFORM") + "): " +
+                             text.section(QLatin1Char('.'), 0, 0).toStdString() + ".\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// An X server whose last client left resets, and refuses connections meanwhile: a program
+// started at that moment would find no display. A connection of our own, made as soon as
+// the server takes it (within a few seconds), is held while the toolkit makes its own, so
+// that the server has a client and does not reset in between.
+class DisplayHold {
+public:
+    DisplayHold()
+    {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const bool x = platform.isEmpty() ? qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") : platform.startsWith("xcb");
+        if (!x || qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        for (int tries = 0; tries < 50; ++tries) {
+            connection_ = xcb_connect(nullptr, nullptr);
+            if (!xcb_connection_has_error(connection_))
+                return;
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            usleep(100000);
+        }
+    }
+    ~DisplayHold()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
+    DisplayHold(const DisplayHold&) = delete;
+    DisplayHold& operator=(const DisplayHold&) = delete;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+};
+
 }  // namespace
 
 void PmCreateProcess(int& argc, char** argv, const char* applicationName)
 {
     if (application())
         return;
-    application() = new QApplication(argc, argv);
+    const std::string invoked = argc > 0 && argv[0] ? argv[0] : "";
+    g_programName = invoked.substr(invoked.find_last_of('/') + 1);
+    g_earlier = qInstallMessageHandler(startMessages);
+    {
+        DisplayHold hold;
+        application() = new QApplication(argc, argv);
+    }
+    qInstallMessageHandler(g_earlier);
     QApplication::setApplicationName(QString::fromUtf8(applicationName));
 }
 

@@ -228,6 +228,14 @@ int PmRemoveSafeLeftovers(PCSZ path)
     return removed;
 }
 
+std::string PmResolveLinks(PCSZ path)
+{
+    std::string target;
+    if (!path || resolveTarget(path, &target) != NO_ERROR)
+        return path ? path : "";
+    return target;
+}
+
 std::string pm::safeTempPrefix(const std::string& target)
 {
     std::string base = PmFileNameOf(target);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -59,6 +60,35 @@ APIRET fillTemp(int fd, const std::string& temp, const void* data, size_t size, 
     return rc;
 }
 
+PmFileIdentity identityOf(const struct stat& st)
+{
+    PmFileIdentity id;
+    id.exists = true;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.size = static_cast<uint64_t>(st.st_size);
+    id.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+// Opens a file the program keeps for itself, for reading, only when it is a plain file: a
+// link is not followed, and a pipe planted in its place cannot hold the open or the read.
+int openPlain(PCSZ path, struct stat* st)
+{
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            errno = EACCES;  // a link in the file's place
+        return -1;
+    }
+    if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 namespace pm {
@@ -75,12 +105,7 @@ PmFileIdentity PmQueryFileIdentity(PCSZ path)
     struct stat st {};
     if (!path || stat(path, &st) != 0)
         return id;
-    id.exists = true;
-    id.device = static_cast<uint64_t>(st.st_dev);
-    id.inode = static_cast<uint64_t>(st.st_ino);
-    id.size = static_cast<uint64_t>(st.st_size);
-    id.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return id;
+    return identityOf(st);
 }
 
 std::string PmFileNameOf(const std::string& path)
@@ -238,14 +263,17 @@ APIRET PmCreateExclusiveFile(PCSZ path, const void* data, size_t size)
     return rc;
 }
 
-APIRET PmReadSmallFile(PCSZ path, size_t limit, std::vector<uint8_t>* data)
+APIRET PmReadSmallFile(PCSZ path, size_t limit, std::vector<uint8_t>* data, PmFileIdentity* identity)
 {
     if (!path || !data)
         return ERROR_INVALID_PARAMETER;
     data->clear();
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const int fd = openPlain(path, &st);
     if (fd < 0)
         return fromErrno(errno, ERROR_OPEN_FAILED);
+    if (identity)
+        *identity = identityOf(st);
     APIRET rc = NO_ERROR;
     char piece[65536];
     for (;;) {
@@ -267,6 +295,45 @@ APIRET PmReadSmallFile(PCSZ path, size_t limit, std::vector<uint8_t>* data)
     ::close(fd);
     if (rc != NO_ERROR)
         data->clear();
+    return rc;
+}
+
+APIRET PmReplaceFileIf(PCSZ path, const PmFileIdentity& was, const void* data, size_t size)
+{
+    if (!path || !*path || (!data && size))
+        return ERROR_INVALID_PARAMETER;
+    struct stat held {};
+    const int fd = openPlain(path, &held);
+    if (fd < 0)
+        return ERROR_OPEN_FAILED;  // gone, or something else is there now: to be looked at again
+    // Whoever holds the old file replaces it; the others wait and then find a new file there.
+    APIRET rc = ERROR_SHARING_VIOLATION;
+    for (int tries = 0; tries < 300; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            rc = NO_ERROR;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            rc = fromErrno(errno, ERROR_ACCESS_DENIED);
+            break;
+        }
+        usleep(10000);
+    }
+    // Held, it is still the file that was read, and still under its name.
+    struct stat named {};
+    if (rc == NO_ERROR && (!(identityOf(held) == was) || lstat(path, &named) != 0 || named.st_dev != held.st_dev ||
+                           named.st_ino != held.st_ino))
+        rc = ERROR_OPEN_FAILED;
+    if (rc == NO_ERROR) {
+        std::string temp;
+        const int out = createBeside(path, &temp, 0644);
+        rc = out < 0 ? fromErrno(errno, ERROR_OPEN_FAILED) : fillTemp(out, temp, data, size, false);
+        if (rc == NO_ERROR && rename(temp.c_str(), path) != 0) {
+            rc = fromErrno(errno, ERROR_ACCESS_DENIED);
+            unlink(temp.c_str());
+        }
+    }
+    ::close(fd);
     return rc;
 }
 

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -142,8 +143,16 @@ public:
             return !window.empty();
         });
         window = window.substr(0, window.find('\n'));
-        if (window.empty())
+        if (window.empty()) {
+            // What the program said about its start is what tells why no window came.
+            std::cerr << "no main window came; the program "
+                      << (process_.state() != QProcess::NotRunning ? std::string("is running")
+                                                                    : "ended with exit code " +
+                                                                          std::to_string(process_.exitCode()))
+                      << "; its standard error:\n"
+                      << process_.readAllStandardError().toStdString() << std::endl;
             return false;
+        }
         runOn(display_, QStringLiteral("xdotool"),
               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(window)});
         return true;

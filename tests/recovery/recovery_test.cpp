@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -25,6 +27,7 @@
 #include "platform/pmsys.h"
 #include "recovery/recovery.h"
 #include "recovery/recovery_files.h"
+#include "recovery/recovery_writer.h"
 #include "storage/document_format.h"
 #include "tests/app/spine_fixture.h"
 #include "tests/view_host.h"
@@ -59,12 +62,17 @@ protected:
     {
         SpineTest::SetUp();
         setClock(0);
+        // Copies kept for later stay past a normal end: each test has a state folder of its own.
+        runState = std::getenv("XDG_STATE_HOME");
+        setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
     }
     void TearDown() override
     {
         SpineTest::TearDown();
         PmTestSetClock(nullptr);
+        setenv("XDG_STATE_HOME", runState.c_str(), 1);
     }
+    std::string runState;
 
     // The test clock at 2026-12-20 10:00:00 plus seconds (under a minute's worth each call).
     void setClock(int seconds)
@@ -150,6 +158,11 @@ protected:
         boxes.clear();
         return testsupport::readFile(path);
     }
+
+    static constexpr const char* kOffer =
+        "PM Tessary was not closed properly. Recover the unsaved changes to notes.TSY from 2026-12-20 09:58?\n\n"
+        "Yes opens them as the document. No discards them (you are asked to confirm). Cancel keeps them for later: "
+        "you are asked again at the next start.";
 
     std::vector<std::string> questions() const
     {
@@ -458,8 +471,7 @@ TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
     const std::string copy = leaveCopy(deadPid(), path, document);
     answers.push_back(MBID_YES);
     start();
-    ASSERT_EQ(questions(), std::vector<std::string>{"PM Tessary was not closed properly. Recover the unsaved changes "
-                                                    "to notes.TSY from 2026-12-20 09:58?"});
+    ASSERT_EQ(questions(), std::vector<std::string>{kOffer});
     EXPECT_EQ(theDocument.documentFileName, path);
     EXPECT_TRUE(theDocument.documentModified);
     NodeRecord* page = FirstChild(theDocument.rootNode);
@@ -478,24 +490,112 @@ TEST_F(Recovery, ACrashedRunsCopyIsOfferedAndYesOpensItModifiedUnderItsName)
     EXPECT_FALSE(exists(RecoveryCopyPath()));
 }
 
-TEST_F(Recovery, NoKeepsTheCopyUntilANormalEndAndLiveRunsAreNotAsked)
+// Recover, keep for later (Cancel) or discard (No, and Yes to the confirmation).
+TEST_F(Recovery, EachAnswerToTheOfferKeepsOrDiscardsTheCopyAsItSays)
 {
-    const std::string path = dir.file("kept.TSY");
+    const std::string confirm =
+        "Discard the unsaved changes to notes.TSY from 2026-12-20 09:58? They cannot be recovered afterwards.";
+    struct Case {
+        const char* what;
+        std::vector<ULONG> answers;
+        std::vector<std::string> asked;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"keep for later", {MBID_CANCEL}, {kOffer}, true},
+        {"discard", {MBID_NO, MBID_YES}, {kOffer, confirm}, false},
+        {"discard, then not", {MBID_NO, MBID_NO, MBID_CANCEL}, {kOffer, confirm, kOffer}, true},
+    };
+    const std::string path = dir.file("notes.TSY");
     const Bytes document = documentWithPage(path, "maybe later");
-    const std::string declined = leaveCopy(deadPid(), path, document);
-    const std::string live = leaveCopy(static_cast<long>(getppid()), path, document);
-    answers.push_back(MBID_NO);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = leaveCopy(deadPid(), path, document);
+        const std::string live = leaveCopy(static_cast<long>(getppid()), path, document);
+        answers.assign(c.answers.begin(), c.answers.end());
+        start();
+        EXPECT_EQ(questions(), c.asked) << "the copy of a run that still runs is not offered";
+        EXPECT_TRUE(theDocument.documentFileName.empty());
+        EXPECT_FALSE(theDocument.documentModified);
+        StopApplication();
+        started = false;
+        EXPECT_EQ(exists(copy), c.kept) << "after a normal end";
+        EXPECT_TRUE(exists(live));
+        boxes.clear();
+        if (c.kept) {
+            start();
+            EXPECT_EQ(questions(), std::vector<std::string>{kOffer}) << "asked again at the next start";
+            StopApplication();
+            started = false;
+            boxes.clear();
+            PmRemoveFile(copy.c_str());
+        }
+        PmRemoveFile(live.c_str());
+    }
+}
+
+// The views open at the crash come back open, the changed ones where they were, as when the
+// document is opened after a save.
+TEST_F(Recovery, TheViewsOpenAtTheCrashAreOpenAfterRecovery)
+{
+    const ULONG kinds[] = {KIND_PAGE, KIND_ADDRESS_BOOK, KIND_TODO_LIST, KIND_LIST};
+    const std::string path = dir.file("open views.TSY");
     start();
-    EXPECT_EQ(boxes.size(), 1u) << "the copy of a run that still runs is not offered";
-    EXPECT_TRUE(theDocument.documentFileName.empty());
-    EXPECT_FALSE(theDocument.documentModified);
+    NodeRecord* stored = add(KIND_PAGE);
+    setContent(stored, "stored, not changed since");
+    for (ULONG kind : kinds) {
+        select(theDocument.rootNode);
+        add(kind);
+    }
+    files.push_back(path);
+    command(mainWindow.mainClient, 304);
+    std::vector<SWP> placed;
+    for (NodeRecord* n = FirstChild(theDocument.rootNode); n; n = NextSibling(n)) {
+        HWND frame = openView(n);
+        ASSERT_NE(frame, NULLHANDLE);
+        WinSetWindowPos(frame, HWND_TOP, 20 + 10 * static_cast<LONG>(placed.size()), 30, 300, 200,
+                        SWP_MOVE | SWP_SIZE);
+        SWP swp{};
+        WinQueryWindowPos(frame, &swp);
+        placed.push_back(swp);
+        if (n != stored) {
+            WinSetFocus(HWND_DESKTOP, n->info->viewControl);
+            HWND view = WinWindowFromID(frame, FID_CLIENT);
+            const USHORT adds[] = {0, ADDR_CMD_ADD, TODO_CMD_ADD, LIST_CMD_ADD};
+            const USHORT addCommand = adds[n->kind - KIND_PAGE];
+            if (addCommand)
+                command(view, addCommand);
+            else
+                pmtest::typeText("typed before the crash");
+        }
+    }
+    RecoveryWriteNow();
     RecoveryWait();
-    EXPECT_TRUE(exists(declined));
+    RecoveryHeader header;
+    Bytes document;
+    ASSERT_TRUE(readCopy(RecoveryCopyPath(), &header, &document));
+    theDocument.documentModified = FALSE;
     StopApplication();
     started = false;
-    EXPECT_FALSE(exists(declined));
-    EXPECT_TRUE(exists(live));
-    PmRemoveFile(live.c_str());
+
+    leaveCopy(deadPid(), path, document);
+    answers.push_back(MBID_YES);
+    start();
+    ASSERT_EQ(boxes.size(), 1u);
+    size_t i = 0;
+    for (NodeRecord* n = FirstChild(theDocument.rootNode); n; n = NextSibling(n), ++i) {
+        SCOPED_TRACE(n->kind);
+        ASSERT_NE(n->info->viewWindow, NULLHANDLE) << "the view is open again";
+        ASSERT_LT(i, placed.size());
+        EXPECT_TRUE(WinIsWindowVisible(n->info->viewWindow));
+        if (i == 0)
+            continue;  // a view without changes keeps the place its node has, as a save keeps it
+        SWP swp{};
+        WinQueryWindowPos(n->info->viewWindow, &swp);
+        EXPECT_EQ(swp.x, placed[i].x) << "where the changed view was";
+        EXPECT_EQ(swp.cx, placed[i].cx);
+    }
+    EXPECT_EQ(i, placed.size());
 }
 
 TEST_F(Recovery, ADamagedCopyIsOfferedWithWhatItHolds)
@@ -718,6 +818,228 @@ TEST_F(Recovery, OpenRemovesTheLeftoversOfKilledSavesAndNothingElse)
     ::close(holder);
     command(mainWindow.mainClient, 303);
     EXPECT_FALSE(exists(held)) << "once nobody holds it, the next save takes it away";
+}
+
+}  // namespace
+
+namespace {
+
+// Ends a read that hangs on a pipe: after a while it opens the pipe's writing end, which
+// succeeds only while something has the pipe open to read, and tells whether it had to.
+class PipeWatch {
+public:
+    explicit PipeWatch(const std::string& pipe)
+        : thread_([this, pipe] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (done_wait_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; }))
+                  return;
+              const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) {
+                  blocked_ = true;
+                  ::close(fd);
+              }
+          })
+    {
+    }
+    // True when a read waited on the pipe until the watch ended it.
+    bool Finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_wait_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return blocked_;
+    }
+    ~PipeWatch() { Finish(); }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_wait_;
+    bool done_ = false;
+    std::atomic<bool> blocked_{false};
+    std::thread thread_;
+};
+
+// A pipe, or a link to one, where the program keeps its lock or its recovery copies: never
+// read through, never removed, and the lock counts as another copy's.
+TEST_F(Recovery, APipePlantedAsLockOrCopyHoldsNothingUpAndStays)
+{
+    const std::string path = dir.file("planted.TSY");
+    documentWithPage(path, "text");
+    const std::string pipe = dir.file("a pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string copy = RecoveryFolder() + "/" + RecoveryCopyName(PmHostName(), deadPid());
+    struct Case {
+        const char* what;
+        std::string planted;
+        bool link;
+    };
+    const Case cases[] = {{"pipe as lock", LockPathOf(path), false},
+                          {"link to a pipe as lock", LockPathOf(path), true},
+                          {"pipe as recovery copy", copy, false},
+                          {"link to a pipe as recovery copy", copy, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PmMakeFolders(RecoveryFolder().c_str());
+        ASSERT_EQ(c.link ? symlink(pipe.c_str(), c.planted.c_str()) : mkfifo(c.planted.c_str(), 0600), 0);
+        const bool asLock = c.planted == LockPathOf(path);
+        if (asLock)
+            answers.push_back(MBID_YES);
+        {
+            PipeWatch watch(c.link ? pipe : c.planted);
+            start({path});
+            EXPECT_FALSE(watch.Finish()) << "a read waited on the pipe";
+        }
+        if (asLock) {
+            EXPECT_EQ(questions(), std::vector<std::string>{"planted.TSY is open in another PM Tessary (another user on "
+                                                            "an unknown machine, since an unknown time). Open it anyway?"});
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(theDocument.documentFileName, path) << "the document opens";
+        StopApplication();
+        started = false;
+        boxes.clear();
+        struct stat st {};
+        EXPECT_EQ(lstat(c.planted.c_str(), &st), 0) << "what is not ours stays";
+        EXPECT_EQ(c.link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode), true);
+        PmRemoveFile(c.planted.c_str());
+    }
+}
+
+// A document and a link to it are one file with one lock, beside the file.
+TEST_F(Recovery, ADocumentOpenedThroughALinkHasTheLockOfItsFile)
+{
+    const std::string path = dir.file("real.TSY");
+    documentWithPage(path, "text");
+    const std::string link = dir.file("link.TSY");
+    ASSERT_EQ(symlink("real.TSY", link.c_str()), 0);
+
+    start({link});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(exists(LockPathOf(path)));
+    EXPECT_FALSE(exists(LockPathOf(link)));
+    command(mainWindow.mainClient, 301);
+    EXPECT_FALSE(exists(LockPathOf(path))) << "closing gives the lock up";
+
+    // Another running copy opened the file by its own name: the link's open asks.
+    const std::string theirs = LockText({"ann", PmHostName(), static_cast<long>(getppid()), "2026-12-20 08:15"});
+    testsupport::writeFile(LockPathOf(path), Bytes(theirs.begin(), theirs.end()));
+    files.push_back(link);
+    answers.push_back(MBID_NO);
+    command(mainWindow.mainClient, 302);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("link.TSY is open in another PM Tessary (ann on ", 0), 0u);
+    EXPECT_TRUE(theDocument.documentFileName.empty());
+}
+
+// Copies whose write was killed leave their hidden files: those of runs of this machine
+// that have ended go at the start, the others stay.
+TEST_F(Recovery, TheStartRemovesTheKilledCopyWritesOfEndedRuns)
+{
+    PmMakeFolders(RecoveryFolder().c_str());
+    const std::string host = PmHostName();
+    auto temp = [&](const std::string& copyName, const char* tail) {
+        const std::string p = RecoveryFolder() + "/." + copyName + ".pmsave-" + tail;
+        testsupport::writeFile(p, Bytes(100000, 'x'));
+        return p;
+    };
+    const std::string ended = temp(RecoveryCopyName(host, deadPid()), "Abc123");
+    const std::string ended2 = temp(RecoveryCopyName(host, deadPid()), "Def456");
+    const std::string running = temp(RecoveryCopyName(host, static_cast<long>(getppid())), "Ghi789");
+    const std::string elsewhere = temp(RecoveryCopyName(host + "x", deadPid()), "Jkl012");
+    const std::string userFile = RecoveryFolder() + "/.notes";
+    testsupport::writeFile(userFile, Bytes{'k'});
+    start();
+    EXPECT_FALSE(exists(ended));
+    EXPECT_FALSE(exists(ended2));
+    EXPECT_TRUE(exists(running));
+    EXPECT_TRUE(exists(elsewhere));
+    EXPECT_TRUE(exists(userFile));
+}
+
+// A recovery copy that cannot be removed is no copy that could not be written.
+TEST(RecoveryWriterFailures, OnlyAFailedWriteIsTold)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.file("a folder");
+    PmMakeFolders((folder + "/inside").c_str());
+    struct Case {
+        const char* what;
+        bool remove;
+        std::string path;
+        bool told;
+    };
+    const Case cases[] = {{"removal of a folder", true, folder, false},
+                          {"removal of nothing", true, dir.file("none"), false},
+                          {"write into a missing folder", false, dir.file("missing/copy"), true},
+                          {"write", false, dir.file("copy"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecoveryWriter writer;
+        if (c.remove)
+            writer.Remove(c.path);
+        else
+            writer.Write(c.path, {{'a', 'b'}});
+        writer.Wait();
+        EXPECT_EQ(writer.TakeFailure() != NO_ERROR, c.told);
+    }
+}
+
+// Copies that take over the same stale lock at once, one of them slow between reading the
+// lock and taking it: exactly one holds it, and the others are asked about the holder.
+TEST(RecoveryLock, OfCopiesTakingOverAStaleLockExactlyOneGetsIt)
+{
+    testsupport::TempDir dir;
+    const std::string lock = dir.file(".stale.TSY.lock");
+    constexpr int kCopies = 3;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::string stale = LockText({"ann", PmHostName(), deadPid(), "2026-12-19 17:00"});
+        testsupport::writeFile(lock, Bytes(stale.begin(), stale.end()));
+        int results[2];
+        int release[2];
+        ASSERT_EQ(pipe(results), 0);
+        ASSERT_EQ(pipe(release), 0);
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                ::close(results[0]);
+                ::close(release[1]);
+                LockInfo holder;
+                APIRET reason = NO_ERROR;
+                auto slow = [] { usleep(200000); };
+                const LockResult r = TakeLockFile(lock, {"bob", PmHostName(), static_cast<long>(getpid()), "now"},
+                                                  &holder, &reason, i == round % kCopies ? +slow : nullptr);
+                const char answer = r == LockResult::Taken ? 'T' : r == LockResult::Held ? 'H' : 'N';
+                (void)!write(results[1], &answer, 1);
+                char byte;
+                (void)!read(release[0], &byte, 1);  // alive until every copy has answered
+                _exit(0);
+            }
+            copies.push_back(child);
+        }
+        ::close(results[1]);
+        ::close(release[0]);
+        std::string answers;
+        char c;
+        while (answers.size() < kCopies && read(results[0], &c, 1) == 1)
+            answers += c;
+        Bytes held = testsupport::readFile(lock);
+        ::close(release[1]);
+        ::close(results[0]);
+        for (pid_t child : copies)
+            waitpid(child, nullptr, 0);
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, "HHT");
+        LockInfo info;
+        ASSERT_TRUE(ReadLockText(held.data(), held.size(), &info));
+        EXPECT_NE(std::find(copies.begin(), copies.end(), static_cast<pid_t>(info.pid)), copies.end());
+    }
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include "platform/pmsys.h"
 #include "recovery/recovery_files.h"
+#include "storage/byte_io.h"
+#include "storage/document_format.h"
+#include "storage/node.h"
 #include "tests/real_program.h"
 
 namespace {
@@ -115,6 +119,49 @@ TEST_F(RecoveryProgram, ASecondCopyOnTheSameDocumentIsAskedAndNoLeavesItAlone)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(LockPathOf(path)))) << "the first copy's lock stays";
     second.kill();
     second.waitForFinished(10000);
+}
+
+// A pipe planted as the lock holds nothing up: the window comes, the question shows, and
+// Yes opens the document. What the start did about the lock is on standard error.
+TEST_F(RecoveryProgram, APipePlantedAsTheLockIsAskedAboutAndYesOpensTheDocument)
+{
+    const std::string path = dir_.file("planted.TSY");
+    std::vector<uint8_t> document;
+    ByteWriter out(document);
+    WriteDocumentHeader(out, DocumentHeader{});
+    NodeFields root;
+    root.kind = KIND_ROOT;
+    SetNodeName(root, "#0");
+    WriteNodeFileRecord(out, root);
+    testsupport::writeFile(path, std::vector<unsigned char>(document.begin(), document.end()));
+    ASSERT_EQ(mkfifo(LockPathOf(path).c_str(), 0600), 0);
+    startProgram({QString::fromStdString(path)});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary"))) << "the question shows";
+    keys({QStringLiteral("alt+y")});
+    EXPECT_TRUE(waitForShown(QStringLiteral("PM Tessary - #0")));
+    EXPECT_TRUE(waitForError("pmtessary: the lock beside " + path + " is held: asking whether to open it anyway"));
+    struct stat st {};
+    EXPECT_TRUE(lstat(LockPathOf(path).c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the pipe is not ours to remove";
+}
+
+// A start that cannot reach its display, or goes on without a recovery folder, says why on
+// standard error; one without a display ends with status 1, not an abort.
+TEST_F(RecoveryProgram, AStartThatFailsOrGoesOnWithoutAPartSaysWhy)
+{
+    const std::string file = dir_.file("a file");
+    testsupport::writeFile(file, {'x'});
+    env_.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(file + "/state"));
+    startProgram({});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary - \\?"))) << "the program goes on";
+    EXPECT_TRUE(waitForError("pmtessary: the recovery folder " + file + "/state/pmtessary/recovery cannot be made: "));
+    stopProgram();
+
+    env_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":1999"));
+    startProgram({});
+    ASSERT_TRUE(waitForExit());
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 1);
+    EXPECT_TRUE(waitForError("pmtessary: the window system could not be reached (DISPLAY=:1999, "));
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ PmFileIdentity PmQueryFileIdentity(PCSZ path);
 std::string PmFileNameOf(const std::string& path);
 std::string PmFolderOf(const std::string& path);
 
+// The file a chain of symbolic links ends at (a link that points nowhere yet gives where the
+// file would be made); the path itself when it is no link or cannot be followed.
+std::string PmResolveLinks(PCSZ path);
+
 // The path made absolute against the working folder, its folder's links resolved where it
 // exists; the path itself when that fails.
 std::string PmAbsolutePath(PCSZ path);
@@ -56,7 +60,15 @@ APIRET PmWriteWholeFile(PCSZ path, const PmBytes* pieces, size_t count);
 // that exists gives ERROR_OPEN_FAILED.
 APIRET PmCreateExclusiveFile(PCSZ path, const void* data, size_t size);
 // Reads a file of at most limit bytes whole; a larger one gives ERROR_INVALID_PARAMETER.
-APIRET PmReadSmallFile(PCSZ path, size_t limit, std::vector<uint8_t>* data);
+// Only a plain file is read: a link, a pipe or a device is never opened through (it could
+// hold the caller for ever) and gives ERROR_ACCESS_DENIED. identity, when given, is that of
+// the file read.
+APIRET PmReadSmallFile(PCSZ path, size_t limit, std::vector<uint8_t>* data, PmFileIdentity* identity = nullptr);
+// Puts data, complete, in place of the file at path, but only while path still names the
+// plain file of identity was (as PmReadSmallFile gave it): of callers that replace the same
+// file at the same moment exactly one succeeds. ERROR_OPEN_FAILED when path names another
+// file by now; ERROR_SHARING_VIOLATION when another caller kept replacing it too long.
+APIRET PmReplaceFileIf(PCSZ path, const PmFileIdentity& was, const void* data, size_t size);
 // Removes a file; a file that is not there is no error.
 APIRET PmRemoveFile(PCSZ path);
 // The names in a folder (not "." and ".."), in no order; empty when it cannot be read.
