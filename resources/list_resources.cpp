@@ -25,14 +25,16 @@ struct RowCommands {
     USHORT undo, redo, cut, copy, paste, add, del;
 };
 
-// Undo and Redo, the row clipboard keys and Add and Delete.
+// Undo and Redo, the row clipboard keys and Add and Delete. Ctrl+X, Ctrl+C and Ctrl+V
+// work beside the menu's keys for those used to them; a cell being typed in keeps them.
 std::vector<ACCEL> rowKeys(const RowCommands& c)
 {
     return {
         {AF_CHAR | AF_CONTROL, 'z', c.undo}, {AF_CHAR | AF_CONTROL, 'y', c.redo},
         {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, c.cut}, {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, c.copy},
-        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, c.paste}, {AF_CHAR | AF_CONTROL, 'a', c.add},
-        {AF_CHAR | AF_CONTROL, 'd', c.del},
+        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, c.paste}, {AF_CHAR | AF_CONTROL, 'x', c.cut},
+        {AF_CHAR | AF_CONTROL, 'c', c.copy}, {AF_CHAR | AF_CONTROL, 'v', c.paste},
+        {AF_CHAR | AF_CONTROL, 'a', c.add}, {AF_CHAR | AF_CONTROL, 'd', c.del},
     };
 }
 

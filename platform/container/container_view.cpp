@@ -48,6 +48,12 @@ void CnrTreeView::keyPressEvent(QKeyEvent* e)
             return;
         }
         break;
+    case Qt::Key_Space:
+        if (plain && host_->spacePressed(this)) {
+            e->accept();
+            return;
+        }
+        break;
     case Qt::Key_F1:
         e->accept();
         host_->helpPressed(this);

@@ -26,6 +26,8 @@ public:
     // keyboard: asked for with Shift+F10 or the menu key, for the record with the cursor.
     virtual void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) = 0;
     virtual void helpPressed(CnrTreeView* view) = 0;
+    // True: the owner used the key.
+    virtual bool spacePressed(CnrTreeView* view) = 0;
     virtual void editGesture(CnrTreeView* view, const QModelIndex& index) = 0;
     virtual void viewScrolled() = 0;
     // A press anywhere in the views ends an open edit first, as the focus leaving it would.

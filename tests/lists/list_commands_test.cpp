@@ -129,6 +129,35 @@ TEST_F(ListTest, CopyPasteTwiceKeepsTheRowAndItsDate)
     EXPECT_EQ(clipboardRow(KIND_ADDRESS_BOOK).substr(0, 2), std::string("b\0", 2));
 }
 
+// Ctrl+X, Ctrl+C and Ctrl+V act on rows as the menu's keys do; a cell being typed keeps them.
+TEST_F(ListTest, DesktopClipboardKeysActOnRows)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, threeNames("a", "b", "c"), 3);
+    open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');
+    select(cnr, rows(cnr)[1]);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    pmtest::processEvents();
+    EXPECT_EQ(names(cnr), "a|b|a|c|");
+    select(cnr, rows(cnr)[1]);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'x');
+    pmtest::processEvents();
+    EXPECT_EQ(names(cnr), "a|a|c|");
+    EXPECT_EQ(clipboardRow(KIND_ADDRESS_BOOK).substr(0, 2), std::string("b\0", 2));
+
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'b');
+    pmtest::processEvents();
+    ASSERT_TRUE(node->info->viewEditing);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'x');
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    pmtest::processEvents();
+    EXPECT_TRUE(node->info->viewEditing) << "the keys stayed in the cell";
+    EXPECT_EQ(rows(cnr).size(), 3u);
+    EXPECT_EQ(clipboardRow(KIND_ADDRESS_BOOK), "") << "the cell's text went to the clipboard, not a row";
+}
+
 TEST_F(ListTest, ForeignClipboardBlocksArePastedOnlyWhenWhole)
 {
     NodeRecord* node = makeNode(KIND_TODO_LIST, "", 0);
@@ -281,6 +310,19 @@ TEST_F(ListTest, TaskCommandTogglesTheEditAndEnterTogglesDone)
     pmtest::processEvents();
     EXPECT_EQ(t->done, 0u);
     EXPECT_STREQ(t->checkText, " ");
+    // Space as Enter; in the cell being typed it is a space.
+    pmtest::pressKey(AF_VIRTUALKEY, VK_SPACE);
+    pmtest::processEvents();
+    EXPECT_EQ(t->done, 1u);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 't');
+    pmtest::processEvents();
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_SPACE);
+    pmtest::typeText("x");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 't');
+    pmtest::processEvents();
+    EXPECT_STREQ(t->taskText, "Bread x");
+    EXPECT_EQ(t->done, 1u);
 }
 
 // ---- Sorting ----

@@ -77,7 +77,10 @@ protected:
                                      {{101, "~Open\tCtrl+O", MIS_TEXT, 0, {}}, {102, "~Close", MIS_TEXT, 0, {}}}},
                                     {110, "~Edit", MIS_TEXT, 0, {{111, "Cu~t\tShift+Delete", MIS_TEXT, 0, {}}}},
                                 });
-        PmAddAccelResource(9001, {{AF_CHAR | AF_CONTROL, 'o', 101}, {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, 111}});
+        PmAddAccelResource(9001, {{AF_CHAR | AF_CONTROL, 'o', 101},
+                                  {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, 111},
+                                  {AF_CHAR | AF_CONTROL, 'c', 112},
+                                  {AF_CHAR | AF_CONTROL | AF_SHIFT, 'c', 113}});
         PmAddAccelResource(9002, {{AF_CHAR | AF_ALT, 'b', 201}});
     }
     void SetUp() override
@@ -450,10 +453,18 @@ TEST_F(WindowTest, EditingKeysGoToATextEditorOtherAcceleratorsStillWork)
     WinSetFocus(HWND_DESKTOP, edit);
     g_log.clear();
     pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_DELETE);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');  // the text's copy, not the frame's
+    pmtest::pressKey(AF_CHAR | AF_CONTROL | AF_SHIFT, 'c');
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'o');
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), edit);
     EXPECT_FALSE(Logged_(client, WM_COMMAND, 111));
+    EXPECT_FALSE(Logged_(client, WM_COMMAND, 112));
+    EXPECT_TRUE(Logged_(client, WM_COMMAND, 113));
     EXPECT_TRUE(Logged_(client, WM_COMMAND, 101));
+    // Outside the editor the same key is the frame's.
+    WinSetFocus(HWND_DESKTOP, client);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');
+    EXPECT_TRUE(Logged_(client, WM_COMMAND, 112));
 }
 
 TEST_F(WindowTest, ADisabledCloseKeepsTheFrameOpen)

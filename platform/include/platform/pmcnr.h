@@ -147,6 +147,9 @@ constexpr USHORT CN_ENDEDIT = 6;       // mp2: CNREDITDATA*
 constexpr USHORT CN_REALLOCPSZ = 7;    // mp2: CNREDITDATA*; TRUE: the container copies the text in
 constexpr USHORT CN_EXPANDTREE = 8;    // mp2: the record
 constexpr USHORT CN_COLLAPSETREE = 9;  // mp2: the record
+// A plain Space on the cursored record (mp2, or none); an owner that answers TRUE has used
+// it, else the container selects as it does by itself.
+constexpr USHORT CN_SPACE = 10;
 
 struct NOTIFYRECORDENTER {
     HWND hwndCnr;
