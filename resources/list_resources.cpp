@@ -111,7 +111,8 @@ void twoColumnList()
     std::vector<MENUITEMDEF> edit =
         rowItems(kListRow);
     edit.insert(edit.end(), {kSeparator, item(LIST_CMD_COLUMN_1, "Column ~1\tCtrl+1"),
-                             item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E")});
+                             item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E"),
+                             item(LIST_CMD_COLUMN_TITLES, "Column ~titles\tCtrl+T")});
     PmAddMenuResource(KIND_LIST, {
                                      submenu(LIST_CMD_FILE, "~File",
                                              {item(LIST_CMD_SAVE, "~Save..."), kSeparator,
@@ -125,7 +126,8 @@ void twoColumnList()
     std::vector<ACCEL> keys = rowKeys(kListRow);
     keys.insert(keys.end(), {{AF_CHAR | AF_CONTROL, '1', LIST_CMD_COLUMN_1},
                              {AF_CHAR | AF_CONTROL, '2', LIST_CMD_COLUMN_2},
-                             {AF_CHAR | AF_CONTROL, 'e', LIST_CMD_END_EDIT}});
+                             {AF_CHAR | AF_CONTROL, 'e', LIST_CMD_END_EDIT},
+                             {AF_CHAR | AF_CONTROL, 't', LIST_CMD_COLUMN_TITLES}});
     PmAddAccelResource(KIND_LIST, std::move(keys));
 }
 

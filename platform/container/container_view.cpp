@@ -313,6 +313,15 @@ void CnrTitleEditor::keyPressEvent(QKeyEvent* e)
     }
 }
 
+// Qt asks this for Tab and Shift+Tab before the key reaches keyPressEvent.
+bool CnrTitleEditor::focusNextPrevChild(bool next)
+{
+    if (!actions_.tab)
+        return QPlainTextEdit::focusNextPrevChild(next);
+    actions_.tab(!next);
+    return true;
+}
+
 void CnrTitleEditor::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);

@@ -104,6 +104,7 @@ private:
 struct EditorActions {
     std::function<void()> commit;
     std::function<void()> abandon;
+    std::function<void(bool back)> tab;  // a title's Tab: commit, then the next title
 };
 
 class CnrLineEditor : public QLineEdit {
@@ -118,7 +119,8 @@ private:
     EditorActions actions_;
 };
 
-// Titles have several lines: Enter commits, Shift+Enter or Ctrl+Enter breaks the line.
+// Titles have several lines: Enter commits, Shift+Enter or Ctrl+Enter breaks the line; Tab
+// and Shift+Tab go on to the next or previous title that can be edited.
 class CnrTitleEditor : public QPlainTextEdit {
 public:
     CnrTitleEditor(EditorActions actions, QWidget* parent);
@@ -126,6 +128,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     EditorActions actions_;

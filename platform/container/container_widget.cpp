@@ -1117,6 +1117,28 @@ bool ContainerWidget::editTargetValid() const
     return edit_.kind == EditKind::Name || isField(edit_.field);
 }
 
+// Commits the title being edited and opens the next (or previous) column's title that can
+// be edited; at the last one the commit alone.
+void ContainerWidget::tabToTitle(bool back)
+{
+    const int at = columnOf(edit_.field);
+    PFIELDINFO next = nullptr;
+    for (int c = at + (back ? -1 : 1); at >= 0 && c >= 0 && static_cast<size_t>(c) < fields_.size(); c += back ? -1 : 1)
+        if (!(fields_[static_cast<size_t>(c)]->flTitle & CFA_FITITLEREADONLY)) {
+            next = fields_[static_cast<size_t>(c)];
+            break;
+        }
+    closeEdit(true);
+    // The owner hears of the commit and may have changed the columns or destroyed us.
+    if (!next || !alive() || !isField(next) || edit_.open)
+        return;
+    CNREDITDATA request{};
+    request.cb = sizeof request;
+    request.hwndCnr = hwnd_;
+    request.pFieldInfo = next;
+    openEdit(&request);
+}
+
 BOOL ContainerWidget::openEdit(const CNREDITDATA* request)
 {
     if (!request)
@@ -1198,6 +1220,10 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
                           [this, serial] {
                               if (edit_.open && edit_.serial == serial)
                                   closeEdit(false);
+                          },
+                          [this, serial](bool back) {
+                              if (edit_.open && edit_.serial == serial)
+                                  tabToTitle(back);
                           }};
     if (kind == EditKind::Title) {
         auto* ed = new CnrTitleEditor(std::move(actions), view->header()->viewport());

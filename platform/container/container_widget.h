@@ -123,6 +123,7 @@ private:
 
     // Editing
     PSZ* textSlot(EditKind kind, RecordNode* n, PFIELDINFO f) const;
+    void tabToTitle(bool back);
     bool startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHORT paneId);
     void placeEditor();
     bool editTargetValid() const;

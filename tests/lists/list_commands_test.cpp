@@ -281,6 +281,43 @@ TEST_F(ListTest, HeadingsAreKeptInTheListAndRefusedInTheAddressBook)
     EXPECT_FALSE(book->info->viewChanged);
 }
 
+// Column titles opens the first heading from the keyboard; Tab keeps it and goes on to the
+// second, Shift+Tab back; the date's heading, which cannot be edited, is never reached.
+TEST_F(ListTest, ColumnTitlesTypesTheHeadingsFromTheKeyboard)
+{
+    NodeRecord* list = makeNode(KIND_LIST, str("A") + str("B") + listRow("x", "y", date(1, 1, 2001)), 1);
+    HWND listView = open(list);
+    HWND cnr = cnrOf(list);
+    auto title = [&](int c) { return std::string(static_cast<const char*>(column(cnr, c)->pTitleData)); };
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 't');
+    ASSERT_TRUE(list->info->viewEditing);
+    pmtest::typeText("Wine");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_EQ(title(0), "Wine");
+    ASSERT_TRUE(list->info->viewEditing) << "the second heading is open";
+    pmtest::typeText("Year");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_EQ(title(1), "Year");
+    EXPECT_FALSE(list->info->viewEditing) << "Date's heading is not for typing";
+    EXPECT_EQ(title(2), "Date");
+
+    command(listView, LIST_CMD_COLUMN_TITLES);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    EXPECT_FALSE(list->info->viewEditing) << "nothing before the first";
+    command(listView, LIST_CMD_COLUMN_TITLES);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    pmtest::typeText("Vintage");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    pmtest::typeText("Red");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
+    pmtest::processEvents();
+    EXPECT_FALSE(list->info->viewEditing);
+    EXPECT_EQ(title(0), "Wine") << "Escape leaves the heading as it was";
+    EXPECT_EQ(title(1), "Vintage");
+    store(listView);
+    EXPECT_EQ(contentOf(list), str("Wine") + str("Vintage") + listRow("x", "y", date(1, 1, 2001)));
+}
+
 TEST_F(ListTest, TaskCommandTogglesTheEditAndEnterTogglesDone)
 {
     NodeRecord* node = makeNode(KIND_TODO_LIST, todoRow(date(1, 1, 2001), date(0, 0, 0), date(0, 0, 0), 0, "Milk"), 1);
