@@ -12,6 +12,7 @@
 #include "program/messages.h"
 #include "program/program_windows.h"
 #include "storage/document_state.h"
+#include "storage/file_names.h"
 #include "storage/node.h"
 #include "storage/tree_walk.h"
 
@@ -88,11 +89,7 @@ ExportFormat ExportFormatForName(const std::string& path)
 
 std::string WithExportExtension(std::string path)
 {
-    if (!lowerExtension(path).empty() && path.back() != '.')
-        return path;
-    if (path.empty() || path.back() != '.')
-        path += '.';
-    return path + "md";
+    return WithExtension(std::move(path), "md");
 }
 
 void ExportDocumentCommand(HWND owner)
@@ -107,7 +104,9 @@ void ExportDocumentCommand(HWND owner)
     if (!top)
         return;
 
-    std::string path = "*.md";
+    // Named after the entry exported, or after the document when it is exported whole.
+    std::string path = whole ? FileNameForDocument("md") : FileNameForEntry(top->core.pszTree, "md");
+    path = InDocumentFolder(path.empty() ? "*.md" : path);
     for (;;) {
         path = chooseFile(owner, path);
         if (path.empty())
