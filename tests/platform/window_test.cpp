@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -495,6 +498,44 @@ TEST_F(WindowTest, ADisabledCloseKeepsTheFrameOpen)
     WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
     pmtest::pressKey(AF_VIRTUALKEY | AF_ALT, VK_F4);
     EXPECT_TRUE(Logged_(childClient, WM_CLOSE));
+}
+
+// A box with buttons of its own: shown in the given order with their mnemonics, each
+// answering its id; Escape answers the escape id; the responder sees the style and the record.
+TEST_F(WindowTest, AMessageBoxWithItsOwnButtonsAnswersTheirIds)
+{
+    const MB2D buttons[] = {{"~Yes", MBID_YES}, {"Save ~as...", 4120}, {"~No", MBID_NO}};
+    const MB2INFO info{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 3, buttons, MBID_NO, MBID_NO};
+    struct Case {
+        int click;  // the button pressed, or -1 for Escape
+        ULONG answer;
+    };
+    for (const Case& c : {Case{1, 4120}, Case{0, MBID_YES}, Case{-1, MBID_NO}}) {
+        QStringList texts;
+        QString defaultText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            for (QAbstractButton* b : box->buttons())
+                texts << b->text();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (c.click < 0)
+                box->escapeButton()->click();
+            else
+                box->buttons().at(c.click)->click();
+        });
+        EXPECT_EQ(WinMessageBox2(HWND_DESKTOP, HWND_DESKTOP, "Changed. Save over it?", "PM Tessary", 0, &info), c.answer);
+        EXPECT_EQ(texts, (QStringList{"&Yes", "Save &as...", "&No"}));
+        EXPECT_EQ(defaultText, "&No");
+    }
+    pmtest::setResponder([&](pmtest::ModalEvent& e) {
+        EXPECT_EQ(e.style, info.flStyle);
+        EXPECT_EQ(e.record, &info);
+        return 4120ul;
+    });
+    EXPECT_EQ(WinMessageBox2(HWND_DESKTOP, HWND_DESKTOP, "Changed.", "PM Tessary", 0, &info), 4120ul);
+    pmtest::clearResponder();
+    EXPECT_EQ(WinMessageBox2(HWND_DESKTOP, HWND_DESKTOP, "Changed.", "PM Tessary", 0, nullptr), MBID_ERROR);
 }
 
 TEST_F(WindowTest, MessageBoxesAreAnsweredByTheResponder)
