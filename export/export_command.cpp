@@ -97,7 +97,21 @@ void ExportDocumentCommand(HWND owner)
     if (!theDocument.container || !theDocument.rootNode)
         return;
     NodeRecord* top = theOutline.currentNode;
-    const bool whole = !top || top == theDocument.rootNode;
+    bool whole = !top || top == theDocument.rootNode;
+    // With an entry selected, the person says which of the two is meant.
+    if (!whole) {
+        const std::string text = std::string("Export the whole document, or \"") + top->core.pszTree +
+                                 "\" with the entries under it?";
+        static const MB2D buttons[] = {
+            {"~Whole document", EXPORT_WHOLE_DOCUMENT}, {"~Selected entry", EXPORT_SELECTED_ENTRY}, {"Cancel", MBID_CANCEL}};
+        const MB2INFO info{MB_YESNOCANCEL | MB_ICONQUESTION, 3, buttons, EXPORT_SELECTED_ENTRY, MBID_CANCEL};
+        const ULONG answer = WinMessageBox2(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, &info);
+        if (answer != EXPORT_WHOLE_DOCUMENT && answer != EXPORT_SELECTED_ENTRY)
+            return;
+        whole = answer == EXPORT_WHOLE_DOCUMENT;
+        if (!NodeInOutline(top))
+            return;
+    }
     if (whole)
         top = static_cast<NodeRecord*>(PVOIDFROMMR(
             WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
@@ -105,7 +119,9 @@ void ExportDocumentCommand(HWND owner)
         return;
 
     // Named after the entry exported, or after the document when it is exported whole.
-    std::string path = whole ? FileNameForDocument("md") : FileNameForEntry(top->core.pszTree, "md");
+    std::string path = whole ? FileNameForDocument("md") : std::string();
+    if (path.empty())
+        path = FileNameForEntry(top->core.pszTree, "md");
     path = InDocumentFolder(path.empty() ? "*.md" : path);
     for (;;) {
         path = chooseFile(owner, path);
