@@ -34,6 +34,8 @@ protected:
         env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
         // Each test's program keeps its recovery copies and backups in the test's folder.
         env_.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.file("state")));
+        // and finds only the running copies of its own test.
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir_.file("runtime")));
     }
     void TearDown() override { stopProgram(); }
 
