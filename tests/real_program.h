@@ -37,7 +37,28 @@ protected:
         // and finds only the running copies of its own test.
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir_.file("runtime")));
     }
-    void TearDown() override { stopProgram(); }
+    void TearDown() override
+    {
+        stopProgram();
+        if (manager_.state() != QProcess::NotRunning) {
+            manager_.kill();
+            manager_.waitForFinished(10000);
+        }
+    }
+
+    // A window manager on the display (openbox), as a desktop has one; false when there is none.
+    bool startWindowManager()
+    {
+        const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (wm.isEmpty())
+            return false;
+        manager_.setProcessEnvironment(env_);
+        manager_.start(wm, {});
+        if (!manager_.waitForStarted(10000))
+            return false;
+        QThread::msleep(1000);
+        return true;
+    }
 
     void startProgram(const QStringList& args)
     {
@@ -157,6 +178,7 @@ protected:
     QString xdotool_;
     QProcessEnvironment env_;
     QProcess program_;
+    QProcess manager_;
     QString focused_;
 };
 

@@ -124,14 +124,8 @@ TEST_F(RecoveryProgram, ASecondCopyOnTheSameDocumentIsAskedAndNoLeavesItAlone)
 // brings that copy forward (here out of being minimized) and ends, asking nothing.
 TEST_F(RecoveryProgram, ASecondStartOnTheOpenDocumentBringsTheRunningCopyForward)
 {
-    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (wm.isEmpty())
+    if (!startWindowManager())
         GTEST_SKIP() << "no window manager (openbox) to bring a window forward under";
-    QProcess manager;
-    manager.setProcessEnvironment(env_);
-    manager.start(wm, {});
-    ASSERT_TRUE(manager.waitForStarted(10000));
-    QThread::msleep(1000);
 
     const std::string path = dir_.file("open.TSY");
     startProgram({});
@@ -159,9 +153,6 @@ TEST_F(RecoveryProgram, ASecondStartOnTheOpenDocumentBringsTheRunningCopyForward
     EXPECT_EQ(visible.split('\n', Qt::SkipEmptyParts), QStringList{main}) << "the first copy's window, shown, and no other";
     EXPECT_EQ(xdo({QStringLiteral("getactivewindow")}), main);
     screenshot("second_start.png");
-    stopProgram();
-    manager.kill();
-    manager.waitForFinished(10000);
 }
 
 }  // namespace
