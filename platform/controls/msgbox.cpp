@@ -52,6 +52,22 @@ protected:
     }
 };
 
+QMessageBox::Icon iconOf(ULONG flStyle)
+{
+    switch (flStyle & 0x00F0) {
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
 }  // namespace
 
 }  // namespace pm
@@ -78,22 +94,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(decodeBytes(title.data(), title.size()));
     box.setText(decodeBytes(text.data(), text.size()));
-    switch (flStyle & 0x00F0) {
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONHAND:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONASTERISK:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-    }
+    box.setIcon(iconOf(flStyle));
     ULONG kind = flStyle & 0x000F;
     box.buttons = kind;
     switch (kind) {
@@ -159,22 +160,7 @@ ULONG WinMessageBox2(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(decodeBytes(title.data(), title.size()));
     box.setText(decodeBytes(text.data(), text.size()));
-    switch (info->flStyle & 0x00F0) {
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONHAND:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONASTERISK:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-    }
+    box.setIcon(iconOf(info->flStyle));
     std::vector<std::pair<QAbstractButton*, ULONG>> buttons;
     for (ULONG i = 0; i < info->cButtons; ++i) {
         const char* label = info->buttons[i].pszText ? info->buttons[i].pszText : "";

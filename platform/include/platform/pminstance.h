@@ -21,5 +21,5 @@ void PmInstanceStop();
 // forward. FALSE: none listens or none has it (sockets left by copies that are gone are
 // removed).
 BOOL PmInstanceHandOver(const char* path);
-// The folder the sockets are in, and this display's name in their names.
+// The folder the sockets are in.
 std::string PmInstanceFolder();
