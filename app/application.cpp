@@ -18,7 +18,9 @@
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
+#include "platform/pminstance.h"
 #include "platform/pmstddlg.h"
+#include "platform/pmsys.h"
 #include "print/print_command.h"
 #include "program/clipboard_formats.h"
 #include "program/messages.h"
@@ -183,15 +185,37 @@ void StopApplication()
     theDocument = DocumentState{};
 }
 
+BOOL HandedOverDocument(const char* path)
+{
+    if (theDocument.documentFileName.empty() || !mainWindow.mainFrame)
+        return FALSE;
+    const PmFileIdentity asked = PmQueryFileIdentity(path);
+    const PmFileIdentity ours = PmQueryFileIdentity(theDocument.documentFileName.c_str());
+    if (!asked.exists || !ours.exists || asked.device != ours.device || asked.inode != ours.inode)
+        return FALSE;
+    SWP swp{};
+    WinQueryWindowPos(mainWindow.mainFrame, &swp);
+    if (swp.fl & SWP_MINIMIZE)
+        WinSetWindowPos(mainWindow.mainFrame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+    WinSetActiveWindow(HWND_DESKTOP, mainWindow.mainFrame);
+    return TRUE;
+}
+
 int RunApplication(int argc, char** argv)
 {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     int rc = 1;
-    if (StartApplication(argc, argv)) {
+    // The document is open in a running copy on this display: that copy comes forward, and
+    // this start ends without a window of its own.
+    if (argc == 2 && PmInstanceHandOver(PmAbsolutePath(argv[1]).c_str())) {
+        rc = 0;
+    } else if (StartApplication(argc, argv)) {
+        PmInstanceListen(HandedOverDocument);
         QMSG qmsg;
         while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
             WinDispatchMsg(hab, &qmsg);
+        PmInstanceStop();
         StopApplication();
         rc = 0;
     }

@@ -10,5 +10,9 @@ int RunApplication(int argc, char** argv);
 int StartApplication(int argc, char** argv);
 void StopApplication();
 
+// A second start asks whether path is the document open here: TRUE when it is, and the
+// main window came forward.
+BOOL HandedOverDocument(const char* path);
+
 // The main client's creation: the outline window and the hidden statistics window.
 void MainClientCreate(HWND mainClient);

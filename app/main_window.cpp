@@ -23,6 +23,7 @@
 #include "resources/main_resources.h"
 #include "search/find_window.h"
 #include "storage/document_state.h"
+#include "storage/file_names.h"
 #include "storage/node.h"
 
 namespace {
@@ -60,23 +61,10 @@ std::string chooseFile(HWND owner, const char* title, const std::string& initial
     return fd->szFullFile;
 }
 
-// A name typed without an extension gets the document's, so that Open finds it again.
-std::string withDocumentExtension(std::string path)
-{
-    size_t slash = path.find_last_of('/');
-    size_t start = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && dot > start && dot + 1 < path.size())
-        return path;
-    if (path.empty() || path.back() != '.')
-        path += '.';
-    return path + "TSY";
-}
-
 void open(HWND hwnd)
 {
     // The dialog record is shared: Yes in the close question may run Save as on it.
-    std::string path = chooseFile(hwnd, "Open", "*.TSY");
+    std::string path = chooseFile(hwnd, "Open", InDocumentFolder("*.TSY"));
     if (!path.empty())
         OpenDocumentFile(hwnd, path.c_str());
 }
@@ -104,12 +92,14 @@ void help(ULONG message)
 
 std::string ChooseSavePath(HWND owner)
 {
-    std::string path = "*.TSY";
+    // The document's own name to start with, or its kind of file for a new one.
+    std::string path = theDocument.documentFileName.empty() ? "*.TSY" : theDocument.documentFileName;
     for (;;) {
         path = chooseFile(owner, "Save as", path);
         if (path.empty())
             return path;
-        path = withDocumentExtension(path);
+        // A name typed without an extension gets the document's, so that Open finds it again.
+        path = WithExtension(path, "TSY");
         // Another file of that name is replaced only when the user says so; No goes back.
         if (path == theDocument.documentFileName || AskReplaceFile(owner, path.c_str()))
             return path;

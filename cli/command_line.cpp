@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "Usage: pmtessary [DOCUMENT]\n"
     "       pmtessary --check FILE...\n"
     "       pmtessary --list FILE\n"
-    "       pmtessary --export markdown|html FILE [-o OUT]\n"
+    "       pmtessary --export markdown|html FILE [-o OUT|-]\n"
     "       pmtessary --export pdf FILE -o OUT\n"
     "       pmtessary --due FILE [--days N]\n"
     "       pmtessary --help | --version\n";
@@ -48,10 +48,11 @@ constexpr const char* kHelp =
     "  --export FORMAT FILE [-o OUT]\n"
     "                    write the whole document as Markdown (FORMAT \"markdown\") or as\n"
     "                    one self-contained HTML file (\"html\"), in UTF-8, to OUT (replaced\n"
-    "                    whole, or left as it was when the export fails) or, without -o,\n"
-    "                    to standard output; of a damaged document or table, what can be\n"
-    "                    read is written and the damage told (exit status 1); as a PDF\n"
-    "                    (\"pdf\", -o needed) laid out on the default printer's paper\n"
+    "                    whole, or left as it was when the export fails) or, without -o\n"
+    "                    or with \"-o -\", to standard output; of a damaged document or\n"
+    "                    table, what can be read is written and the damage told (exit\n"
+    "                    status 1); --output is -o; as a PDF (\"pdf\", -o needed) laid out on\n"
+    "                    the default printer's paper\n"
     "  --due FILE [--days N]\n"
     "                    print the tasks of the to-do lists not done whose target date\n"
     "                    is at most N days away (default 0: today and overdue), one a\n"
@@ -61,6 +62,7 @@ constexpr const char* kHelp =
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
+    "An option's value may follow it or be joined to it by \"=\" (--export=html).\n"
     "Exit status: 0 done, 1 a file was damaged or could not be read, 2 a wrong command line.\n";
 
 std::string format(const char* fmt, auto... args)
@@ -76,6 +78,28 @@ CommandLineAnswer refuse(const std::string& why)
     a.exitCode = EXIT_USAGE;
     a.err = "pmtessary: " + why + "\n" + kUsage;
     return a;
+}
+
+bool isOption(const std::string& arg)
+{
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+bool knownOption(const std::string& arg)
+{
+    for (const char* name : {"--check", "--list", "--export", "-o", "--output", "--help", "-h", "--version"})
+        if (arg == name)
+            return true;
+    return false;
+}
+
+// An option where a file name belongs: named as the option it is, never looked for as a file.
+CommandLineAnswer refuseOptionAsFile(const std::string& what, const std::string& arg)
+{
+    if (what.empty() && !knownOption(arg))
+        return refuse("unknown option '" + arg + "'");
+    return refuse((what.empty() ? std::string("a file name was expected") : what + " needs a file name") +
+                  ", not the option '" + arg + "' (./" + arg + " names a file of that name)");
 }
 
 std::string fileError(APIRET rc)
@@ -319,11 +343,13 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
 {
     if (args.empty())
         return refuse("--export needs a format (markdown, html or pdf) and a file name");
+    if (isOption(args.front()))
+        return refuse("--export needs a format (markdown, html or pdf), not the option '" + args.front() + "'");
     ExportFormat kind = ExportFormat::Markdown;
     if (!ParseExportFormat(args.front(), &kind))
         return refuse("unknown export format '" + args.front() + "' (markdown, html or pdf)");
     std::string name, output;
-    bool toFile = false;
+    bool outputGiven = false, toFile = false;
     bool options = true;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -331,17 +357,20 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
             options = false;
             continue;
         }
-        if (options && arg == "-o") {
-            if (toFile)
+        if (options && (arg == "-o" || arg == "--output")) {
+            if (outputGiven)
                 return refuse("-o is given twice");
             if (i + 1 >= args.size() || args[i + 1].empty())
-                return refuse("-o needs a file name");
+                return refuse(arg + " needs a file name");
             output = args[++i];
-            toFile = true;
+            if (isOption(output))
+                return refuseOptionAsFile(arg, output);
+            outputGiven = true;
+            toFile = output != "-";
             continue;
         }
-        if (options && arg.size() > 1 && arg[0] == '-')
-            return refuse("unknown option '" + arg + "'");
+        if (options && isOption(arg))
+            return refuseOptionAsFile("", arg);
         if (!name.empty())
             return refuse("--export takes one file");
         name = arg;
@@ -353,6 +382,9 @@ CommandLineAnswer exportDocument(const std::vector<std::string>& args)
     // Written over, the document would be gone.
     if (toFile && SameExistingFile(name.c_str(), output.c_str()))
         return refuse(output + " is the document itself; the export needs another name");
+    // Told before anything is read: the export would only fail at the end.
+    if (struct stat st {}; toFile && ::stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return refuse(output + " is a folder; -o needs the name of the file to write");
 
     CommandLineAnswer a;
     std::vector<uint8_t> data;
@@ -519,9 +551,26 @@ CommandLineAnswer due(const std::vector<std::string>& args)
 
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
 {
+    // "--name=value" is "--name value"; after "--" nothing is split.
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg(argv[i]);
+        const size_t equals = arg.find('=');
+        if (options && arg.rfind("--", 0) == 0 && arg.size() > 2 && equals != std::string::npos) {
+            std::string name = arg.substr(0, equals);
+            if (name == "--help" || name == "--version")
+                return refuse(name + " takes no value");
+            if (equals + 1 == arg.size())
+                return refuse(name + " needs a value after '='");
+            args.push_back(std::move(name));
+            args.push_back(arg.substr(equals + 1));
+            continue;
+        }
+        if (arg == "--")
+            options = false;
+        args.push_back(std::move(arg));
+    }
 
     // --help and --version answer wherever they stand among the options.
     for (const std::string& arg : args) {
@@ -542,9 +591,17 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
     if (!args.empty()) {
         const std::string& first = args.front();
         if (first == "--check" || first == "--list") {
-            std::vector<std::string> files(args.begin() + 1, args.end());
-            if (!files.empty() && files.front() == "--")
-                files.erase(files.begin());
+            std::vector<std::string> files;
+            bool fileOptions = true;
+            for (auto arg = args.begin() + 1; arg != args.end(); ++arg) {
+                if (fileOptions && *arg == "--") {
+                    fileOptions = false;
+                    continue;
+                }
+                if (fileOptions && isOption(*arg))
+                    return refuseOptionAsFile(files.empty() ? first : "", *arg);
+                files.push_back(*arg);
+            }
             if (files.empty())
                 return refuse(first + " needs a file name");
             if (first == "--check")
@@ -563,7 +620,7 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
     // that looks like an option is refused rather than taken for a file.
     CommandLineAnswer a;
     a.startProgram = true;
-    bool options = true;
+    options = true;
     for (const std::string& arg : args) {
         if (options && arg == "--") {
             options = false;

@@ -107,9 +107,18 @@ void OfferRecoveredDocument(HWND owner)
 
 BOOL SaveDocumentTo(HWND owner, const std::string& path)
 {
-    // Someone else's version on disk is not written over unasked; No leaves the document modified.
-    if (path == theDocument.documentFileName && !RecoveryConfirmSave(owner, path.c_str()))
-        return FALSE;
+    // Someone else's version on disk is not written over unasked; No leaves the document
+    // modified, and Save as keeps both.
+    if (path == theDocument.documentFileName) {
+        switch (RecoveryConfirmSave(owner, path.c_str())) {
+        case ChangedOnDisk::SaveOver:
+            break;
+        case ChangedOnDisk::SaveAs:
+            return SaveDocumentAsCommand(owner);
+        case ChangedOnDisk::DontSave:
+            return FALSE;
+        }
+    }
     RecoveryBeforeSave(path.c_str());
     if (!SaveDocument(owner, path.c_str()))
         return FALSE;

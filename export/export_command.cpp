@@ -12,6 +12,7 @@
 #include "program/messages.h"
 #include "program/program_windows.h"
 #include "storage/document_state.h"
+#include "storage/file_names.h"
 #include "storage/node.h"
 #include "storage/tree_walk.h"
 
@@ -90,11 +91,7 @@ ExportFormat ExportFormatForName(const std::string& path)
 
 std::string WithExportExtension(std::string path)
 {
-    if (!lowerExtension(path).empty() && path.back() != '.')
-        return path;
-    if (path.empty() || path.back() != '.')
-        path += '.';
-    return path + "md";
+    return WithExtension(std::move(path), "md");
 }
 
 void ExportDocumentCommand(HWND owner)
@@ -102,14 +99,32 @@ void ExportDocumentCommand(HWND owner)
     if (!theDocument.container || !theDocument.rootNode)
         return;
     NodeRecord* top = theOutline.currentNode;
-    const bool whole = !top || top == theDocument.rootNode;
+    bool whole = !top || top == theDocument.rootNode;
+    // With an entry selected, the person says which of the two is meant.
+    if (!whole) {
+        const std::string text = std::string("Export the whole document, or \"") + top->core.pszTree +
+                                 "\" with the entries under it?";
+        static const MB2D buttons[] = {
+            {"~Whole document", EXPORT_WHOLE_DOCUMENT}, {"~Selected entry", EXPORT_SELECTED_ENTRY}, {"Cancel", MBID_CANCEL}};
+        const MB2INFO info{MB_YESNOCANCEL | MB_ICONQUESTION, 3, buttons, EXPORT_SELECTED_ENTRY, MBID_CANCEL};
+        const ULONG answer = WinMessageBox2(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, &info);
+        if (answer != EXPORT_WHOLE_DOCUMENT && answer != EXPORT_SELECTED_ENTRY)
+            return;
+        whole = answer == EXPORT_WHOLE_DOCUMENT;
+        if (!NodeInOutline(top))
+            return;
+    }
     if (whole)
         top = static_cast<NodeRecord*>(PVOIDFROMMR(
             WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
     if (!top)
         return;
 
-    std::string path = "*.md";
+    // Named after the entry exported, or after the document when it is exported whole.
+    std::string path = whole ? FileNameForDocument("md") : std::string();
+    if (path.empty())
+        path = FileNameForEntry(top->core.pszTree, "md");
+    path = InDocumentFolder(path.empty() ? "*.md" : path);
     for (;;) {
         path = chooseFile(owner, path);
         if (path.empty())

@@ -1,6 +1,7 @@
 // File > Export... (307) of the main window: the outline's selected entry and everything
-// under it, or the whole document when the top entry is selected, written as Markdown or as
-// one HTML file that the user names.
+// under it or the whole document, as the person answers (the whole document without a
+// question when the top entry is selected), written as Markdown or as one HTML file that
+// the user names.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@
 #include "platform/pmwin.h"
 
 constexpr USHORT CMD_EXPORT_DOCUMENT = 307;
+// The answers of the question which of the two an export with an entry selected is.
+constexpr ULONG EXPORT_WHOLE_DOCUMENT = 4101;
+constexpr ULONG EXPORT_SELECTED_ENTRY = 4102;
 
 // Asks for the file, stores the open views' changes into their entries as Save does, writes
 // through the safe save and tells what went wrong or what was damaged.

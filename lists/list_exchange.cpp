@@ -13,6 +13,7 @@
 #include "platform/pmtext.h"
 #include "program/messages.h"
 #include "program/program_windows.h"
+#include "storage/file_names.h"
 #include "storage/whole_file.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct FormatInfo {
     const char* title;     // of the file dialog, without Export or Import
     const char* pattern;   // the dialog's initial name
     char* filter;
+    const char* extension;  // added to a name typed without one
 };
 
 char g_csvFilter[] = "CSV files (*.csv)";
@@ -37,9 +39,9 @@ char g_icsFilter[] = "iCalendar files (*.ics)";
 FormatInfo infoOf(Format f)
 {
     switch (f) {
-    case Format::VCard: return {"vCard", "*.vcf", g_vcardFilter};
-    case Format::ICalendar: return {"iCalendar", "*.ics", g_icsFilter};
-    default: return {"CSV", "*.csv", g_csvFilter};
+    case Format::VCard: return {"vCard", "*.vcf", g_vcardFilter, "vcf"};
+    case Format::ICalendar: return {"iCalendar", "*.ics", g_icsFilter, "ics"};
+    default: return {"CSV", "*.csv", g_csvFilter, "csv"};
     }
 }
 
@@ -229,11 +231,15 @@ bool writeFile(HWND view, const std::string& path, const std::string& bytes)
 void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
 {
     // An existing file is replaced only when the user says so; No goes back to the dialog.
-    std::string path = infoOf(format).pattern;
+    // The entry's name beside the document; the format's suffix on a name typed without one.
+    const FormatInfo info = infoOf(format);
+    std::string path = FileNameForEntry(node->core.pszTree, info.extension);
+    path = InDocumentFolder(path.empty() ? info.pattern : path);
     for (;;) {
         path = askFile(view, format, true, path);
         if (path.empty() || !ListStillBound(view, node))
             return;
+        path = WithExtension(path, info.extension);
         const bool replace = AskReplaceFile(view, path.c_str());
         if (!ListStillBound(view, node))
             return;
@@ -256,7 +262,7 @@ std::string errorLine(const exchange::ReadError& e)
 
 void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
 {
-    const std::string path = askFile(view, format, false, infoOf(format).pattern);
+    const std::string path = askFile(view, format, false, InDocumentFolder(infoOf(format).pattern));
     if (path.empty() || !ListStillBound(view, node))
         return;
     HFILE file = NULLHANDLE;

@@ -666,6 +666,13 @@ MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM 
     case CN_CONTEXTMENU:
         ContextMenu(kind, view, info, static_cast<PRECORDCORE>(PVOIDFROMMP(mp2)));
         return MRFROMLONG(TRUE);
+    case CN_SPACE:
+        // Space acts on a row as Enter does where the kind has an action for it.
+        if (kind.enter && PVOIDFROMMP(mp2)) {
+            kind.enter(view, node, static_cast<PRECORDCORE>(PVOIDFROMMP(mp2)));
+            return MRFROMLONG(TRUE);
+        }
+        return MRFROMLONG(FALSE);
     case CN_ENTER:
         if (kind.enter) {
             auto* nre = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));

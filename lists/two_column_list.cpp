@@ -158,6 +158,17 @@ bool command(HWND view, NodeRecord* node, USHORT cmd)
     }
     case LIST_CMD_END_EDIT:
         return true;
+    case LIST_CMD_COLUMN_TITLES: {
+        // The keyboard's way to the headings, which a pointer reaches with Alt and a click.
+        if (info->viewEditing)
+            return true;
+        CNREDITDATA ed{};
+        ed.cb = sizeof ed;
+        ed.hwndCnr = cnr;
+        ed.pFieldInfo = column(cnr, nullptr, CMA_FIRST);
+        WinSendMsg(cnr, CM_OPENEDIT, MPFROMP(&ed), nullptr);
+        return true;
+    }
     default:
         return ListExchangeCommand(TwoColumnListKind(), view, node, cmd);
     }

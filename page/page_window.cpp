@@ -20,6 +20,7 @@
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "storage/document_state.h"
+#include "storage/file_names.h"
 #include "storage/node.h"
 
 namespace {
@@ -390,7 +391,7 @@ void Command(HWND page, USHORT cmd)
     HWND editor = node->info->viewControl;
     switch (cmd) {
     case PAGE_CMD_IMPORT: {
-        std::string path = AskFileName(page, g_importTitle, "*.*");
+        std::string path = AskFileName(page, g_importTitle, InDocumentFolder("*.*"));
         if (!path.empty() && stillBound(page, node))
             ImportFile(page, node, path);
         break;
@@ -407,7 +408,8 @@ void Command(HWND page, USHORT cmd)
         break;
     case PAGE_CMD_EXPORT: {
         // An existing file is replaced only when the user says so; No goes back to the dialog.
-        std::string path = "*.TXT";
+        std::string path = FileNameForEntry(node->core.pszTree, "txt");
+        path = InDocumentFolder(path.empty() ? "*.TXT" : path);
         for (;;) {
             path = AskFileName(page, g_exportTitle, path);
             if (path.empty() || !stillBound(page, node))

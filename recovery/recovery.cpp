@@ -391,17 +391,26 @@ void RecoveryDocumentClosed(const char* keepLock)
     releaseLocksBut(keepLock && *keepLock ? lockPathFor(keepLock) : std::string());
 }
 
-BOOL RecoveryConfirmSave(HWND owner, const char* path)
+ChangedOnDisk RecoveryConfirmSave(HWND owner, const char* path)
 {
     Session& s = session();
     if (!path || s.identityPath != path || !s.identity.exists)
-        return TRUE;
+        return ChangedOnDisk::SaveOver;
     const PmFileIdentity now = PmQueryFileIdentity(path);
     if (!now.exists || now == s.identity)
-        return TRUE;
+        return ChangedOnDisk::SaveOver;
     const std::string text = PmFileNameOf(path) + " was changed on disk since it was opened. Save over it?";
-    return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
-                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;
+    // No stays the default: their version is not lost to a hurried Enter.
+    static const MB2D buttons[] = {{"~Yes", MBID_YES}, {"Save ~as...", MBID_SAVE_AS}, {"~No", MBID_NO}};
+    const MB2INFO info{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 3, buttons, MBID_NO, MBID_NO};
+    switch (WinMessageBox2(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0, &info)) {
+    case MBID_YES:
+        return ChangedOnDisk::SaveOver;
+    case MBID_SAVE_AS:
+        return ChangedOnDisk::SaveAs;
+    default:
+        return ChangedOnDisk::DontSave;
+    }
 }
 
 void RecoveryBeforeSave(const char* path)

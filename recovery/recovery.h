@@ -46,8 +46,12 @@ void RecoveryDocumentOpened(const char* path);
 // goes and so do the locks held, except the one of keepLock (the document about to open).
 void RecoveryDocumentClosed(const char* keepLock = nullptr);
 // Before a save over path: when the file changed on disk since it was opened or saved,
-// asks whether to save over it. FALSE: No, and the save does not happen.
-BOOL RecoveryConfirmSave(HWND owner, const char* path);
+// asks whether to save over it, save under another name (so that neither version is lost)
+// or not save. Unchanged: SaveOver without a question.
+enum class ChangedOnDisk { SaveOver, SaveAs, DontSave };
+// The answer of the question's "Save as..." button.
+constexpr ULONG MBID_SAVE_AS = 4120;
+ChangedOnDisk RecoveryConfirmSave(HWND owner, const char* path);
 // Just before a save replaces path: keeps the version there as a backup.
 void RecoveryBeforeSave(const char* path);
 // After a save to path: the recovery copy goes, the identity is noted, the lock moves to

@@ -36,14 +36,16 @@ struct RowCommands {
     USHORT undo, redo, cut, copy, paste, add, del;
 };
 
-// Undo and Redo, the row clipboard keys and Add and Delete.
+// Undo and Redo, the row clipboard keys and Add and Delete. Ctrl+X, Ctrl+C and Ctrl+V
+// work beside the menu's keys for those used to them; a cell being typed in keeps them.
 std::vector<ACCEL> rowKeys(const RowCommands& c)
 {
     return {
         {AF_CHAR | AF_CONTROL, 'z', c.undo}, {AF_CHAR | AF_CONTROL, 'y', c.redo},
         {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, c.cut}, {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, c.copy},
-        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, c.paste}, {AF_CHAR | AF_CONTROL, 'a', c.add},
-        {AF_CHAR | AF_CONTROL, 'd', c.del},
+        {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, c.paste}, {AF_CHAR | AF_CONTROL, 'x', c.cut},
+        {AF_CHAR | AF_CONTROL, 'c', c.copy}, {AF_CHAR | AF_CONTROL, 'v', c.paste},
+        {AF_CHAR | AF_CONTROL, 'a', c.add}, {AF_CHAR | AF_CONTROL, 'd', c.del},
     };
 }
 
@@ -121,7 +123,8 @@ void twoColumnList()
     std::vector<MENUITEMDEF> edit =
         rowItems(kListRow);
     edit.insert(edit.end(), {kSeparator, item(LIST_CMD_COLUMN_1, "Column ~1\tCtrl+1"),
-                             item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E")});
+                             item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E"),
+                             item(LIST_CMD_COLUMN_TITLES, "Column ~titles\tCtrl+T")});
     PmAddMenuResource(KIND_LIST, {
                                      submenu(LIST_CMD_FILE, "~File",
                                              fileItems(LIST_CMD_FILE, {
@@ -135,7 +138,8 @@ void twoColumnList()
     std::vector<ACCEL> keys = rowKeys(kListRow);
     keys.insert(keys.end(), {{AF_CHAR | AF_CONTROL, '1', LIST_CMD_COLUMN_1},
                              {AF_CHAR | AF_CONTROL, '2', LIST_CMD_COLUMN_2},
-                             {AF_CHAR | AF_CONTROL, 'e', LIST_CMD_END_EDIT}});
+                             {AF_CHAR | AF_CONTROL, 'e', LIST_CMD_END_EDIT},
+                             {AF_CHAR | AF_CONTROL, 't', LIST_CMD_COLUMN_TITLES}});
     PmAddAccelResource(KIND_LIST, std::move(keys));
 }
 

@@ -91,6 +91,10 @@ void RegisterMainResources()
                                 {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, OUTLINE_CMD_CUT},
                                 {AF_VIRTUALKEY | AF_CONTROL, VK_INSERT, OUTLINE_CMD_COPY},
                                 {AF_VIRTUALKEY | AF_SHIFT, VK_INSERT, OUTLINE_CMD_PASTE},
+                                // Beside the menu's keys, for those used to them.
+                                {AF_CHAR | AF_CONTROL, 'x', OUTLINE_CMD_CUT},
+                                {AF_CHAR | AF_CONTROL, 'c', OUTLINE_CMD_COPY},
+                                {AF_CHAR | AF_CONTROL, 'v', OUTLINE_CMD_PASTE},
                                 {AF_CHAR | AF_CONTROL, 'a', OUTLINE_CMD_PASTE_AFTER},
                                 {AF_VIRTUALKEY, VK_DELETE, OUTLINE_CMD_DELETE},
                                 {AF_CHAR | AF_CONTROL, 'i', OUTLINE_CMD_ICON},

@@ -35,13 +35,33 @@ protected:
         env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
         // Each test's program keeps its recovery copies and backups in the test's folder.
         env_.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_.file("state")));
+        // and finds only the running copies of its own test.
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir_.file("runtime")));
     }
     void TearDown() override
     {
         stopProgram();
+        if (manager_.state() != QProcess::NotRunning) {
+            manager_.kill();
+            manager_.waitForFinished(10000);
+        }
         // A failed test shows what the program said about itself, whatever the test waited for.
         if (HasFailure() && !reported_)
             std::cerr << "the program's standard error:\n" << programErrors() << std::endl;
+    }
+
+    // A window manager on the display (openbox), as a desktop has one; false when there is none.
+    bool startWindowManager()
+    {
+        const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (wm.isEmpty())
+            return false;
+        manager_.setProcessEnvironment(env_);
+        manager_.start(wm, {});
+        if (!manager_.waitForStarted(10000))
+            return false;
+        QThread::msleep(1000);
+        return true;
     }
 
     void startProgram(const QStringList& args)
@@ -184,6 +204,7 @@ protected:
     QString xdotool_;
     QProcessEnvironment env_;
     QProcess program_;
+    QProcess manager_;
     QString focused_;
     std::string errors_;
     bool reported_ = false;

@@ -48,6 +48,12 @@ void CnrTreeView::keyPressEvent(QKeyEvent* e)
             return;
         }
         break;
+    case Qt::Key_Space:
+        if (plain && host_->spacePressed(this)) {
+            e->accept();
+            return;
+        }
+        break;
     case Qt::Key_F1:
         e->accept();
         host_->helpPressed(this);
@@ -330,6 +336,15 @@ void CnrTitleEditor::keyPressEvent(QKeyEvent* e)
         QPlainTextEdit::keyPressEvent(e);
         e->accept();
     }
+}
+
+// Qt asks this for Tab and Shift+Tab before the key reaches keyPressEvent.
+bool CnrTitleEditor::focusNextPrevChild(bool next)
+{
+    if (!actions_.move)
+        return QPlainTextEdit::focusNextPrevChild(next);
+    actions_.move(next);
+    return true;
 }
 
 void CnrTitleEditor::focusOutEvent(QFocusEvent* e)

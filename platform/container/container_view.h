@@ -26,6 +26,8 @@ public:
     // keyboard: asked for with Shift+F10 or the menu key, for the record with the cursor.
     virtual void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) = 0;
     virtual void helpPressed(CnrTreeView* view) = 0;
+    // True: the owner used the key.
+    virtual bool spacePressed(CnrTreeView* view) = 0;
     virtual void editGesture(CnrTreeView* view, const QModelIndex& index) = 0;
     virtual void viewScrolled() = 0;
     // A press anywhere in the views ends an open edit first, as the focus leaving it would.
@@ -119,7 +121,8 @@ private:
     EditorActions actions_;
 };
 
-// Titles have several lines: Enter commits, Shift+Enter or Ctrl+Enter breaks the line.
+// Titles have several lines: Enter commits, Shift+Enter or Ctrl+Enter breaks the line; Tab
+// and Shift+Tab go on to the next or previous title that can be edited.
 class CnrTitleEditor : public QPlainTextEdit {
 public:
     CnrTitleEditor(EditorActions actions, QWidget* parent);
@@ -128,6 +131,7 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     EditorActions actions_;

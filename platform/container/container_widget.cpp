@@ -1000,6 +1000,11 @@ void ContainerWidget::enterPressed(CnrTreeView*)
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
+bool ContainerWidget::spacePressed(CnrTreeView*)
+{
+    return LONGFROMMR(notifyOwner(hwnd_, CN_SPACE, cursoredRecord())) != 0;
+}
+
 void ContainerWidget::doubleClicked(CnrTreeView*, const QModelIndex& index)
 {
     NOTIFYRECORDENTER nre{hwnd_, FALSE, recordAt(index)};

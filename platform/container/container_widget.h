@@ -66,6 +66,7 @@ public:
     void doubleClicked(CnrTreeView* view, const QModelIndex& index) override;
     void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) override;
     void helpPressed(CnrTreeView* view) override;
+    bool spacePressed(CnrTreeView* view) override;
     void editGesture(CnrTreeView* view, const QModelIndex& index) override;
     void viewScrolled() override;
     void pointerPressed() override;

@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
@@ -49,6 +52,22 @@ protected:
     }
 };
 
+QMessageBox::Icon iconOf(ULONG flStyle)
+{
+    switch (flStyle & 0x00F0) {
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
 }  // namespace
 
 }  // namespace pm
@@ -75,22 +94,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(decodeBytes(title.data(), title.size()));
     box.setText(decodeBytes(text.data(), text.size()));
-    switch (flStyle & 0x00F0) {
-    case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MB_ICONHAND:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MB_ICONASTERISK:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-    }
+    box.setIcon(iconOf(flStyle));
     ULONG kind = flStyle & 0x000F;
     box.buttons = kind;
     switch (kind) {
@@ -134,6 +138,51 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
             return MBID_NO;
         return kind == MB_OK ? MBID_OK : MBID_CANCEL;
     }
+}
+
+ULONG WinMessageBox2(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, const MB2INFO* info)
+{
+    if (!info || !info->buttons || info->cButtons == 0)
+        return MBID_ERROR;
+    std::string text = pszText ? pszText : "";
+    std::string title = pszCaption ? pszCaption : "";
+    bool answered = false;
+    ULONG answer = askResponder(static_cast<int>(pmtest::ModalEvent::Kind::MessageBox), NULLHANDLE, hwndOwner, title,
+                                text, info->flStyle, const_cast<MB2INFO*>(info), &answered);
+    if (answered)
+        return answer;
+
+    QWidget* parent = widgetOf(hwndOwner);
+    if (!parent)
+        parent = widgetOf(hwndParent);
+    QPointer<QMessageBox> guard = new QMessageBox(parent ? parent->window() : nullptr);
+    QMessageBox& box = *guard;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowTitle(decodeBytes(title.data(), title.size()));
+    box.setText(decodeBytes(text.data(), text.size()));
+    box.setIcon(iconOf(info->flStyle));
+    std::vector<std::pair<QAbstractButton*, ULONG>> buttons;
+    for (ULONG i = 0; i < info->cButtons; ++i) {
+        const char* label = info->buttons[i].pszText ? info->buttons[i].pszText : "";
+        QString shown = decodeBytes(label, std::strlen(label));
+        shown.replace(u'&', QStringLiteral("&&")).replace(u'~', u'&');
+        // One role for all keeps them in the given order on every style.
+        QPushButton* b = box.addButton(shown, QMessageBox::ActionRole);
+        buttons.emplace_back(b, info->buttons[i].idButton);
+        if (info->buttons[i].idButton == info->idDefault)
+            box.setDefaultButton(b);
+        if (info->buttons[i].idButton == info->idEscape)
+            box.setEscapeButton(b);
+    }
+    box.exec();
+    if (!guard)
+        return info->idEscape;
+    QAbstractButton* clicked = box.clickedButton();
+    delete guard.data();
+    for (const auto& [b, id] : buttons)
+        if (b == clicked)
+            return id;
+    return info->idEscape;
 }
 
 BOOL WinAlarm(HWND, ULONG)

@@ -128,15 +128,19 @@ LONG runQtFileDialog(HWND hwndOwner, FILEDLG* fd)
     int slash = given.lastIndexOf(u'/');
     QString dir = slash >= 0 ? given.left(slash + 1) : QString();
     QString name = slash >= 0 ? given.mid(slash + 1) : given;
-    dlg.setDirectory(dir.isEmpty() ? QDir::currentPath() : QDir(dir).absolutePath());
+    // Without a folder, the user's home: the working folder is wherever the program was
+    // started from, which means nothing to the person choosing.
+    dlg.setDirectory(dir.isEmpty() ? QDir::homePath() : QDir(dir).absolutePath());
     QStringList filters = fileFilters(fd, name);
     dlg.setNameFilters(filters);
     dlg.selectNameFilter(filters.first());
+    // A pattern is the filter, never a name to type over.
+    const QString shown = isPattern(name) ? QString() : name;
     if (QLineEdit* field = dlg.nameField()) {
-        field->setText(name);
+        field->setText(shown);
         field->selectAll();
-    } else if (!isPattern(name)) {
-        dlg.selectFile(name);
+    } else if (!shown.isEmpty()) {
+        dlg.selectFile(shown);
     }
 
     if (dlg.exec() != QDialog::Accepted)

@@ -114,6 +114,8 @@ bool isEditingKey(const KeyStroke& k)
     if (!(mods & AF_CONTROL))
         return !((k.fs & AF_VIRTUALKEY) && k.key >= VK_F1 && k.key <= VK_F1 + 11);
     // Ctrl: only the clipboard and word-movement keys.
+    if ((k.fs & AF_CHAR) && !(mods & AF_SHIFT) && (k.key == 'x' || k.key == 'c' || k.key == 'v'))
+        return true;
     if (k.fs & AF_VIRTUALKEY) {
         switch (k.key) {
         case VK_INSERT:

@@ -220,6 +220,8 @@ void pressKey(USHORT fs, USHORT key)
         text = "\r";
     else if ((fs & AF_VIRTUALKEY) && key == VK_ESC)
         text = QChar(0x1b);
+    else if ((fs & AF_VIRTUALKEY) && key == VK_SPACE && !(fs & (AF_CONTROL | AF_ALT)))
+        text = " ";
     sendKey(keyTarget(), qtKeyOf(fs, key), mods, text);
     processEvents();
 }

@@ -17,6 +17,30 @@ protected:
     }
 };
 
+class RealProgramUnderAManager : public testsupport::RealProgramTest {};
+
+// Ctrl+C and Ctrl+V, as other programs have them, copy a book with its pages under the root.
+TEST_F(RealProgramUnderAManager, CtrlCAndCtrlVCopyASubtreeInTheOutline)
+{
+    if (!startWindowManager())
+        std::cerr << "no window manager (openbox): the keys are tried without one\n";
+    startProgram({});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    keys({QStringLiteral("alt+b"), QStringLiteral("Down"), QStringLiteral("alt+p"), QStringLiteral("alt+p")});
+    keys({QStringLiteral("ctrl+c"), QStringLiteral("Up"), QStringLiteral("ctrl+v"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Save as$")));
+    const std::string path = dir_.file("copied.TSY");
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    const std::vector<unsigned char> saved = waitForFile(path);
+    const std::string bytes(saved.begin(), saved.end());
+    size_t pages = 0;
+    for (size_t at = bytes.find(std::string("#3\0", 3)); at != std::string::npos; at = bytes.find(std::string("#3\0", 3), at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u) << "the book's second page, and its copy";
+}
+
 TEST_F(RealProgram, AddNameAndSaveAsFromTheKeyboard)
 {
     ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));

@@ -190,6 +190,54 @@ TEST_F(SpineTest, AltLetterKeysAddNodesToTheCurrentOne)
     EXPECT_EQ(kinds, (std::vector<ULONG>{260, 261, 262, 263, 264, 265, 266}));
 }
 
+// Ctrl+X, Ctrl+C and Ctrl+V move subtrees as the menu's keys do; a name being typed keeps them.
+TEST_F(SpineTest, DesktopClipboardKeysCutCopyAndPasteSubtrees)
+{
+    start();
+    // The outline selects more than one: the one chosen is the only one selected.
+    auto choose = [this](NodeRecord* node) {
+        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&theOutline.currentNode->core),
+                   MPFROM2SHORT(FALSE, CRA_SELECTED));
+        select(node);
+        ASSERT_EQ(theOutline.currentNode, node);
+    };
+    NodeRecord* book = add(KIND_BOOK);
+    choose(book);
+    rename(add(KIND_PAGE), "Letters");
+    choose(theDocument.rootNode);
+    NodeRecord* target = add(KIND_SECTION);
+    WinSetFocus(HWND_DESKTOP, theDocument.container);
+    choose(book);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');
+    choose(target);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    NodeRecord* pasted = FirstChild(target);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->kind, static_cast<ULONG>(KIND_BOOK));
+    ASSERT_NE(FirstChild(pasted), nullptr);
+    EXPECT_STREQ(FirstChild(pasted)->core.pszTree, "Letters");
+
+    choose(book);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'x');
+    EXPECT_EQ(FirstChild(theDocument.rootNode), target) << "cut";
+    choose(theDocument.rootNode);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    EXPECT_EQ(FirstChild(theDocument.rootNode)->kind, static_cast<ULONG>(KIND_BOOK)) << "pasted back";
+
+    // While a name is typed, Ctrl+C copies its text, not the entry.
+    choose(target);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'n');
+    ASSERT_TRUE(theOutline.outlineEditing);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');
+    EXPECT_TRUE(theOutline.outlineEditing);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
+    pmtest::processEvents();
+    choose(theDocument.rootNode);
+    NodeRecord* was = FirstChild(theDocument.rootNode);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    EXPECT_EQ(FirstChild(theDocument.rootNode), was) << "no subtree on the clipboard any more";
+}
+
 TEST_F(SpineTest, ANewDocumentIsSavedAsOneHundredNinetyBytes)
 {
     start();

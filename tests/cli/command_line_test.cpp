@@ -95,6 +95,20 @@ TEST(CommandLine, OptionsAndDocumentArguments)
         {{"--check", "--"}, false, {}, 2, "pmtessary: --check needs a file name\n"},
         {{"--list"}, false, {}, 2, "pmtessary: --list needs a file name\n"},
         {{"--list", "a.tsy", "b.tsy"}, false, {}, 2, "pmtessary: --list takes one file\n"},
+        // An option where a file belongs is named as one, not looked for as a file.
+        {{"--check", "--list"}, false, {}, 2,
+         "pmtessary: --check needs a file name, not the option '--list' (./--list names a file of that name)\n"},
+        {{"--check", "a.tsy", "--export"}, false, {}, 2,
+         "pmtessary: a file name was expected, not the option '--export' (./--export names a file of that name)\n"},
+        {{"--list", "-x"}, false, {}, 2,
+         "pmtessary: --list needs a file name, not the option '-x' (./-x names a file of that name)\n"},
+        {{"--check", "a.tsy", "-x"}, false, {}, 2, "pmtessary: unknown option '-x'\n"},
+        // "--name=value" is "--name value"; after "--" nothing is split.
+        {{"--list=a.tsy", "b.tsy"}, false, {}, 2, "pmtessary: --list takes one file\n"},
+        {{"--check="}, false, {}, 2, "pmtessary: --check needs a value after '='\n"},
+        {{"--version=2"}, false, {}, 2, "pmtessary: --version takes no value\n"},
+        {{"--frob=1"}, false, {}, 2, "pmtessary: unknown option '--frob'\n"},
+        {{"--", "--odd=1.tsy"}, true, {"--odd=1.tsy"}, 0, ""},
     };
     for (const Case& c : cases) {
         std::string what = "args:";

@@ -73,7 +73,10 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
 
     choose(book);
     files.push_back(dir.file("diary"));
+    answers.push_back(EXPORT_SELECTED_ENTRY);
     command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Export the whole document, or \"Diary\" with the entries under it?"});
+    EXPECT_EQ(boxes[0].style & 0x0F, MB_YESNOCANCEL);
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"Export"});
     const std::string diary = exported(dir.file("diary.md"));
     EXPECT_EQ(diary.substr(0, diary.find("| Name")), "# Diary\n\n## Monday\n\nit \\*rained\\*\n\n## People\n\n");
@@ -83,6 +86,8 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
     EXPECT_TRUE(theDocument.documentModified) << "stored into the entry, not saved";
     EXPECT_FALSE(LONGFROMMR(WinSendMsg(page->info->viewWindow, UM_QUERY_VIEW_CHANGED, nullptr, nullptr)));
 
+    // The root selected is the whole document without a question.
+    boxes.clear();
     choose(theDocument.rootNode);
     files.push_back(dir.file("all.HTML"));
     command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
@@ -92,6 +97,18 @@ TEST_F(ExportInProgram, TheSelectionAndWhatTheOpenViewsShow)
               std::string::npos)
         << html;
     EXPECT_TRUE(boxes.empty());
+
+    // An entry selected and the whole document chosen; Cancel exports nothing.
+    choose(page);
+    files.push_back(dir.file("whole.md"));
+    answers.push_back(EXPORT_WHOLE_DOCUMENT);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
+    EXPECT_EQ(exported(dir.file("whole.md")).substr(0, 16), "# Home\n\n## Diary") << "the whole document";
+    const size_t dialogs = dialogTitles.size();
+    answers.push_back(MBID_CANCEL);
+    command(mainWindow.mainClient, CMD_EXPORT_DOCUMENT);
+    EXPECT_EQ(dialogTitles.size(), dialogs) << "no file dialog after Cancel";
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 // An existing file is replaced only after Yes, No goes back to the dialog; the document's

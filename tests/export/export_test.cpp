@@ -430,6 +430,16 @@ TEST(ExportCommandLine, WritesToStandardOutputOrTheNamedFile)
     a = Answer({"--export", "markdown", "-o", dir.file("every.md"), "--", doc});
     EXPECT_EQ(a.exitCode, 0);
     EXPECT_EQ(Text(testsupport::readFile(dir.file("every.md"))), kEveryKindMarkdown);
+    // Values joined by "=", and the long name of -o.
+    a = Answer({"--export=html", doc, "--output=" + dir.file("joined.html")});
+    EXPECT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(Text(testsupport::readFile(dir.file("joined.html"))), kEveryKindHtml);
+    // "-o -" is standard output, not a file named "-".
+    a = Answer({"--export", "markdown", "-o", "-", doc});
+    EXPECT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, kEveryKindMarkdown);
+    EXPECT_EQ(a.err, "");
+    EXPECT_NE(::access("-", F_OK), 0);
 
     // The program itself prints it.
     QProcess p;
@@ -481,6 +491,13 @@ TEST(ExportCommandLine, WrongCommandLinesAndBadFiles)
         {{"--export", "html", doc, "-o"}, 2, "pmtessary: -o needs a file name\n", false, ""},
         {{"--export", "html", doc, "-o", out, "-o", out}, 2, "pmtessary: -o is given twice\n", false, ""},
         {{"--export", "html", doc, cut}, 2, "pmtessary: --export takes one file\n", false, ""},
+        {{"--export", "--list", doc}, 2,
+         "pmtessary: --export needs a format (markdown, html or pdf), not the option '--list'\n", false, ""},
+        {{"--export", "html", doc, "-o", "--check"}, 2,
+         "pmtessary: -o needs a file name, not the option '--check' (./--check names a file of that name)\n", false,
+         ""},
+        {{"--export", "html", doc, "-o", dir.path()}, 2,
+         "pmtessary: " + dir.path() + " is a folder; -o needs the name of the file to write\n", false, ""},
         {{"--export", "html", "--all", doc}, 2, "pmtessary: unknown option '--all'\n", false, ""},
         {{doc, "--export", "html"}, 2, "pmtessary: --export comes first, before the file names\n", false, ""},
         {{"--export", "html", doc, "-o", doc}, 2,

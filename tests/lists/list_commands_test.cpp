@@ -129,6 +129,35 @@ TEST_F(ListTest, CopyPasteTwiceKeepsTheRowAndItsDate)
     EXPECT_EQ(clipboardRow(KIND_ADDRESS_BOOK).substr(0, 2), std::string("b\0", 2));
 }
 
+// Ctrl+X, Ctrl+C and Ctrl+V act on rows as the menu's keys do; a cell being typed keeps them.
+TEST_F(ListTest, DesktopClipboardKeysActOnRows)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, threeNames("a", "b", "c"), 3);
+    open(node);
+    HWND cnr = cnrOf(node);
+    select(cnr, rows(cnr)[0]);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');
+    select(cnr, rows(cnr)[1]);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    pmtest::processEvents();
+    EXPECT_EQ(names(cnr), "a|b|a|c|");
+    select(cnr, rows(cnr)[1]);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'x');
+    pmtest::processEvents();
+    EXPECT_EQ(names(cnr), "a|a|c|");
+    EXPECT_EQ(clipboardRow(KIND_ADDRESS_BOOK).substr(0, 2), std::string("b\0", 2));
+
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'b');
+    pmtest::processEvents();
+    ASSERT_TRUE(node->info->viewEditing);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'x');
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'v');
+    pmtest::processEvents();
+    EXPECT_TRUE(node->info->viewEditing) << "the keys stayed in the cell";
+    EXPECT_EQ(rows(cnr).size(), 3u);
+    EXPECT_EQ(clipboardRow(KIND_ADDRESS_BOOK), "") << "the cell's text went to the clipboard, not a row";
+}
+
 TEST_F(ListTest, ForeignClipboardBlocksArePastedOnlyWhenWhole)
 {
     NodeRecord* node = makeNode(KIND_TODO_LIST, "", 0);
@@ -376,6 +405,43 @@ TEST_F(ListTest, HeadingsAreKeptInTheListAndRefusedInTheAddressBook)
     EXPECT_FALSE(book->info->viewChanged);
 }
 
+// Column titles opens the first heading from the keyboard; Tab keeps it and goes on to the
+// second, Shift+Tab back; the date's heading, which cannot be edited, is never reached.
+TEST_F(ListTest, ColumnTitlesTypesTheHeadingsFromTheKeyboard)
+{
+    NodeRecord* list = makeNode(KIND_LIST, str("A") + str("B") + listRow("x", "y", date(1, 1, 2001)), 1);
+    HWND listView = open(list);
+    HWND cnr = cnrOf(list);
+    auto title = [&](int c) { return std::string(static_cast<const char*>(column(cnr, c)->pTitleData)); };
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 't');
+    ASSERT_TRUE(list->info->viewEditing);
+    pmtest::typeText("Wine");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_EQ(title(0), "Wine");
+    ASSERT_TRUE(list->info->viewEditing) << "the second heading is open";
+    pmtest::typeText("Year");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    EXPECT_EQ(title(1), "Year");
+    EXPECT_FALSE(list->info->viewEditing) << "Date's heading is not for typing";
+    EXPECT_EQ(title(2), "Date");
+
+    command(listView, LIST_CMD_COLUMN_TITLES);
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    EXPECT_FALSE(list->info->viewEditing) << "nothing before the first";
+    command(listView, LIST_CMD_COLUMN_TITLES);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_TAB);
+    pmtest::typeText("Vintage");
+    pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_BACKTAB);
+    pmtest::typeText("Red");
+    pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
+    pmtest::processEvents();
+    EXPECT_FALSE(list->info->viewEditing);
+    EXPECT_EQ(title(0), "Wine") << "Escape leaves the heading as it was";
+    EXPECT_EQ(title(1), "Vintage");
+    store(listView);
+    EXPECT_EQ(contentOf(list), str("Wine") + str("Vintage") + listRow("x", "y", date(1, 1, 2001)));
+}
+
 TEST_F(ListTest, TaskCommandTogglesTheEditAndEnterTogglesDone)
 {
     NodeRecord* node = makeNode(KIND_TODO_LIST, todoRow(date(1, 1, 2001), date(0, 0, 0), date(0, 0, 0), 0, "Milk"), 1);
@@ -405,6 +471,19 @@ TEST_F(ListTest, TaskCommandTogglesTheEditAndEnterTogglesDone)
     pmtest::processEvents();
     EXPECT_EQ(t->done, 0u);
     EXPECT_STREQ(t->checkText, " ");
+    // Space as Enter; in the cell being typed it is a space.
+    pmtest::pressKey(AF_VIRTUALKEY, VK_SPACE);
+    pmtest::processEvents();
+    EXPECT_EQ(t->done, 1u);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 't');
+    pmtest::processEvents();
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_SPACE);
+    pmtest::typeText("x");
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 't');
+    pmtest::processEvents();
+    EXPECT_STREQ(t->taskText, "Bread x");
+    EXPECT_EQ(t->done, 1u);
 }
 
 // ---- Sorting ----

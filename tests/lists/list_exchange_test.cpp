@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "lists/list_exchange.h"
+#include "storage/file_names.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(ListExchangeTest, VCardExportIsUtf8WhateverTheStoredBytes)
     const std::string path = dir.file("book.vcf");
     run(view, ADDR_CMD_EXPORT_VCARD, path);
     ASSERT_EQ(dialogTitles, std::vector<std::string>{"Export vCard"});
-    EXPECT_EQ(dialogInitial, std::vector<std::string>{"*.vcf"});
+    EXPECT_EQ(dialogInitial, std::vector<std::string>{"Entries.vcf"}) << "the entry's name";
     const std::string text = readText(path);
     EXPECT_NE(text.find("FN:M\xC3\xBCller\\, Hans\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("N:M\xC3\xBCller;Hans;;;\r\n"), std::string::npos);
@@ -160,6 +161,50 @@ TEST_F(ListExchangeTest, ExportAsksBeforeReplacingAFile)
     EXPECT_NE(text.find("SUMMARY:Milk\r\n"), std::string::npos);
     EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260201\r\n"), std::string::npos);
     EXPECT_NE(text.find("STATUS:NEEDS-ACTION\r\n"), std::string::npos);
+}
+
+// The dialogs start beside the document, an export named after its entry; a name typed
+// without a suffix gets the format's.
+TEST_F(ListExchangeTest, DialogsStartBesideTheDocumentAndExportsGetTheirSuffix)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, addressRow({"Ann", "", "", "", "", ""}, date(1, 1, 1990)), 1);
+    std::free(node->core.pszTree);
+    node->core.pszTree = strdup("Friends/Work");
+    HWND view = open(node);
+    const std::string saved = theDocument.documentFileName;
+    theDocument.documentFileName = dir.file("home.TSY");
+    run(view, ADDR_CMD_EXPORT_VCARD, dir.file("friends"));
+    run(view, ADDR_CMD_EXPORT_CSV, dir.file("friends.txt"));
+    run(view, ADDR_CMD_IMPORT_CSV, "");
+    theDocument.documentFileName.clear();
+    run(view, ADDR_CMD_EXPORT_VCARD, "");
+    theDocument.documentFileName = saved;
+    EXPECT_EQ(dialogInitial, (std::vector<std::string>{dir.file("Friends_Work.vcf"), dir.file("Friends_Work.csv"),
+                                                       dir.file("*.csv"), "Friends_Work.vcf"}));
+    EXPECT_EQ(readText(dir.file("friends.vcf")).substr(0, 13), "BEGIN:VCARD\r\n");
+    EXPECT_NE(readText(dir.file("friends.txt")).find("Ann"), std::string::npos) << "a suffix typed stays";
+}
+
+TEST(FileNames, EntryNamesBecomeFileNames)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Letters", "Letters.md"},
+        {"a/b\tc", "a_b_c.md"},
+        {"..", ""},
+        {".hidden. ", "hidden.md"},
+        {"", ""},
+        {"\x84rger", "\xc3\xa4rger.md"},  // code page 437 shown as UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileNameForEntry(c.name, "md"), c.file) << c.name;
+    EXPECT_EQ(WithExtension("/a.b/c", "vcf"), "/a.b/c.vcf");
+    EXPECT_EQ(WithExtension("c.", "vcf"), "c.vcf");
+    EXPECT_EQ(WithExtension(".c", "vcf"), ".c.vcf");
+    EXPECT_EQ(WithExtension("c.ics", "vcf"), "c.ics");
 }
 
 TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLost)
@@ -256,7 +301,7 @@ TEST_P(ExchangeRoundTrip, StoredRowsComeBackTheSame)
     const RoundTrip& c = GetParam();
     NodeRecord* source = makeNode(c.kind, c.header + c.rows, c.count);
     HWND view = open(source);
-    const std::string path = dir.file("rows");
+    const std::string path = dir.file("rows.txt");
     run(view, c.exportCommand, path);
     WinSendMsg(view, WM_CLOSE, nullptr, nullptr);
 

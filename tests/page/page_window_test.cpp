@@ -457,7 +457,7 @@ TEST_F(PageTest, ExportWritesCarriageReturnAndLineFeedAtEveryLineEnd)
     answerWith(MBID_YES);
     command(page, PAGE_CMD_EXPORT);
     EXPECT_EQ(fileDialogTitles, std::vector<std::string>{"Export"});
-    EXPECT_EQ(fileDialogInitial, std::vector<std::string>{"*.TXT"});
+    EXPECT_EQ(fileDialogInitial, std::vector<std::string>{"Page one.txt"}) << "the entry's name";
     EXPECT_EQ(fileDialogFlags, std::vector<ULONG>{FDS_OPEN_DIALOG | FDS_CENTER});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "out.txt already exists. Replace it?");

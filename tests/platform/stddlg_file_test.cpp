@@ -128,6 +128,37 @@ TEST_F(FileDialogTest, ATypedPatternFiltersAndTheOpenKindTakesANewName)
     EXPECT_EQ(chosen.dir().canonicalPath(), QDir(QString::fromStdString(dir.path())).canonicalPath());
 }
 
+// Without a folder the dialog starts in the home folder, not the working one; a name is in the
+// field ready to be typed over, a pattern only filters.
+TEST_F(FileDialogTest, StartsAtHomeWithTheGivenNameInTheField)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        std::string initial;
+        QString folder;
+        QString field;
+    };
+    const Case cases[] = {
+        {"*.TSY", QDir::homePath(), ""},
+        {"Letters.vcf", QDir::homePath(), "Letters.vcf"},
+        {dir.path() + "/home.TSY", QString::fromStdString(dir.path()), "home.TSY"},
+        {dir.path() + "/*.csv", QString::fromStdString(dir.path()), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initial);
+        FILEDLG fd = openRecord("Save as", c.initial);
+        QString folder, field;
+        runDriven(fd, [&](QFileDialog* dlg) {
+            folder = QDir(dlg->directory()).canonicalPath();
+            if (auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit"))
+                field = edit->text();
+            dlg->reject();
+        });
+        EXPECT_EQ(folder, QDir(c.folder).canonicalPath());
+        EXPECT_EQ(field, c.field);
+    }
+}
+
 TEST_F(FileDialogTest, CancellingTheRealDialogChangesNoPath)
 {
     testsupport::TempDir dir;

@@ -7,7 +7,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -77,7 +80,10 @@ protected:
                                      {{101, "~Open\tCtrl+O", MIS_TEXT, 0, {}}, {102, "~Close", MIS_TEXT, 0, {}}}},
                                     {110, "~Edit", MIS_TEXT, 0, {{111, "Cu~t\tShift+Delete", MIS_TEXT, 0, {}}}},
                                 });
-        PmAddAccelResource(9001, {{AF_CHAR | AF_CONTROL, 'o', 101}, {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, 111}});
+        PmAddAccelResource(9001, {{AF_CHAR | AF_CONTROL, 'o', 101},
+                                  {AF_VIRTUALKEY | AF_SHIFT, VK_DELETE, 111},
+                                  {AF_CHAR | AF_CONTROL, 'c', 112},
+                                  {AF_CHAR | AF_CONTROL | AF_SHIFT, 'c', 113}});
         PmAddAccelResource(9002, {{AF_CHAR | AF_ALT, 'b', 201}});
     }
     void SetUp() override
@@ -450,10 +456,18 @@ TEST_F(WindowTest, EditingKeysGoToATextEditorOtherAcceleratorsStillWork)
     WinSetFocus(HWND_DESKTOP, edit);
     g_log.clear();
     pmtest::pressKey(AF_VIRTUALKEY | AF_SHIFT, VK_DELETE);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');  // the text's copy, not the frame's
+    pmtest::pressKey(AF_CHAR | AF_CONTROL | AF_SHIFT, 'c');
     pmtest::pressKey(AF_CHAR | AF_CONTROL, 'o');
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), edit);
     EXPECT_FALSE(Logged_(client, WM_COMMAND, 111));
+    EXPECT_FALSE(Logged_(client, WM_COMMAND, 112));
+    EXPECT_TRUE(Logged_(client, WM_COMMAND, 113));
     EXPECT_TRUE(Logged_(client, WM_COMMAND, 101));
+    // Outside the editor the same key is the frame's.
+    WinSetFocus(HWND_DESKTOP, client);
+    pmtest::pressKey(AF_CHAR | AF_CONTROL, 'c');
+    EXPECT_TRUE(Logged_(client, WM_COMMAND, 112));
 }
 
 TEST_F(WindowTest, ADisabledCloseKeepsTheFrameOpen)
@@ -484,6 +498,44 @@ TEST_F(WindowTest, ADisabledCloseKeepsTheFrameOpen)
     WinSendMsg(sys, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
     pmtest::pressKey(AF_VIRTUALKEY | AF_ALT, VK_F4);
     EXPECT_TRUE(Logged_(childClient, WM_CLOSE));
+}
+
+// A box with buttons of its own: shown in the given order with their mnemonics, each
+// answering its id; Escape answers the escape id; the responder sees the style and the record.
+TEST_F(WindowTest, AMessageBoxWithItsOwnButtonsAnswersTheirIds)
+{
+    const MB2D buttons[] = {{"~Yes", MBID_YES}, {"Save ~as...", 4120}, {"~No", MBID_NO}};
+    const MB2INFO info{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 3, buttons, MBID_NO, MBID_NO};
+    struct Case {
+        int click;  // the button pressed, or -1 for Escape
+        ULONG answer;
+    };
+    for (const Case& c : {Case{1, 4120}, Case{0, MBID_YES}, Case{-1, MBID_NO}}) {
+        QStringList texts;
+        QString defaultText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            for (QAbstractButton* b : box->buttons())
+                texts << b->text();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (c.click < 0)
+                box->escapeButton()->click();
+            else
+                box->buttons().at(c.click)->click();
+        });
+        EXPECT_EQ(WinMessageBox2(HWND_DESKTOP, HWND_DESKTOP, "Changed. Save over it?", "PM Tessary", 0, &info), c.answer);
+        EXPECT_EQ(texts, (QStringList{"&Yes", "Save &as...", "&No"}));
+        EXPECT_EQ(defaultText, "&No");
+    }
+    pmtest::setResponder([&](pmtest::ModalEvent& e) {
+        EXPECT_EQ(e.style, info.flStyle);
+        EXPECT_EQ(e.record, &info);
+        return 4120ul;
+    });
+    EXPECT_EQ(WinMessageBox2(HWND_DESKTOP, HWND_DESKTOP, "Changed.", "PM Tessary", 0, &info), 4120ul);
+    pmtest::clearResponder();
+    EXPECT_EQ(WinMessageBox2(HWND_DESKTOP, HWND_DESKTOP, "Changed.", "PM Tessary", 0, nullptr), MBID_ERROR);
 }
 
 TEST_F(WindowTest, MessageBoxesAreAnsweredByTheResponder)

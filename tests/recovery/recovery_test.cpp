@@ -741,6 +741,23 @@ TEST_F(Recovery, SaveAsksWhenTheFileChangedOnDiskAndNoKeepsTheirVersion)
     command(mainWindow.mainClient, 303);
     EXPECT_FALSE(theDocument.documentModified);
     EXPECT_TRUE(contains(testsupport::readFile(path), "ours again"));
+
+    // Save as keeps both: theirs where it was, ours under the new name.
+    theirs = testsupport::readFile(path);
+    theirs.push_back(1);
+    testsupport::writeFile(path, theirs);
+    setContent(page, "ours, third");
+    theDocument.documentModified = TRUE;
+    answers.push_back(MBID_SAVE_AS);
+    const std::string mine = dir.file("mine.TSY");
+    files.push_back(mine);
+    command(mainWindow.mainClient, 303);
+    ASSERT_EQ(boxes.size(), 3u) << "no replace question for a new name";
+    EXPECT_EQ(boxes[2].text, boxes[0].text);
+    EXPECT_EQ(testsupport::readFile(path), theirs);
+    EXPECT_TRUE(contains(testsupport::readFile(mine), "ours, third"));
+    EXPECT_EQ(theDocument.documentFileName, mine);
+    EXPECT_FALSE(theDocument.documentModified);
 }
 
 // ---- Backups and leftovers ----

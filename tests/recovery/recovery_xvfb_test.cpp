@@ -108,8 +108,11 @@ TEST_F(RecoveryProgram, ASecondCopyOnTheSameDocumentIsAskedAndNoLeavesItAlone)
     waitForFile(path);
     ASSERT_TRUE(QFile::exists(QString::fromStdString(LockPathOf(path)))) << "the first copy holds the lock";
 
+    // A copy that cannot reach the first (another session of the user's) asks.
     QProcess second;
-    second.setProcessEnvironment(env_);
+    QProcessEnvironment elsewhere = env_;
+    elsewhere.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir_.file("other-session")));
+    second.setProcessEnvironment(elsewhere);
     second.start(QStringLiteral(PM_BINARY), {QString::fromStdString(path)});
     ASSERT_TRUE(second.waitForStarted(10000));
     ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary"))) << "the second copy asks";
@@ -162,6 +165,41 @@ TEST_F(RecoveryProgram, AStartThatFailsOrGoesOnWithoutAPartSaysWhy)
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program_.exitCode(), 1);
     EXPECT_TRUE(waitForError("pmtessary: the window system could not be reached (DISPLAY=:1999, "));
+}
+
+// Under a window manager: a second start on the document that the running copy has open
+// brings that copy forward (here out of being minimized) and ends, asking nothing.
+TEST_F(RecoveryProgram, ASecondStartOnTheOpenDocumentBringsTheRunningCopyForward)
+{
+    if (!startWindowManager())
+        GTEST_SKIP() << "no window manager (openbox) to bring a window forward under";
+
+    const std::string path = dir_.file("open.TSY");
+    startProgram({});
+    ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary - \\?")));
+    keys({QStringLiteral("alt+f"), QStringLiteral("s")});
+    ASSERT_TRUE(waitForShown(QStringLiteral("Save as")));
+    keys({QStringLiteral("ctrl+a")});
+    type(QString::fromStdString(path));
+    keys({QStringLiteral("Return")});
+    waitForFile(path);
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - "), true));
+    const QString main = focused_;
+    xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main});
+    QThread::msleep(500);
+
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.setWorkingDirectory(QString::fromStdString(dir_.path()));
+    second.start(QStringLiteral(PM_BINARY), {QStringLiteral("open.TSY")});  // relative: the same file
+    ASSERT_TRUE(second.waitForFinished(20000)) << "the second start ends by itself";
+    EXPECT_EQ(second.exitCode(), 0);
+    QThread::msleep(1000);
+    const QString visible = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^PM Tessary")});
+    EXPECT_EQ(visible.split('\n', Qt::SkipEmptyParts), QStringList{main}) << "the first copy's window, shown, and no other";
+    EXPECT_EQ(xdo({QStringLiteral("getactivewindow")}), main);
+    screenshot("second_start.png");
 }
 
 }  // namespace

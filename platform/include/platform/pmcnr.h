@@ -156,6 +156,9 @@ constexpr USHORT CN_COLLAPSETREE = 9;  // mp2: the record
 // Tab or Shift+Tab committed an edit and opened the next or previous cell (after its
 // CN_BEGINEDIT); the keyboard, not the mouse, chose that cell.
 constexpr USHORT CN_EDITMOVED = 32;    // mp2: CNREDITDATA* of the edit now open
+// A plain Space on the cursored record (mp2, or none); an owner that answers TRUE has used
+// it, else the container selects as it does by itself.
+constexpr USHORT CN_SPACE = 10;
 
 struct NOTIFYRECORDENTER {
     HWND hwndCnr;

@@ -44,8 +44,9 @@ struct FILEDLG {
     PSZ pszIDrive;
     PAPSZ papszIDriveList;
     HMODULE hMod;
-    // In: a file name, a pattern such as "*.TSY" (which filters the list, ignoring case), or
-    // either after a directory. Out: the chosen full path.
+    // In: a file name, a pattern such as "*.TSY" (which filters the list, ignoring case, and
+    // leaves the name field empty), or either after a directory (without one, the dialog
+    // starts in the user's home). Out: the chosen full path.
     CHAR szFullFile[CCHMAXPATH];
     PAPSZ papszFQFilename;
     ULONG ulFQFCount;

@@ -373,6 +373,25 @@ HPTR WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 BOOL WinDestroyPointer(HPTR hptr);
 
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
+
+// A message box with buttons of its own, in the order given: each a text ("~" before its
+// mnemonic) and the answer it gives. Enter takes idDefault's button; Escape and closing
+// the window answer idEscape. The test responder sees flStyle as the style (the icon, and
+// the MB_YESNO... kind the box stands for, so that a responder for that kind still fits)
+// and the MB2INFO as the record.
+struct MB2D {
+    PCSZ pszText;
+    ULONG idButton;
+};
+struct MB2INFO {
+    ULONG flStyle;
+    ULONG cButtons;
+    const MB2D* buttons;
+    ULONG idDefault;
+    ULONG idEscape;
+};
+ULONG WinMessageBox2(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                     const MB2INFO* info);
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 
 // WM_SETWINDOWPARAMS: the window's text changed.
