@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "controls/dialog_impl.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
 #include "window/window_impl.h"
@@ -74,6 +75,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     MessageBox& box = *guard;
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(decodeBytes(title.data(), title.size()));
+    setDialogFrame(&box, true);
     box.setText(decodeBytes(text.data(), text.size()));
     switch (flStyle & 0x00F0) {
     case MB_ICONQUESTION:

@@ -491,7 +491,7 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "1993/01/03  14:05:09"},
                           Case{{14, 7, 2000}, {9, 30, 0, 0}, "2000/07/14  09:30:00"},
                           Case{{20, 12, 2026}, {11, 5, 0, 0}, "2026/12/20  11:05:00"},
-                          Case{{0, 0, 0}, {0, 0, 0, 0}, "0000/00/00  00:00:00"}})
+                          Case{{0, 0, 0}, {0, 0, 0, 0}, ""}})
         EXPECT_EQ(StampText(c.date, c.time), c.text);
 
     start();
@@ -503,7 +503,7 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "1");
     select(theDocument.rootNode);
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "2");
-    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "0000/00/00  00:00:00");
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "");
     // A node removed before its posted statistics arrive is not read.
     WinSetWindowText(WinWindowFromID(app.statsDialog, 1006), "before");
     WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(page), nullptr);
@@ -520,7 +520,7 @@ TEST_F(SpineTest, StatisticsFollowTheirNode)
     NodeRecord* page = add(KIND_PAGE);
     select(page);
     auto field = [](ULONG id) { return windowText(WinWindowFromID(app.statsDialog, id)); };
-    ASSERT_EQ(field(1003), "0000/00/00  00:00:00");
+    ASSERT_EQ(field(1003), "");
     DATETIME clock{};
     clock.day = 20, clock.month = 12, clock.year = 2026, clock.hours = 10, clock.minutes = 1, clock.seconds = 2;
     PmTestSetClock(&clock);
