@@ -274,9 +274,12 @@ std::string LostItems::text() const
     return out;
 }
 
-std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost)
+std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost,
+                          const LostItems& inNotes)
 {
     std::string out = std::to_string(count) + " " + (count == 1 ? one : many) + " imported";
+    if (!inNotes.empty())
+        out += "; " + inNotes.text() + " went into Notes";
     if (!lost.empty())
         out += "; " + lost.text() + " could not be kept";
     return out + ".";

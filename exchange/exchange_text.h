@@ -98,8 +98,10 @@ private:
     std::vector<Item> items_;
 };
 
-// "12 cards imported" and, when something was lost, "; 3 photos could not be kept", ending
+// "12 cards imported", then what went into the notes as labelled lines ("; 5 e-mail
+// addresses went into Notes") and what was lost ("; 3 photos could not be kept"), ending
 // with a full stop.
-std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost);
+std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost,
+                          const LostItems& inNotes = LostItems());
 
 }  // namespace exchange

@@ -34,11 +34,13 @@ struct ListEntry {
     CDATE date{};
 };
 
-// What an import read: its rows, and what the rows could not hold.
+// What an import read: its rows, what the rows could not hold, and what went into the
+// address book's notes as labelled lines (exchange/contact_details.h).
 template <typename Entry>
 struct Imported {
     std::vector<Entry> rows;
     LostItems lost;
+    LostItems inNotes;
 };
 
 // ---- CSV: a header line, then one record per row ----

@@ -289,7 +289,7 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
             count = got.rows.size();
             encoded = encodeAddresses(kind, got.rows, rows);
             summary = exchange::ImportSummary(count, format == Format::VCard ? "card" : "row",
-                                              format == Format::VCard ? "cards" : "rows", got.lost);
+                                              format == Format::VCard ? "cards" : "rows", got.lost, got.inNotes);
         }
     } else if (kind.kind == KIND_TODO_LIST) {
         Imported<TaskEntry> got;
