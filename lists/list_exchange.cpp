@@ -248,6 +248,23 @@ void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
     }
 }
 
+// Which columns of a contact file were read, so that a person sees what landed where.
+std::string columnsRead(const std::vector<std::string>& known, const std::vector<std::string>& other)
+{
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names)
+            out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    std::string out;
+    if (!known.empty())
+        out += "\nColumns read: " + list(known) + ".";
+    if (!other.empty())
+        out += "\nIn Notes under their own names: " + list(other) + ".";
+    return out;
+}
+
 // "Line 12 begins a card that does not end." or "The file holds no to-do."
 std::string errorLine(const exchange::ReadError& e)
 {
@@ -289,7 +306,8 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
             count = got.rows.size();
             encoded = encodeAddresses(kind, got.rows, rows);
             summary = exchange::ImportSummary(count, format == Format::VCard ? "card" : "row",
-                                              format == Format::VCard ? "cards" : "rows", got.lost, got.inNotes);
+                                              format == Format::VCard ? "cards" : "rows", got.lost, got.inNotes) +
+                      columnsRead(got.columns, got.otherColumns);
         }
     } else if (kind.kind == KIND_TODO_LIST) {
         Imported<TaskEntry> got;

@@ -188,13 +188,13 @@ TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLos
     EXPECT_TRUE(node->info->viewChanged);
     EXPECT_TRUE(theDocument.documentModified);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "2 cards imported; 2 e-mail addresses and 1 photo could not be kept.");
+    EXPECT_EQ(boxes[0].text, "2 cards imported; 2 e-mail addresses went into Notes; 1 photo could not be kept.");
     // Stored, the new rows are rows like any other.
     store(view);
     EXPECT_EQ(node->info->entries, 4u);
     EXPECT_EQ(contentOf(node), addressRow({"first", "", "", "", "", ""}, date(1, 1, 1990)) +
-                                   addressRow({"Ann", "212", "555-0100", "", "", ""}, date(20, 12, 2026)) +
-                                   addressRow({"Bj\xC3\xB6rn", "", "", "", "", ""}, date(20, 12, 2026)) +
+                                   addressRow({"Ann", "212", "555-0100", "", "", "E-mail: a@example.org"}, date(20, 12, 2026)) +
+                                   addressRow({"Bj\xC3\xB6rn", "", "", "", "", "E-mail: b@example.org"}, date(20, 12, 2026)) +
                                    addressRow({"last", "", "", "", "", ""}, date(2, 1, 1990)));
 }
 
@@ -274,13 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ExchangeRoundTrip,
     ::testing::Values(
         RoundTrip{"vcard", KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_VCARD, ADDR_CMD_IMPORT_VCARD, "",
-                  addressRow({"Ann Lee", "212", "555-0100", "7", "1 Main St\nSpringfield", "a; b, c\nd"}, date(29, 2, 2020)) +
+                  addressRow({"Ann Lee", "212", "555-0100", "7", "1 Main St\nSpringfield",
+                              "a; b, c\nd\nE-mail (work): ann@acme.example\nBirthday: 1980-04-01"},
+                             date(29, 2, 2020)) +
                       addressRow({"", "", "", "", "", ""}, date(1, 1, 1990)) +
                       addressRow({"J\xC3\xBCrgen", "", "+49 30 1", "", "", ""}, date(31, 12, 1999)),
                   3},
         RoundTrip{"address_csv", KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_CSV, ADDR_CMD_IMPORT_CSV, "",
-                  addressRow({"Ann, \"Nan\"", "(212)", "555", "7", "x\ny", "z"}, date(29, 2, 2020)) +
-                      addressRow({"", "", "", "", "", ""}, date(1, 1, 1990)),
+                  addressRow({"Ann, \"Nan\"", "(212)", "555", "7", "x\ny", "z\nE-mail: a@acme.example"}, date(29, 2, 2020)) +
+                      addressRow({"", "", "", "", "", "Web: https://x.example"}, date(1, 1, 1990)),
                   2},
         RoundTrip{"icalendar", KIND_TODO_LIST, TODO_CMD_EXPORT_ICALENDAR, TODO_CMD_IMPORT_ICALENDAR, "",
                   todoRow(date(2, 1, 2026), date(4, 1, 2026), date(5, 1, 2026), 1, "Milk, eggs") +
