@@ -81,6 +81,10 @@ std::string IsoDate(const CDATE& d);
 // The local date of a moment given in UTC.
 CDATE LocalDateOfUtc(int year, int month, int day, int hour, int minute, int second);
 
+// A UUID (RFC 9562, version 8: its bits are ours) made from the bytes of seed alone, so the
+// same seed gives the same UID in every export: "1b4e28ba-2fa1-81d2-883f-0016d3cca427".
+std::string RowUid(std::string_view seed);
+
 // What could not be kept, by kind, in the order first met: "3 photos and 5 e-mail addresses".
 class LostItems {
 public:

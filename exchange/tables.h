@@ -18,6 +18,7 @@ struct AddressEntry {
     std::string address;  // lines separated by LF
     std::string notes;
     CDATE date{};
+    std::string uid;  // written as the card's UID when set (exchange::RowUid)
 };
 
 struct TaskEntry {
@@ -26,6 +27,7 @@ struct TaskEntry {
     CDATE target{};
     CDATE completed{};
     bool done = false;
+    std::string uid;  // written as the to-do's UID when set; else one is made up
 };
 
 struct ListEntry {

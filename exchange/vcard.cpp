@@ -847,6 +847,8 @@ std::string WriteVCards(const std::vector<AddressEntry>& rows)
         put(out, "BEGIN:VCARD");
         put(out, "VERSION:4.0");
         put(out, "PRODID:-//PM Tessary//PM Tessary//EN");
+        if (!a.uid.empty())
+            put(out, "UID:urn:uuid:" + a.uid);
         put(out, "FN:" + escapeText(a.name));
         if (!TrimBlanks(a.name).empty())
             put(out, "N:" + structuredName(a.name));

@@ -162,6 +162,66 @@ TEST_F(ListExchangeTest, ExportAsksBeforeReplacingAFile)
     EXPECT_NE(text.find("STATUS:NEEDS-ACTION\r\n"), std::string::npos);
 }
 
+// Exported again, a row keeps its UID while what names it stays (a card's name, a to-do's
+// task and entry date): another program updates it instead of adding it twice.
+TEST_F(ListExchangeTest, RowsKeepTheirUidsFromExportToExport)
+{
+    int exports = 0;
+    const auto uids = [&](NodeRecord* node, USHORT cmd, const char* key) {
+        HWND view = open(node);
+        const std::string path = dir.file("out" + std::to_string(++exports));
+        run(view, cmd, path);
+        WinSendMsg(view, WM_CLOSE, nullptr, nullptr);
+        std::vector<std::string> out;
+        const std::string text = readText(path);
+        for (size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += std::strlen(key))
+            out.push_back(text.substr(at + std::strlen(key), text.find("\r\n", at) - at - std::strlen(key)));
+        return out;
+    };
+    const auto book = [&](const char* secondPhone, const char* thirdName) {
+        return makeNode(KIND_ADDRESS_BOOK,
+                        addressRow({"Ann", "", "1", "", "", ""}, date(1, 1, 2020)) +
+                            addressRow({"Ann", "", secondPhone, "", "", ""}, date(1, 1, 2020)) +
+                            addressRow({thirdName, "", "", "", "", ""}, date(1, 1, 2020)),
+                        3);
+    };
+    NodeRecord* first = book("2", "Bob");
+    const std::vector<std::string> before = uids(first, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:");
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0].size(), 36u) << before[0];
+    EXPECT_NE(before[0], before[1]) << "rows named the same are told apart by their order";
+    EXPECT_EQ(uids(first, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:"), before);
+    NodeRecord* edited = book("3", "Rob");
+    edited->created = first->created;  // the same entry, its rows edited
+    const std::vector<std::string> after = uids(edited, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:");
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1], before[1]) << "a new phone number is the same card";
+    EXPECT_NE(after[2], before[2]) << "another name is another card";
+    NodeRecord* other = book("2", "Bob");
+    other->created.date.year = static_cast<USHORT>(first->created.date.year - 1);
+    EXPECT_NE(uids(other, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:")[0], before[0]) << "another entry, other cards";
+
+    const auto tasks = [&](UCHAR done) {
+        return makeNode(KIND_TODO_LIST, todoRow(date(1, 2, 2026), date(0, 0, 0), date(0, 0, 0), done, "Milk"), 1);
+    };
+    NodeRecord* open = tasks(0);
+    NodeRecord* finished = tasks(1);
+    finished->created = open->created;
+    EXPECT_EQ(uids(open, TODO_CMD_EXPORT_ICALENDAR, "UID:"), uids(finished, TODO_CMD_EXPORT_ICALENDAR, "UID:"))
+        << "a task marked done is the same to-do";
+}
+
+// A date that does not exist (a damaged row, 30 February) cannot go into a to-do: the file
+// goes without it, and the message counts it.
+TEST_F(ListExchangeTest, ADateThatDoesNotExistIsCountedNotDroppedSilently)
+{
+    HWND view = open(makeNode(KIND_TODO_LIST, todoRow(date(1, 2, 2026), date(30, 2, 2026), date(0, 0, 0), 0, "Milk"), 1));
+    run(view, TODO_CMD_EXPORT_ICALENDAR, dir.file("t.ics"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The file is written without 1 date that does not exist (such as 30 February).");
+    EXPECT_EQ(readText(dir.file("t.ics")).find("DUE"), std::string::npos);
+}
+
 TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLost)
 {
     NodeRecord* node = makeNode(KIND_ADDRESS_BOOK,
