@@ -3,6 +3,8 @@
 // that changes nothing, and rows that go out and come back the same.
 #include "tests/lists/list_fixture.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <fstream>
 #include <sstream>
 
@@ -220,6 +222,55 @@ TEST_F(ListExchangeTest, ADateThatDoesNotExistIsCountedNotDroppedSilently)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The file is written without 1 date that does not exist (such as 30 February).");
     EXPECT_EQ(readText(dir.file("t.ics")).find("DUE"), std::string::npos);
+}
+
+// A Python with the vobject package (Debian's python3-vobject), or none.
+QString vobjectPython()
+{
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+        if (python.isEmpty())
+            continue;
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QStringLiteral("import vobject")});
+        if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return python;
+    }
+    return QString();
+}
+
+// Cards with e-mail addresses imported from another program, exported again and read by an
+// independent vCard reader: the e-mails are there, as properties, with their types.
+TEST_F(ListExchangeTest, EmailsComeBackOutForAnotherReader)
+{
+    const QString python = vobjectPython();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-vobject (scripts/deps.sh installs it) reads the cards back";
+    HWND view = open(makeNode(KIND_ADDRESS_BOOK, "", 0));
+    const std::string in = dir.file("in.vcf"), out = dir.file("out.vcf");
+    writeText(in, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nEMAIL;TYPE=INTERNET,WORK:ann@acme.example\r\n"
+                  "EMAIL;TYPE=HOME:ann@home.example\r\nTEL;TYPE=CELL:555-0199\r\nTEL;TYPE=HOME:555-0100\r\n"
+                  "BDAY:1980-04-01\r\nNOTE:tea\r\nEND:VCARD\r\n");
+    run(view, ADDR_CMD_IMPORT_VCARD, in);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "1 card imported; 2 e-mail addresses, 1 birthday and 1 phone number went into Notes.");
+    run(view, ADDR_CMD_EXPORT_VCARD, out);
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QStringLiteral(
+                                                    "import sys, vobject\n"
+                                                    "for c in vobject.readComponents(open(sys.argv[1]).read()):\n"
+                                                    "  print(c.fn.value)\n"
+                                                    "  for e in c.contents.get('email', []):\n"
+                                                    "    print('email', e.value, ','.join(e.params.get('TYPE', [])))\n"
+                                                    "  for t in c.contents.get('tel', []):\n"
+                                                    "    print('tel', t.value)\n"
+                                                    "  print('bday', c.bday.value)\n"
+                                                    "  print('note', c.note.value)\n"),
+                          QString::fromStdString(out)});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    EXPECT_EQ(reader.readAllStandardError().toStdString(), "");
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "Ann Lee\nemail ann@acme.example work\nemail ann@home.example home\ntel 555-0199\ntel 555-0100\n"
+              "bday 19800401\nnote tea\n");
 }
 
 TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLost)
