@@ -47,7 +47,7 @@ Bytes header()
     return b;
 }
 
-TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
+TEST_F(SpineTest, StartsWithANewDocumentWhoseOutlineFillsTheClient)
 {
     start();
     EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - ?");
@@ -63,9 +63,9 @@ TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
     WinQueryWindowPos(theOutline.outlineFrame, &outline);
     WinQueryWindowPos(app.statsDialog, &stats);
     EXPECT_EQ(outline.x, 0);
-    EXPECT_EQ(outline.y, client.cy / 4);
-    EXPECT_EQ(outline.cx, client.cx / 3);
-    EXPECT_EQ(outline.cy, 3 * (client.cy / 4));
+    EXPECT_EQ(outline.y, 0);
+    EXPECT_EQ(outline.cx, client.cx);
+    EXPECT_EQ(outline.cy, client.cy);
     EXPECT_EQ(stats.x, client.cx - stats.cx);
     EXPECT_EQ(stats.y, 0);
     EXPECT_FALSE(WinIsWindowVisible(app.statsDialog));

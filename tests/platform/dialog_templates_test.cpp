@@ -78,11 +78,13 @@ TEST(DialogTemplates, TheLongestStampFitsBesideItsLabel)
     WinSetWindowText(value, "100/07/14  09:30:00");
     auto* label = qobject_cast<QLabel*>(pm::widgetOf(value));
     ASSERT_TRUE(label);
-    int widest = 0;
+    // The value stands beside the labels, never over one, and holds the whole stamp.
+    int labelsEnd = 0;
     for (QLabel* other : label->parentWidget()->findChildren<QLabel*>())
         if (other->text().endsWith(u':'))
-            widest = std::max(widest, textWidth(other, other->text()));
-    EXPECT_LE(widest + 4 + textWidth(label, label->text()), label->width());
+            labelsEnd = std::max(labelsEnd, other->x() + textWidth(other, other->text()));
+    EXPECT_LE(labelsEnd + 4, label->x());
+    EXPECT_LE(textWidth(label, label->text()), label->width());
     EXPECT_FALSE(WinIsWindowVisible(dlg));
     WinDestroyWindow(dlg);
 }
