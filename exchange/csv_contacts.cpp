@@ -87,14 +87,15 @@ void addAliases(AliasTable& t)
     auto detail = [&](const char* h, DetailKind k, const char* type = "", int rank = 5, const char* nothing = nullptr) {
         t[folded(h)] = {Role::Value, 0, k, type, rank, nothing};
     };
-    auto ignore = [&](const char* h, const char* nothing = nullptr) {
-        t[folded(h)] = {nothing ? Role::Other : Role::Ignore, 0, DetailKind::Email, "", 0, nothing};
+    auto ignore = [&](const char* h) { t[folded(h)] = {Role::Ignore, 0, DetailKind::Email, "", 0, nullptr}; };
+    // A column kept under its name unless it holds its program's default.
+    auto unlessDefault = [&](const char* h, const char* nothing) {
+        t[folded(h)] = {Role::Other, 0, DetailKind::Email, "", 0, nothing};
     };
     for (int f = 0; f < kFields; ++f)
         field(kColumns[f], f);
     field("Display Name", kName);  // Thunderbird
     field("Full Name", kName);
-    field("Phone", kPhone);
     field("Ext", kExt);
     field("Note", kNotes);
 
@@ -115,7 +116,7 @@ void addAliases(AliasTable& t)
         const char* header;
         const char* type;
         int rank;
-    } phones[] = {{"Primary Phone", "", 0},       {"Mobile Phone", "cell", 1},     {"Mobile Number", "cell", 1},
+    } phones[] = {{"Primary Phone", "", 0},       {"Phone", "", 0},       {"Mobile Phone", "cell", 1},     {"Mobile Number", "cell", 1},
                   {"Mobile", "cell", 1},          {"Cell Phone", "cell", 1},       {"Business Phone", "work", 2},
                   {"Business Phone 2", "work", 2}, {"Work Phone", "work", 2},      {"Home Phone", "home", 3},
                   {"Home Phone 2", "home", 3},    {"Other Phone", "other", 4},     {"Company Main Phone", "main", 4},
@@ -150,9 +151,9 @@ void addAliases(AliasTable& t)
     detail("Manager's Name", K::Relation, "manager");
     detail("Assistant's Name", K::Relation, "assistant");
     // Outlook's defaults in every row say nothing about the person.
-    ignore("Priority", "Normal");
-    ignore("Sensitivity", "Normal");
-    ignore("Private", "False");
+    unlessDefault("Priority", "Normal");
+    unlessDefault("Sensitivity", "Normal");
+    unlessDefault("Private", "False");
     ignore("E-mail Display Name"), ignore("E-mail 2 Display Name"), ignore("E-mail 3 Display Name");
     ignore("E-mail Type"), ignore("E-mail 2 Type"), ignore("E-mail 3 Type");
 }
