@@ -9,6 +9,9 @@
 
 std::string StampText(const CDATE& date, const CTIME& time)
 {
+    // A stamp never set (a node from a program that kept none) is all zero: nothing to show.
+    if (date.year == 0 && date.month == 0 && date.day == 0)
+        return std::string();
     char text[64];
     std::snprintf(text, sizeof text, "%04u/%02u/%02u  %02u:%02u:%02u", static_cast<unsigned>(date.year),
                   static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),

@@ -87,6 +87,11 @@ void NewDocument()
     theOutline.outlineEditing = FALSE;
     root->flags = NF_SHOW_ICONS;
     SetOutlineView(CV_TREE | CV_ICON | CA_TREELINE);
+    // Nothing else is open in a new document: its outline takes the whole client.
+    SWP client{};
+    WinQueryWindowPos(mainWindow.mainClient, &client);
+    if (client.cx > 0 && client.cy > 0)
+        WinSetWindowPos(theOutline.outlineFrame, NULLHANDLE, 0, 0, client.cx, client.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     ShowStatisticsWindow(FALSE);
     theDocument.documentFileName.clear();
     WinSetWindowText(theOutline.outlineFrame, "");

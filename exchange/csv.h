@@ -26,6 +26,11 @@ bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadEr
 // All the records; none when the file is refused.
 bool ReadCsv(std::string_view bytes, std::vector<CsvRecord>& records, ReadError& error);
 
+// A date as spreadsheets write it: 2024-03-15 (what this program writes), 15.03.2024 and
+// 3/15/2024, perhaps with a time after it; an empty field is a date not set. False: not a
+// date, or one that does not exist.
+bool ParseCsvDate(std::string_view s, CDATE& out);
+
 // Appends one record: the fields separated by commas, quoted where they must be, CR LF.
 void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields);
 

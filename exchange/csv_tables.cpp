@@ -7,9 +7,7 @@ namespace exchange {
 
 namespace {
 
-constexpr const char* kAddressColumns[] = {"Name", "Area Code", "Phone Number", "Extension", "Address", "Notes", "Date"};
 constexpr const char* kTaskColumns[] = {"Task", "Done", "Entry Date", "Target Date", "Completion Date"};
-constexpr size_t kAddressCount = sizeof kAddressColumns / sizeof kAddressColumns[0];
 constexpr size_t kTaskCount = sizeof kTaskColumns / sizeof kTaskColumns[0];
 
 std::string folded(std::string_view s)
@@ -36,9 +34,9 @@ bool number(std::string_view s, int& v)
     return true;
 }
 
-// 2024-03-15 (what is written), 15.03.2024 and 3/15/2024 (what spreadsheets write); an
-// empty field is a date not set.
-bool parseDate(std::string_view s, CDATE& out)
+}  // namespace
+
+bool ParseCsvDate(std::string_view s, CDATE& out)
 {
     s = TrimBlanks(s);
     out = CDATE{};
@@ -67,6 +65,8 @@ bool parseDate(std::string_view s, CDATE& out)
     out = MakeDate(y, m, d);
     return true;
 }
+
+namespace {
 
 bool parseDone(std::string_view s, bool& done)
 {
@@ -151,7 +151,7 @@ std::vector<bool> usedColumns(const Layout& l)
 
 bool dateField(const CsvRecord& r, int at, const char* column, CDATE& out, ReadError& error)
 {
-    if (parseDate(field(r, at), out))
+    if (ParseCsvDate(field(r, at), out))
         return true;
     error = {r.line, "has \"" + field(r, at) + "\" in " + column +
                          ", which is not a date (the forms read are 2024-03-15, 15.03.2024 and 3/15/2024)"};
@@ -159,17 +159,6 @@ bool dateField(const CsvRecord& r, int at, const char* column, CDATE& out, ReadE
 }
 
 }  // namespace
-
-std::string WriteAddressCsv(const std::vector<AddressEntry>& rows)
-{
-    std::string out;
-    AppendCsvRecord(out, {std::begin(kAddressColumns), std::end(kAddressColumns)});
-    for (const AddressEntry& a : rows) {
-        const std::string when = IsoDate(a.date);
-        AppendCsvRecord(out, {a.name, a.areaCode, a.phone, a.extension, a.address, a.notes, when});
-    }
-    return out;
-}
 
 std::string WriteTaskCsv(const std::vector<TaskEntry>& rows)
 {
@@ -238,25 +227,6 @@ std::string take(CsvRecord& r, int at)
 }
 
 }  // namespace
-
-bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error)
-{
-    return readRows(
-        bytes, columnList(kAddressColumns, kAddressCount),
-        [](const CsvRecord& r) { return layoutOf(r, kAddressColumns, kAddressCount); },
-        [](CsvRecord& r, const Layout& l, AddressEntry& a, ReadError& e) {
-            if (!dateField(r, l.known[6], "Date", a.date, e))
-                return false;
-            a.name = take(r, l.known[0]);
-            a.areaCode = take(r, l.known[1]);
-            a.phone = take(r, l.known[2]);
-            a.extension = take(r, l.known[3]);
-            a.address = take(r, l.known[4]);
-            a.notes = take(r, l.known[5]);
-            return true;
-        },
-        out, error);
-}
 
 bool ReadTaskCsv(std::string_view bytes, Imported<TaskEntry>& out, ReadError& error)
 {

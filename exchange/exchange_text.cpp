@@ -274,9 +274,41 @@ std::string LostItems::text() const
     return out;
 }
 
-std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost)
+std::string RowUid(std::string_view seed)
+{
+    // Two 64-bit FNV-1a hashes of the seed from different starting points: no secret to
+    // keep, only an even spread, and the same value on every machine.
+    uint64_t h[2] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull};
+    for (uint64_t& v : h)
+        for (char c : seed) {
+            v ^= static_cast<unsigned char>(c);
+            v *= 0x100000001b3ull;
+            v ^= v >> 29;  // the low bits of plain FNV spread poorly over short seeds
+        }
+    unsigned char b[16];
+    for (int i = 0; i < 8; ++i) {
+        b[i] = static_cast<unsigned char>(h[0] >> (56 - 8 * i));
+        b[8 + i] = static_cast<unsigned char>(h[1] >> (56 - 8 * i));
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x80);  // version 8
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // the RFC's variant
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out.push_back('-');
+        out.push_back(kHex[b[i] >> 4]);
+        out.push_back(kHex[b[i] & 15]);
+    }
+    return out;
+}
+
+std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost,
+                          const LostItems& inNotes)
 {
     std::string out = std::to_string(count) + " " + (count == 1 ? one : many) + " imported";
+    if (!inNotes.empty())
+        out += "; " + inNotes.text() + " went into Notes";
     if (!lost.empty())
         out += "; " + lost.text() + " could not be kept";
     return out + ".";

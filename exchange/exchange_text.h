@@ -81,6 +81,10 @@ std::string IsoDate(const CDATE& d);
 // The local date of a moment given in UTC.
 CDATE LocalDateOfUtc(int year, int month, int day, int hour, int minute, int second);
 
+// A UUID (RFC 9562, version 8: its bits are ours) made from the bytes of seed alone, so the
+// same seed gives the same UID in every export: "1b4e28ba-2fa1-81d2-883f-0016d3cca427".
+std::string RowUid(std::string_view seed);
+
 // What could not be kept, by kind, in the order first met: "3 photos and 5 e-mail addresses".
 class LostItems {
 public:
@@ -98,8 +102,10 @@ private:
     std::vector<Item> items_;
 };
 
-// "12 cards imported" and, when something was lost, "; 3 photos could not be kept", ending
+// "12 cards imported", then what went into the notes as labelled lines ("; 5 e-mail
+// addresses went into Notes") and what was lost ("; 3 photos could not be kept"), ending
 // with a full stop.
-std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost);
+std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost,
+                          const LostItems& inNotes = LostItems());
 
 }  // namespace exchange

@@ -194,22 +194,23 @@ struct Block {
 
 }  // namespace
 
-std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, size_t* leftOut)
+std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, DatesLeftOut* leftOut)
 {
-    size_t dropped = 0;
+    DatesLeftOut dropped;
     icalerror_set_errors_are_fatal(0);
     Component cal(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//PM Tessary//PM Tessary//EN"));
     const icaltimetype now = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
-    // The rows have no identity of their own: each export names its to-dos afresh.
+    // A row without a UID of its own gets one made up for this export.
     std::random_device random;
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%08x%08x", random(), random());
     size_t n = 0;
     for (const TaskEntry& t : rows) {
         icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
-        const std::string uid = std::string(prefix) + "-" + std::to_string(++n) + "@pmtessary";
+        ++n;
+        const std::string uid = !t.uid.empty() ? t.uid : std::string(prefix) + "-" + std::to_string(n) + "@pmtessary";
         icalcomponent_add_property(todo, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(now));
         // Control characters cannot stand in a text value (libical writes them mangled).
@@ -217,7 +218,7 @@ std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, size_t* leftOu
             icalcomponent_add_property(todo, icalproperty_new_summary(task.c_str()));
         for (const CDATE* d : {&t.entry, &t.target, &t.completed})
             if (DateSet(*d) && !writable(*d))
-                ++dropped;
+                ++(DateValid(d->year, d->month, d->day) ? dropped.late : dropped.nonexistent);
         if (writable(t.entry)) {
             if (!writable(t.target) || compare(t.target, t.entry) >= 0)
                 icalcomponent_add_property(todo, icalproperty_new_dtstart(dateValue(t.entry)));

@@ -19,9 +19,12 @@
 
 namespace exchange {
 
-// A date after the year 3000 (which libical cannot write) or one that does not exist is left
-// out; leftOut, when given, is told how many.
-std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, size_t* leftOut = nullptr);
+// Dates a to-do cannot hold, left out of the file and counted.
+struct DatesLeftOut {
+    size_t late = 0;          // after the year 3000, which libical cannot write
+    size_t nonexistent = 0;   // 30 February and the like (from a damaged or foreign row)
+};
+std::string WriteTodoCalendar(const std::vector<TaskEntry>& rows, DatesLeftOut* leftOut = nullptr);
 
 // False: error names the line and what is wrong there (not an iCalendar file, a component
 // that does not end, a to-do libical cannot read, a calendar without to-dos).

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "exchange/contact_details.h"
+
 namespace exchange {
 
 namespace {
@@ -79,6 +81,82 @@ std::string structuredName(std::string_view name)
 void put(std::string& out, std::string_view line)
 {
     out += FoldLine(line);
+}
+
+// ";TYPE=work,cell" from "work, cell"; quoted when it holds more than letters, digits and
+// hyphens.
+std::string typeParameter(std::string_view type)
+{
+    std::string list;
+    bool plain = true;
+    for (char c : type) {
+        if (c == ' ')
+            continue;
+        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ',');
+        list.push_back(c);
+    }
+    if (list.empty())
+        return std::string();
+    return ";TYPE=" + (plain ? list : quotedParameter(list));
+}
+
+// A list value ("a, b"): each item escaped, joined by commas.
+std::string escapedList(std::string_view s)
+{
+    std::string out;
+    while (true) {
+        const size_t comma = s.find(',');
+        out += (out.empty() ? "" : ",") + escapeText(TrimBlanks(s.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            return out;
+        s.remove_prefix(comma + 1);
+    }
+}
+
+// 1980-04-01 as 19800401, the form a date value has; any other text as a text value.
+std::string dateValue(std::string_view v)
+{
+    if (v.size() == 10 && v[4] == '-' && v[7] == '-') {
+        std::string digits = std::string(v.substr(0, 4)) + std::string(v.substr(5, 2)) + std::string(v.substr(8, 2));
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return ":" + digits;
+    }
+    return ";VALUE=text:" + escapeText(v);
+}
+
+// The labelled lines of the notes as the properties they came from.
+void putDetails(std::string& out, const std::vector<Detail>& details)
+{
+    std::vector<std::pair<std::string, std::string>> orgs;  // organization, department
+    for (const Detail& d : details) {
+        const std::string type = typeParameter(d.type);
+        const std::string& v = d.value;
+        switch (d.kind) {
+        case DetailKind::Organization: orgs.emplace_back(v, std::string()); break;
+        case DetailKind::Department:
+            if (!orgs.empty() && orgs.back().second.empty())
+                orgs.back().second = v;
+            else
+                orgs.emplace_back(std::string(), v);
+            break;
+        case DetailKind::Phone: put(out, "TEL" + type + ";VALUE=text:" + escapeText(v)); break;
+        case DetailKind::Address:
+            put(out, "ADR" + type + ";LABEL=" + quotedParameter(v) + ":;;" + escapeText(v) + ";;;;");
+            break;
+        case DetailKind::Birthday:
+        case DetailKind::Anniversary: put(out, DetailProperty(d.kind) + type + dateValue(v)); break;
+        // Web, chat and map addresses are URIs, written as they are.
+        case DetailKind::Web:
+        case DetailKind::Chat:
+        case DetailKind::Position: put(out, DetailProperty(d.kind) + type + ":" + v); break;
+        case DetailKind::Relation: put(out, "RELATED" + type + ";VALUE=text:" + escapeText(v)); break;
+        case DetailKind::Nickname:
+        case DetailKind::Categories: put(out, DetailProperty(d.kind) + type + ":" + escapedList(v)); break;
+        default: put(out, DetailProperty(d.kind) + type + ":" + escapeText(v));
+        }
+    }
+    for (const auto& [org, unit] : orgs)
+        put(out, "ORG:" + escapeText(org) + (unit.empty() ? "" : ";" + escapeText(unit)));
 }
 
 // ---- Reading ----
@@ -506,13 +584,62 @@ struct Card {
     struct Candidate {
         int pref;
         std::string a, b, c;  // TEL: area, number, extension; ADR: the address
+        std::string type;
     };
     std::vector<Candidate> phones;
     std::vector<Candidate> addresses;
     std::vector<std::string> labels;
+    std::vector<Detail> details;  // what the row has no column for, in the card's order
+    size_t orgDetail = 0;         // the first ORG's, when org is set
     std::string notes;
     CDATE rev{};
 };
+
+// The TYPE values a person would want to read again ("work", "home, cell"): lower case,
+// without the preference and the defaults that say nothing (voice, internet).
+std::string typesOf(const Property& p)
+{
+    std::string out;
+    for (const Parameter& pa : p.params) {
+        if (pa.name != "TYPE")
+            continue;
+        std::string_view v = pa.value;
+        while (!v.empty()) {
+            const size_t comma = v.find(',');
+            const std::string t = upper(TrimBlanks(v.substr(0, comma)));
+            if (!t.empty() && t != "PREF" && t != "VOICE" && t != "INTERNET" && t != "QUOTED-PRINTABLE" &&
+                t.rfind("CHARSET", 0) != 0 && t != "BASE64" && t != "B") {
+                std::string lower = t;
+                for (char& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                out += (out.empty() ? "" : ", ") + lower;
+            }
+            if (comma == std::string_view::npos)
+                break;
+            v.remove_prefix(comma + 1);
+        }
+    }
+    return out;
+}
+
+// Data that is no text (a photo, a sound, a key): no line of the notes could hold it.
+bool binaryValue(const Property& p)
+{
+    const Parameter* e = p.param("ENCODING");
+    const Parameter* v = p.param("VALUE");
+    return (e && (equalsUpper(e->value, "B") || equalsUpper(e->value, "BASE64"))) ||
+           (v && equalsUpper(v->value, "BINARY")) || (p.value.size() > 5 && equalsUpper(p.value.substr(0, 5), "DATA:"));
+}
+
+// 19800401 (perhaps with a time) as 1980-04-01; any other date form as it is.
+std::string readableDate(const std::string& value)
+{
+    const std::string_view v = TrimBlanks(value);
+    if (v.size() >= 8 && std::all_of(v.begin(), v.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
+        (v.size() == 8 || v[8] == 'T'))
+        return std::string(v.substr(0, 4)) + "-" + std::string(v.substr(4, 2)) + "-" + std::string(v.substr(6, 2));
+    return std::string(v);
+}
 
 const Card::Candidate* preferred(const std::vector<Card::Candidate>& list)
 {
@@ -544,9 +671,19 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
         card.nameFromN = name;
     } else if (n == "ORG") {
         const std::string v = valueText(p);
-        card.org = component(splitUnescaped(v, ';'), 0, ", ");
+        const std::vector<std::string_view> parts = splitUnescaped(v, ';');
+        std::string org = component(parts, 0, ", ");
+        if (card.org.empty() && !org.empty()) {
+            card.org = org;
+            card.orgDetail = card.details.size();
+        }
+        if (!org.empty())
+            card.details.push_back({DetailKind::Organization, typesOf(p), std::move(org)});
+        for (size_t k = 1; k < parts.size(); ++k)
+            if (std::string unit = component(parts, k, ", "); !unit.empty())
+                card.details.push_back({DetailKind::Department, std::string(), std::move(unit)});
     } else if (n == "TEL") {
-        Card::Candidate c{preference(p), {}, {}, {}};
+        Card::Candidate c{preference(p), {}, {}, {}, typesOf(p)};
         std::string v = valueText(p);
         const Parameter* type = p.param("VALUE");
         std::string_view t = TrimBlanks(v);
@@ -564,7 +701,7 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
         if (!c.a.empty() || !c.b.empty() || !c.c.empty())
             card.phones.push_back(std::move(c));
     } else if (n == "ADR") {
-        Card::Candidate c{preference(p), addressOf(p, valueText(p)), {}, {}};
+        Card::Candidate c{preference(p), addressOf(p, valueText(p)), {}, {}, typesOf(p)};
         if (!c.a.empty())
             card.addresses.push_back(std::move(c));
     } else if (n == "LABEL") {
@@ -577,36 +714,55 @@ void takeProperty(Card& card, const Property& p, LostItems& lost)
         CDATE d{};
         if (parseTimestamp(valueText(p), d))
             card.rev = d;
+    } else if (DetailKind kind{}; !binaryValue(p) && DetailOfProperty(n, kind)) {
+        const std::string raw = valueText(p);
+        // Lists (nicknames, categories) read as "a, b".
+        std::string v = kind == DetailKind::Nickname || kind == DetailKind::Categories
+                            ? component(std::vector<std::string_view>{raw}, 0, ", ")
+                            : unescape(raw);
+        if (kind == DetailKind::Birthday || kind == DetailKind::Anniversary)
+            v = readableDate(v);
+        if (!TrimBlanks(v).empty())
+            card.details.push_back({kind, typesOf(p), std::move(v)});
     } else {
         countLost(lost, n);
     }
 }
 
-AddressEntry finish(Card& card, LostItems& lost)
+// The row: the preferred phone and address in their columns, the other phones, addresses
+// and details as labelled lines after the notes.
+AddressEntry finish(Card& card, LostItems& inNotes)
 {
     AddressEntry a;
+    std::vector<Detail> details = std::move(card.details);
     if (card.hasFn && !TrimBlanks(card.fn).empty())
         a.name = card.fn;
     else if (!card.nameFromN.empty())
         a.name = card.nameFromN;
-    else
-        a.name = card.org, card.org.clear();
-    if (!card.org.empty())
-        lost.add("organization", "organizations");
-    if (const Card::Candidate* tel = preferred(card.phones)) {
+    else if (!card.org.empty()) {
+        a.name = card.org;  // the organisation's own card
+        details.erase(details.begin() + static_cast<std::ptrdiff_t>(card.orgDetail));
+    }
+    const Card::Candidate* tel = preferred(card.phones);
+    if (tel) {
         a.areaCode = tel->a;
         a.phone = tel->b;
         a.extension = tel->c;
-        lost.add("phone number", "phone numbers", card.phones.size() - 1);
     }
+    for (const Card::Candidate& c : card.phones)
+        if (&c != tel)
+            details.push_back({DetailKind::Phone, c.type, PhoneText(c.a, c.b, c.c)});
     if (const Card::Candidate* adr = preferred(card.addresses)) {
         a.address = adr->a;
-        lost.add("address", "addresses", card.addresses.size() - 1);
+        for (const Card::Candidate& c : card.addresses)
+            if (&c != adr)
+                details.push_back({DetailKind::Address, c.type, c.a});
     } else if (!card.labels.empty()) {
         a.address = card.labels.front();
-        lost.add("address", "addresses", card.labels.size() - 1);
+        for (size_t k = 1; k < card.labels.size(); ++k)
+            details.push_back({DetailKind::Address, std::string(), card.labels[k]});
     }
-    a.notes = card.notes;
+    a.notes = NotesWithDetails(card.notes, details, inNotes);
     a.date = card.rev;
     return a;
 }
@@ -691,6 +847,8 @@ std::string WriteVCards(const std::vector<AddressEntry>& rows)
         put(out, "BEGIN:VCARD");
         put(out, "VERSION:4.0");
         put(out, "PRODID:-//PM Tessary//PM Tessary//EN");
+        if (!a.uid.empty())
+            put(out, "UID:urn:uuid:" + a.uid);
         put(out, "FN:" + escapeText(a.name));
         if (!TrimBlanks(a.name).empty())
             put(out, "N:" + structuredName(a.name));
@@ -699,8 +857,11 @@ std::string WriteVCards(const std::vector<AddressEntry>& rows)
             put(out, "TEL;VALUE=text:" + escapeText(phone));
         if (!a.address.empty())
             put(out, "ADR;LABEL=" + quotedParameter(a.address) + ":;;" + escapeText(a.address) + ";;;;");
-        if (!a.notes.empty())
-            put(out, "NOTE:" + escapeText(a.notes));
+        std::string notes;
+        const std::vector<Detail> details = SplitDetails(a.notes, notes);
+        putDetails(out, details);
+        if (!notes.empty())
+            put(out, "NOTE:" + escapeText(notes));
         if (DateSet(a.date)) {
             // Noon in UTC is the same date from eleven hours west to eleven hours east.
             std::string iso = IsoDate(a.date);
@@ -762,7 +923,7 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
                 error = {line, "ends something other than the card begun on line " + std::to_string(card.line)};
                 return false;
             }
-            got.rows.push_back(finish(card, got.lost));
+            got.rows.push_back(finish(card, got.inNotes));
             inCard = false;
             continue;
         }

@@ -8,7 +8,9 @@
 //   ADR, the preferred one <->  Address: its lines the street part and the LABEL parameter
 //   NOTE (all of them)     <->  Notes
 //   REV                    <->  Date
-// Everything else a card holds is counted as lost (photos, e-mail addresses, ...).
+// The other phones and addresses, e-mail and web addresses, the organisation, birthdays and
+// the like go into Notes as labelled lines (exchange/contact_details.h) and come back out of
+// them; what no line can hold (photos, sounds, keys, unknown properties) is counted as lost.
 #pragma once
 
 #include <string>

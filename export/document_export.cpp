@@ -175,7 +175,21 @@ void markdownLine(std::string& out, std::string_view line)
     markdownInline(out, rest, false, false);
 }
 
-// Lines in a row are one paragraph, each ending with a hard break; blank lines part them.
+// Whether a GFM reader that links bare web addresses would take the line's last word for
+// one: it runs such a link up to the next blank, so a backslash after it would be part of
+// the address.
+bool endsInWebAddress(std::string_view line)
+{
+    const size_t blank = line.find_last_of(" \t");
+    const std::string_view word = blank == std::string_view::npos ? line : line.substr(blank + 1);
+    if (word.find("://") != std::string_view::npos)
+        return true;
+    return word.size() > 4 && (word[0] | 0x20) == 'w' && (word[1] | 0x20) == 'w' && (word[2] | 0x20) == 'w' &&
+           word[3] == '.';
+}
+
+// Lines in a row are one paragraph, each ending with a hard break (two spaces after a web
+// address, a backslash elsewhere); blank lines part them.
 void markdownText(std::string& out, const std::string& text)
 {
     std::vector<std::string_view> lines;
@@ -199,7 +213,7 @@ void markdownText(std::string& out, const std::string& text)
         out += '\n';
         for (size_t j = i; j < end; ++j) {
             markdownLine(out, lines[j]);
-            out += j + 1 < end ? "\\\n" : "\n";
+            out += j + 1 == end ? "\n" : endsInWebAddress(lines[j]) ? "  \n" : "\\\n";
         }
         i = end;
     }

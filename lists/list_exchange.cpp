@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/pmtext.h"
 #include "program/messages.h"
 #include "program/program_windows.h"
+#include "storage/document_state.h"
 #include "storage/file_names.h"
 #include "storage/whole_file.h"
 
@@ -78,17 +80,50 @@ std::string titleText(PFIELDINFO f)
 
 // ---- The rows as the formats' entries ----
 
-// leftOut: dates the format cannot hold, left out of the file.
-std::string exportBytes(ULONG kind, Format format, HWND cnr, size_t* leftOut)
+// The UIDs of a table's rows, the same in every export while the row keeps what names it
+// (a card its name, a to-do its task and entry date), so that a program importing the file
+// again updates its cards and to-dos instead of adding them twice. The seed is the
+// document's and the entry's creation stamps (kept in the file, unchanged by a move or a
+// rename) and the row's naming text, and the row's number among rows named the same.
+class RowUids {
+public:
+    explicit RowUids(const NodeRecord* node)
+    {
+        for (const NodeRecord* n : {static_cast<const NodeRecord*>(theDocument.rootNode), node}) {
+            const NodeStamp s = n ? n->created : NodeStamp{};
+            prefix_ += std::to_string(s.date.year) + "-" + std::to_string(s.date.month) + "-" + std::to_string(s.date.day) +
+                       " " + std::to_string(s.time.hours) + ":" + std::to_string(s.time.minutes) + ":" +
+                       std::to_string(s.time.seconds) + "\x1F";
+        }
+    }
+    std::string operator()(const std::string& naming)
+    {
+        const int n = ++seen_[naming];
+        return exchange::RowUid(prefix_ + naming + "\x1F" + std::to_string(n));
+    }
+
+private:
+    std::string prefix_;
+    std::map<std::string, int> seen_;
+};
+
+std::string dateKey(const CDATE& d)
+{
+    return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+}
+
+std::string exportBytes(ULONG kind, Format format, HWND cnr, const NodeRecord* node, exchange::DatesLeftOut* leftOut)
 {
     const std::vector<PRECORDCORE> rows = rowsOf(cnr);
+    RowUids uid(node);
     if (kind == KIND_ADDRESS_BOOK) {
         std::vector<AddressEntry> entries;
         entries.reserve(rows.size());
         for (PRECORDCORE r : rows) {
             const auto* a = reinterpret_cast<const AddressRecord*>(r);
             entries.push_back({utf8(a->nameText), utf8(a->areaCodeText), utf8(a->phoneText), utf8(a->extensionText),
-                               utf8(a->addressText), utf8(a->notesText), a->rowDate});
+                               utf8(a->addressText), utf8(a->notesText), a->rowDate, std::string()});
+            entries.back().uid = uid(entries.back().name);
         }
         return format == Format::VCard ? exchange::WriteVCards(entries) : exchange::WriteAddressCsv(entries);
     }
@@ -97,7 +132,8 @@ std::string exportBytes(ULONG kind, Format format, HWND cnr, size_t* leftOut)
         entries.reserve(rows.size());
         for (PRECORDCORE r : rows) {
             const auto* t = reinterpret_cast<const TodoRecord*>(r);
-            entries.push_back({utf8(t->taskText), t->entryDate, t->targetDate, t->doneDate, t->done != 0});
+            entries.push_back({utf8(t->taskText), t->entryDate, t->targetDate, t->doneDate, t->done != 0, std::string()});
+            entries.back().uid = uid(dateKey(t->entryDate) + "\x1F" + entries.back().task);
         }
         return format == Format::ICalendar ? exchange::WriteTodoCalendar(entries, leftOut) : exchange::WriteTaskCsv(entries);
     }
@@ -246,12 +282,36 @@ void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
         if (replace)
             break;
     }
-    size_t leftOut = 0;
-    if (writeFile(view, path, exportBytes(kind.kind, format, node->info->viewControl, &leftOut)) && leftOut) {
-        const std::string text = "The file is written without " + std::to_string(leftOut) +
-                                 (leftOut == 1 ? " date" : " dates") + " after the year 3000, which iCalendar files cannot hold.";
+    exchange::DatesLeftOut leftOut;
+    if (!writeFile(view, path, exportBytes(kind.kind, format, node->info->viewControl, node, &leftOut)))
+        return;
+    std::string text;
+    const auto dates = [](size_t n) { return std::to_string(n) + (n == 1 ? " date" : " dates"); };
+    if (leftOut.late)
+        text = "The file is written without " + dates(leftOut.late) +
+               " after the year 3000, which iCalendar files cannot hold.";
+    if (leftOut.nonexistent)
+        text += std::string(text.empty() ? "" : "\n") + "The file is written without " + dates(leftOut.nonexistent) +
+                (leftOut.nonexistent == 1 ? " that does" : " that do") + " not exist (such as 30 February).";
+    if (!text.empty())
         WinMessageBox(HWND_DESKTOP, view, text.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
-    }
+}
+
+// Which columns of a contact file were read, so that a person sees what landed where.
+std::string columnsRead(const std::vector<std::string>& known, const std::vector<std::string>& other)
+{
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names)
+            out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    std::string out;
+    if (!known.empty())
+        out += "\nColumns read: " + list(known) + ".";
+    if (!other.empty())
+        out += "\nIn Notes under their own names: " + list(other) + ".";
+    return out;
 }
 
 // "Line 12 begins a card that does not end." or "The file holds no to-do."
@@ -295,7 +355,8 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
             count = got.rows.size();
             encoded = encodeAddresses(kind, got.rows, rows);
             summary = exchange::ImportSummary(count, format == Format::VCard ? "card" : "row",
-                                              format == Format::VCard ? "cards" : "rows", got.lost);
+                                              format == Format::VCard ? "cards" : "rows", got.lost, got.inNotes) +
+                      columnsRead(got.columns, got.otherColumns);
         }
     } else if (kind.kind == KIND_TODO_LIST) {
         Imported<TaskEntry> got;

@@ -34,6 +34,23 @@ std::size_t rowCost(const ListKind& kind, const RECORDCORE* row)
     return sizeof(RECORDCORE) + kind.recordExtra + kind.rowBytes(row);
 }
 
+}  // namespace
+
+std::string RowMenuName(const ListKind& kind, const RECORDCORE* row)
+{
+    for (const TableColumn& c : kind.columns)
+        if (c.cell == TableColumn::Text) {
+            const char* text = nullptr;
+            std::memcpy(&text, reinterpret_cast<const BYTE*>(row) + c.offset, sizeof text);
+            if (text && *text)
+                return undo::MenuName(text);
+            break;
+        }
+    return "a blank row";
+}
+
+namespace {
+
 // A run of rows that a change put into the container or took out of it. Whichever way the
 // step stands, the rows that are out are the step's to free.
 class RowsStep : public undo::Step {
@@ -53,7 +70,11 @@ public:
             for (PRECORDCORE r : rows_)
                 FreeHeldRow(kind_, cnr_, r);
     }
-    std::string name() const override { return name_; }
+    // "delete of Ann Lee", "import of 12 rows"
+    std::string name() const override
+    {
+        return name_ + " of " + (rows_.size() == 1 ? RowMenuName(kind_, rows_[0]) : std::to_string(rows_.size()) + " rows");
+    }
     std::size_t bytes() const override { return cost_; }
     bool undo() override { return inserted_ ? takeOut() : putBack(); }
     bool redo() override { return inserted_ ? putBack() : takeOut(); }
@@ -148,7 +169,7 @@ public:
         : cnr_(cnr), before_(std::move(before)), sort_(sort)
     {
     }
-    std::string name() const override { return "sort"; }
+    std::string name() const override { return "sort of " + std::to_string(before_.size()) + " rows"; }
     std::size_t bytes() const override { return sizeof *this + before_.capacity() * sizeof(PRECORDCORE); }
     bool undo() override
     {
@@ -172,13 +193,28 @@ private:
 // A cell's or a heading's text: the step holds the one not shown, and each way swaps.
 class TextStep : public undo::Step {
 public:
-    TextStep(HWND cnr, PRECORDCORE row, PFIELDINFO field, char* held, std::size_t cost, CDATE* stamp,
-             const CDATE& stampHeld)
-        : cnr_(cnr), row_(row), field_(field), held_(held), cost_(cost), stamp_(stamp), stampHeld_(stampHeld)
+    TextStep(const ListKind& kind, HWND cnr, PRECORDCORE row, PFIELDINFO field, char* held, std::size_t cost,
+             CDATE* stamp, const CDATE& stampHeld)
+        : kind_(kind), cnr_(cnr), row_(row), field_(field), held_(held), cost_(cost), stamp_(stamp),
+          stampHeld_(stampHeld)
     {
     }
     ~TextStep() override { std::free(held_); }
-    std::string name() const override { return row_ ? "edit" : "heading edit"; }
+    // Named as the edit left it, for Undo and Redo alike: "edit of Anna", "heading edit of
+    // Wine". Undone, the edit's text is the one held.
+    std::string name() const override
+    {
+        const char* edited = applied_ ? nullptr : held_;
+        if (!row_) {
+            const char* title = edited ? edited : static_cast<const char*>(field_->pTitleData);
+            return title && *title ? "heading edit of " + undo::MenuName(title) : std::string("heading edit");
+        }
+        const auto label = std::find_if(kind_.columns.begin(), kind_.columns.end(),
+                                        [](const TableColumn& c) { return c.cell == TableColumn::Text; });
+        if (edited && label != kind_.columns.end() && label->offset == field_->offStruct)
+            return "edit of " + (*edited ? undo::MenuName(edited) : std::string("a blank row"));
+        return "edit of " + RowMenuName(kind_, row_);
+    }
     std::size_t bytes() const override { return cost_; }
     bool undo() override { return swap(); }
     bool redo() override { return swap(); }
@@ -186,6 +222,7 @@ public:
 private:
     bool swap()
     {
+        applied_ = !applied_;
         if (!row_) {
             char* shown = static_cast<char*>(field_->pTitleData);
             field_->pTitleData = held_;
@@ -202,6 +239,8 @@ private:
         return true;
     }
 
+    const ListKind& kind_;
+    bool applied_ = true;
     HWND cnr_;
     PRECORDCORE row_;
     PFIELDINFO field_;
@@ -297,7 +336,7 @@ void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced
     CDATE* stamp = row && stampBefore ? reinterpret_cast<CDATE*>(reinterpret_cast<BYTE*>(row) + h->kind.stampOffset)
                                       : nullptr;
     const std::size_t cost = sizeof(TextStep) + (replaced ? std::strlen(replaced) + 1 : 0) + newBytes;
-    auto step = make<TextStep>(h->container, row, field, replaced, cost, stamp, stampBefore ? *stampBefore : CDATE{});
+    auto step = make<TextStep>(h->kind, h->container, row, field, replaced, cost, stamp, stampBefore ? *stampBefore : CDATE{});
     if (!step) {
         std::free(replaced);
         h->steps.clear();

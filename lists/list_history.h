@@ -37,6 +37,10 @@ void DropListHistory(HWND view);
 // The view's history, or none.
 ListHistory* ListHistoryOf(HWND view);
 
+// How Undo and Redo name a row: its first text cell as a menu shows it ("Ann Lee"), or
+// "a blank row".
+std::string RowMenuName(const ListKind& kind, const RECORDCORE* row);
+
 // ---- Recording, after the change has been made ----
 
 // A step of a kind's own (the done mark, a date). None: the change could not be recorded

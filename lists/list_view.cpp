@@ -15,6 +15,7 @@
 #include "outline/outline_clipboard.h"
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
+#include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "program/messages.h"
 #include "program/print_request.h"
@@ -190,6 +191,53 @@ bool FillColumns(const ListKind& kind, NodeInfo* info, PFIELDINFO first, ByteRea
     return true;
 }
 
+// A table never stored opens wide enough for its columns' titles with the kind's split, as
+// far as the main window's client allows right of where the view was placed (the outline
+// stays in sight to its left): its last columns show without scrolling. The columns fit
+// themselves to their rows later; this is the frame's share.
+void widenForColumns(const ListKind& kind, HWND cnr, const NodeInfo* info, PFIELDINFO first, PFIELDINFO lastLeft)
+{
+    FONTMETRICS fm{};
+    HPS ps = WinGetPS(cnr);
+    const bool measured = ps && GpiQueryFontMetrics(ps, sizeof fm, &fm);
+    if (ps)
+        WinReleasePS(ps);
+    if (!measured || fm.lAveCharWidth <= 0)
+        return;
+    const LONG ch = fm.lAveCharWidth;
+    LONG left = 0, right = 0;
+    bool inLeft = true;
+    for (PFIELDINFO f = first; f; f = f->pNextFieldInfo) {
+        // The longest line of the title: a table without rows shows no more.
+        size_t longest = 0, line = 0;
+        for (const char* t = static_cast<const char*>(f->pTitleData); t && *t; ++t) {
+            line = *t == '\n' ? 0 : line + 1;
+            longest = std::max(longest, line);
+        }
+        // A proportional font's capitals run wider than its average: an eighth more, and
+        // the cell's margins.
+        const LONG width = static_cast<LONG>(longest) * ch * 9 / 8 + 2 * ch;
+        (inLeft ? left : right) += width;
+        if (f == lastLeft)
+            inLeft = false;
+    }
+    right += 3 * ch;  // the vertical scroll bar
+    LONG need = left + right;
+    if (kind.defaultSplit) {
+        const LONG split = kind.defaultSplit(1000);  // the left pane's share, per thousand
+        if (split > 0 && split < 1000)
+            need = std::max(left * 1000 / split, right * 1000 / (1000 - split));
+    }
+    SWP frame{}, view{}, client{};
+    WinQueryWindowPos(info->viewWindow, &frame);
+    WinQueryWindowPos(WinWindowFromID(info->viewWindow, FID_CLIENT), &view);
+    WinQueryWindowPos(mainWindow.mainClient, &client);
+    const LONG cx = std::min(need + (frame.cx - view.cx), client.cx - frame.x);
+    if (view.cx <= 0 || cx <= frame.cx)
+        return;
+    WinSetWindowPos(info->viewWindow, NULLHANDLE, frame.x, frame.y, cx, frame.cy, SWP_SIZE);
+}
+
 MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
 {
     if (!node || !node->info || ListNodeOf(view))
@@ -231,6 +279,8 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
     send(cnr, CM_INSERTDETAILFIELDINFO, MPFROMP(first), MPFROMP(&fii));
     ci.pFieldInfoLast = lastLeft;
     send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_PFIELDINFOLAST));
+    if (info->contentSize == 0)
+        widenForColumns(kind, cnr, info, first, lastLeft);
 
     SWP size{};
     WinQueryWindowPos(view, &size);

@@ -164,11 +164,18 @@ void flipDone(HWND cnr, PRECORDCORE row)
     redraw(cnr, row);
 }
 
+// "Milk" in "Undo done mark of Milk".
+std::string taskName(PRECORDCORE row)
+{
+    const char* task = rowOf(row)->taskText;
+    return task && *task ? undo::MenuName(task) : std::string("a blank row");
+}
+
 // Undo and Redo each turn the mark over again.
 class DoneStep : public undo::Step {
 public:
     DoneStep(HWND cnr, PRECORDCORE row) : cnr_(cnr), row_(row) {}
-    std::string name() const override { return "done mark"; }
+    std::string name() const override { return "done mark of " + taskName(row_); }
     std::size_t bytes() const override { return sizeof *this; }
     bool undo() override { return flip(); }
     bool redo() override { return flip(); }
@@ -190,7 +197,7 @@ public:
         : cnr_(cnr), row_(row), date_(date), held_(held), name_(name)
     {
     }
-    std::string name() const override { return name_; }
+    std::string name() const override { return std::string(name_) + " of " + taskName(row_); }
     std::size_t bytes() const override { return sizeof *this; }
     bool undo() override { return swap(); }
     bool redo() override { return swap(); }

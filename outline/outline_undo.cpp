@@ -52,30 +52,6 @@ void makeCurrent(NodeRecord* node)
     theOutline.currentNode = node;
 }
 
-// A name as a menu item shows it: one line, a literal tilde, and short enough for a menu.
-std::string menuName(const char* name)
-{
-    constexpr size_t kMost = 40;
-    std::string out;
-    const size_t length = name ? std::strlen(name) : 0;
-    size_t end = std::min(length, kMost);
-    // Not inside a UTF-8 character: continuation bytes go with the character they end.
-    while (end > 0 && end < length && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
-    for (size_t i = 0; i < end; ++i) {
-        const char c = name[i];
-        if (c == '~')
-            out += "~~";
-        else if (static_cast<unsigned char>(c) < 0x20)
-            out += ' ';
-        else
-            out += c;
-    }
-    if (end < length)
-        out += "...";
-    return out;
-}
-
 // What a node holds in memory, for the history's bound.
 std::size_t nodeBytes(const NodeRecord* node)
 {
@@ -94,7 +70,7 @@ class SubtreeStep final : public undo::Step {
 public:
     SubtreeStep(SubtreeVerb verb, NodeRecord* top, bool in)
         : verb_(verb), top_(top), in_(in), container_(theDocument.container),
-          name_(menuName(top->core.pszTree))
+          name_(undo::MenuName(top->core.pszTree))
     {
     }
 
@@ -265,7 +241,8 @@ public:
         written_[0] = oldWritten;
         written_[1] = node->written;
     }
-    std::string name() const override { return "rename"; }
+    // By the name it gave, for Undo and Redo alike: "rename of Letters".
+    std::string name() const override { return "rename of " + undo::MenuName(names_[1].c_str()); }
     std::size_t bytes() const override { return sizeof(*this) + names_[0].size() + names_[1].size(); }
     bool undo() override { return apply(0); }
     bool redo() override { return apply(1); }
@@ -325,7 +302,7 @@ public:
         fonts_[1] = theDocument.rootNode->info->font;
         points_[1] = theDocument.rootNode->info->pointSize;
     }
-    std::string name() const override { return "font"; }
+    std::string name() const override { return "outline font"; }
     std::size_t bytes() const override { return sizeof(*this); }
     bool undo() override { return apply(0); }
     bool redo() override { return apply(1); }

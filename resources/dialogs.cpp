@@ -21,8 +21,8 @@ void addAbout()
 
 void addStatistics()
 {
-    // Values stand right-aligned across the whole row, over the label's end, so that the
-    // longest stamp fits the narrow window.
+    // Labels and values side by side, the values right-aligned after the longest label, so
+    // that a stamp in a wide font never runs into its label.
     struct Row {
         const char* label;
         ULONG id;
@@ -30,10 +30,10 @@ void addStatistics()
     };
     const Row rows[] = {{"Size:", 1007, 44}, {"Entries:", 1006, 35}, {"Create:", 1005, 26},
                         {"Write:", 1004, 17}, {"Access:", 1003, 8}};
-    DLGTEMPLATEDEF dlg{1002, "Statistics", FS_DLGBORDER, FCF_TITLEBAR, 12, 6, 123, 54, {}};
+    DLGTEMPLATEDEF dlg{1002, "Statistics", FS_DLGBORDER, FCF_TITLEBAR, 12, 6, 146, 54, {}};
     for (const Row& r : rows) {
-        dlg.items.push_back({WC_STATIC, r.label, kLabel, SS_TEXT | DT_LEFT | DT_VCENTER, 4, r.y, 40, 8});
-        dlg.items.push_back({WC_STATIC, kNoValue, r.id, SS_TEXT | DT_RIGHT | DT_VCENTER, 4, r.y, 115, 8});
+        dlg.items.push_back({WC_STATIC, r.label, kLabel, SS_TEXT | DT_LEFT | DT_VCENTER, 4, r.y, 38, 8});
+        dlg.items.push_back({WC_STATIC, kNoValue, r.id, SS_TEXT | DT_RIGHT | DT_VCENTER, 44, r.y, 98, 8});
     }
     PmAddDialogResource(std::move(dlg));
 }

@@ -294,13 +294,24 @@ void RestoreViewPlacement(NodeInfo* info)
             return;
         }
     }
-    // With no size to work from, a client area of zero takes a fixed small default.
+    // With no size to work from, a client area of zero takes a fixed small default. Views
+    // without a place of their own cascade: each one a title bar's height right of and below
+    // the last, back at the first place when the next would leave the client.
+    static int cascade = 0;
+    constexpr LONG kStep = 24;
     LONG w = W > 0 ? W : 400, h = H > 0 ? H : 300;
     info->placement = parent;
-    info->placement.x = w / 4;
-    info->placement.y = h / 4;
     info->placement.cx = w / 2;
     info->placement.cy = 3 * (h / 4);
+    LONG x = w / 4 + cascade * kStep, y = h / 4 - cascade * kStep;
+    if (x + info->placement.cx > w || y < 0) {
+        cascade = 0;
+        x = w / 4;
+        y = h / 4;
+    }
+    ++cascade;
+    info->placement.x = x;
+    info->placement.y = y;
     WinSetWindowPos(info->viewWindow, HWND_TOP, info->placement.x, info->placement.y, info->placement.cx,
                     info->placement.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
 }

@@ -1,5 +1,8 @@
 #include "undo/undo_history.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace undo {
 
 void History::record(std::unique_ptr<Step> step)
@@ -53,6 +56,29 @@ void History::clear()
     bytes_ = 0;
     done_ = 0;
     saved_ = -1;
+}
+
+std::string MenuName(const char* name)
+{
+    constexpr size_t kMost = 40;
+    std::string out;
+    const size_t length = name ? std::strlen(name) : 0;
+    size_t end = std::min(length, kMost);
+    // Not inside a UTF-8 character: continuation bytes go with the character they end.
+    while (end > 0 && end < length && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    for (size_t i = 0; i < end; ++i) {
+        const char c = name[i];
+        if (c == '~')
+            out += "~~";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += ' ';
+        else
+            out += c;
+    }
+    if (end < length)
+        out += "...";
+    return out;
 }
 
 }  // namespace undo

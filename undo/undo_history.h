@@ -71,4 +71,8 @@ private:
     std::size_t maxBytes_;
 };
 
+// A name as a menu item shows it in "Undo rename of Letters": one line, a literal tilde,
+// and short enough for a menu (40 bytes, then "...").
+std::string MenuName(const char* name);
+
 }  // namespace undo

@@ -134,6 +134,30 @@ QString RecordModel::cellText(RecordNode* n, int column) const
     return QString();
 }
 
+int RecordModel::cellLines(RecordNode* n, int column) const
+{
+    if (!detail_ || column < 0 || static_cast<size_t>(column) >= fields_.size() || !(fields_[column]->flData & CFA_STRING))
+        return 1;
+    const FIELDINFO* f = fields_[column];
+    const size_t bytes = RecordStore::recordBytes(n);
+    if (f->offStruct > bytes || bytes - f->offStruct < sizeof(char*))
+        return 1;
+    const char* s = nullptr;
+    std::memcpy(&s, reinterpret_cast<const char*>(RecordStore::recordOf(n)) + f->offStruct, sizeof s);
+    int lines = 1;
+    for (; s && *s; ++s)
+        lines += *s == '\n';
+    return lines;
+}
+
+int RecordModel::rowLines(RecordNode* n) const
+{
+    int lines = 1;
+    for (size_t c = 0; c < fields_.size(); ++c)
+        lines = std::max(lines, cellLines(n, static_cast<int>(c)));
+    return lines;
+}
+
 QString RecordModel::titleText(int column) const
 {
     if (column < 0 || static_cast<size_t>(column) >= fields_.size())

@@ -33,6 +33,10 @@ public:
 
     // Display text of a cell, decoded from the record's bytes.
     QString cellText(RecordNode* n, int column) const;
+    // The lines of a detail cell (1 for one line or none), and of the row's tallest cell:
+    // line ends counted in the bytes, nothing decoded.
+    int cellLines(RecordNode* n, int column) const;
+    int rowLines(RecordNode* n) const;
     QString titleText(int column) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

@@ -238,6 +238,17 @@ void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     }
 }
 
+QSize CnrDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (const int row = host_->rowLines(index); row > 1) {
+        const int cell = host_->cellLines(index);
+        if (row > cell)
+            size.rheight() += (row - cell) * option.fontMetrics.lineSpacing();
+    }
+    return size;
+}
+
 // ---- Editors ----
 
 namespace {

@@ -35,6 +35,9 @@ public:
     virtual bool treeLines() const = 0;
     virtual const RecordStore& store() const = 0;
     virtual PFIELDINFO fieldAt(int column) const = 0;
+    // The lines of the cell at index and of its row's tallest cell in either pane (1: one).
+    virtual int cellLines(const QModelIndex& index) const = 0;
+    virtual int rowLines(const QModelIndex& index) const = 0;
 };
 
 class CnrTreeView : public QTreeView {
@@ -95,6 +98,9 @@ class CnrDelegate : public QStyledItemDelegate {
 public:
     CnrDelegate(ViewHost* host, QObject* parent) : QStyledItemDelegate(parent), host_(host) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A detail cell is as tall as its row's tallest cell, in either pane: the panes' rows
+    // stay side by side.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     ViewHost* host_;

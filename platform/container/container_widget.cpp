@@ -109,6 +109,8 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
         pane->setSelectionMode(mode);
         pane->setSelectionBehavior(QAbstractItemView::SelectRows);
         pane->setAllColumnsShowFocus(true);
+        // A multi-line cell makes its row taller (CnrDelegate::sizeHint, in both panes).
+        pane->setUniformRowHeights(false);
         // Both panes keep a horizontal bar so that their rows stay level.
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         pane->header()->setSectionsClickable(false);
@@ -187,6 +189,18 @@ PFIELDINFO ContainerWidget::fieldAt(int column) const
     if (!model_->detail() || column < 0 || static_cast<size_t>(column) >= fields_.size())
         return nullptr;
     return fields_[static_cast<size_t>(column)];
+}
+
+int ContainerWidget::cellLines(const QModelIndex& index) const
+{
+    RecordNode* n = model_->nodeAt(index);
+    return n ? model_->cellLines(n, index.column()) : 1;
+}
+
+int ContainerWidget::rowLines(const QModelIndex& index) const
+{
+    RecordNode* n = model_->nodeAt(index);
+    return n ? model_->rowLines(n) : 1;
 }
 
 CnrTreeView* ContainerWidget::paneOf(int column) const

@@ -73,6 +73,8 @@ public:
     bool treeLines() const override { return (attr_ & CA_TREELINE) != 0; }
     const RecordStore& store() const override { return store_; }
     PFIELDINFO fieldAt(int column) const override;
+    int cellLines(const QModelIndex& index) const override;
+    int rowLines(const QModelIndex& index) const override;
 
 protected:
     void changeEvent(QEvent* e) override;

@@ -297,20 +297,30 @@ DialogUnits dialogUnits()
     return DialogUnits{std::max(1, fm.averageCharWidth()), std::max(1, fm.height())};
 }
 
+}  // namespace
+
+void setDialogFrame(QWidget* dialog, bool closeButton)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    dialog->setWindowFlags(flags);
+    if (dialog->windowTitle().isEmpty())
+        dialog->setWindowTitle(QStringLiteral("PM Tessary"));
+}
+
+namespace {
+
 void makeDialogWindow(Window* f, const DLGTEMPLATEDEF& tpl, HWND owner)
 {
     QWidget* outer = f->outer;
     if (!outer)
         return;
     if (outer->isWindow()) {
-        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
         if (tpl.frameFlags & (FCF_TITLEBAR | FCF_SYSMENU))
-            flags |= Qt::WindowTitleHint;
+            setDialogFrame(outer, tpl.frameFlags & FCF_SYSMENU);
         else
-            flags |= Qt::FramelessWindowHint;
-        if (tpl.frameFlags & FCF_SYSMENU)
-            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        outer->setWindowFlags(flags);
+            outer->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
         // Stay above the owner's window, as a dialog of it.
         if (QWidget* ownerWidget = widgetOf(owner)) {
             QWidget* top = ownerWidget->window();

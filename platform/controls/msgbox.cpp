@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/dialog_impl.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
 #include "window/window_impl.h"
@@ -93,6 +94,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     MessageBox& box = *guard;
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(decodeBytes(title.data(), title.size()));
+    setDialogFrame(&box, true);
     box.setText(decodeBytes(text.data(), text.size()));
     box.setIcon(iconOf(flStyle));
     ULONG kind = flStyle & 0x000F;

@@ -113,6 +113,7 @@ LONG runQtFileDialog(HWND hwndOwner, FILEDLG* fd)
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setWindowTitle(recordText(fd->pszTitle, ""));
+    setDialogFrame(&dlg, true);
     dlg.setLabelText(QFileDialog::Accept, recordText(fd->pszOKButton, "OK"));
     // Whole names, sizes and dates at the default size: the columns take what they need.
     dlg.setViewMode(QFileDialog::Detail);

@@ -128,6 +128,7 @@ LONG runQtFontDialog(HWND hwndOwner, FONTDLG* fd)
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     if (fd->pszTitle)
         dlg.setWindowTitle(decodeBytes(fd->pszTitle, std::strlen(fd->pszTitle)));
+    setDialogFrame(&dlg, true);
 
     std::string face = initialFace(fd);
     double points = initialPoints(fd);

@@ -47,7 +47,7 @@ Bytes header()
     return b;
 }
 
-TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
+TEST_F(SpineTest, StartsWithANewDocumentWhoseOutlineFillsTheClient)
 {
     start();
     EXPECT_EQ(windowText(mainWindow.mainFrame), "PM Tessary - ?");
@@ -63,9 +63,9 @@ TEST_F(SpineTest, StartsWithANewDocumentAndTheOutlineInTheLeftThird)
     WinQueryWindowPos(theOutline.outlineFrame, &outline);
     WinQueryWindowPos(app.statsDialog, &stats);
     EXPECT_EQ(outline.x, 0);
-    EXPECT_EQ(outline.y, client.cy / 4);
-    EXPECT_EQ(outline.cx, client.cx / 3);
-    EXPECT_EQ(outline.cy, 3 * (client.cy / 4));
+    EXPECT_EQ(outline.y, 0);
+    EXPECT_EQ(outline.cx, client.cx);
+    EXPECT_EQ(outline.cy, client.cy);
     EXPECT_EQ(stats.x, client.cx - stats.cx);
     EXPECT_EQ(stats.y, 0);
     EXPECT_FALSE(WinIsWindowVisible(app.statsDialog));
@@ -539,7 +539,7 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     for (const Case& c : {Case{{3, 1, 1993}, {14, 5, 9, 0}, "1993/01/03  14:05:09"},
                           Case{{14, 7, 2000}, {9, 30, 0, 0}, "2000/07/14  09:30:00"},
                           Case{{20, 12, 2026}, {11, 5, 0, 0}, "2026/12/20  11:05:00"},
-                          Case{{0, 0, 0}, {0, 0, 0, 0}, "0000/00/00  00:00:00"}})
+                          Case{{0, 0, 0}, {0, 0, 0, 0}, ""}})
         EXPECT_EQ(StampText(c.date, c.time), c.text);
 
     start();
@@ -551,7 +551,7 @@ TEST_F(SpineTest, StatisticsShowTheNodeInTheirFormats)
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "1");
     select(theDocument.rootNode);
     EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1006)), "2");
-    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "0000/00/00  00:00:00");
+    EXPECT_EQ(windowText(WinWindowFromID(app.statsDialog, 1004)), "");
     // A node removed before its posted statistics arrive is not read.
     WinSetWindowText(WinWindowFromID(app.statsDialog, 1006), "before");
     WinPostMsg(app.statsDialog, UM_SHOW_STATS, MPFROMP(page), nullptr);
@@ -568,7 +568,7 @@ TEST_F(SpineTest, StatisticsFollowTheirNode)
     NodeRecord* page = add(KIND_PAGE);
     select(page);
     auto field = [](ULONG id) { return windowText(WinWindowFromID(app.statsDialog, id)); };
-    ASSERT_EQ(field(1003), "0000/00/00  00:00:00");
+    ASSERT_EQ(field(1003), "");
     DATETIME clock{};
     clock.day = 20, clock.month = 12, clock.year = 2026, clock.hours = 10, clock.minutes = 1, clock.seconds = 2;
     PmTestSetClock(&clock);

@@ -123,10 +123,115 @@ TEST(AddressCsv, SpreadsheetFileWithItsOwnColumnOrder)
     ASSERT_EQ(got.rows.size(), 2u);
     EXPECT_EQ(got.rows[0].name, "Ann");
     EXPECT_EQ(got.rows[0].phone, "555-0100");
-    EXPECT_EQ(got.rows[0].notes, "line 1\nline 2");
+    EXPECT_EQ(got.rows[0].notes, "line 1\nline 2\nE-mail: ann@example.org");
     EXPECT_EQ(IsoDate(got.rows[0].date), "1993-03-15");
     EXPECT_EQ(IsoDate(got.rows[1].date), "2020-03-04");
-    EXPECT_EQ(got.lost.text(), "1 cell of another column");
+    EXPECT_TRUE(got.lost.empty());
+    EXPECT_EQ(got.columns, (std::vector<std::string>{"E-Mail", "Notes", "name", "Phone number", "Date"}));
+}
+
+// The contact files of other programs, each with the header its program writes (shortened to
+// the columns that matter), one person in each: the row's cells from their columns, the rest
+// as labelled lines in Notes, a column nobody knows under its own name.
+TEST(AddressCsv, ContactFilesOfOtherPrograms)
+{
+    struct Case {
+        const char* program;
+        std::string file;
+        AddressEntry row;
+        std::vector<std::string> other;
+    };
+    const std::vector<Case> cases = {
+        {"Google Contacts, old form",
+         "Name,Given Name,Family Name,Nickname,Birthday,Notes,Group Membership,E-mail 1 - Type,E-mail 1 - Value,"
+         "E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+         "Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - City,Organization 1 - Type,"
+         "Organization 1 - Name,Organization 1 - Title,Website 1 - Type,Website 1 - Value,Photo\r\n"
+         "Ann Lee,Ann,Lee,Nan,1980-04-01,likes tea,* myContacts,* Home,ann@home.example ::: ann@old.example,Work,"
+         "ann@acme.example,Mobile,+1 212 555 0199,Work,(212) 555-0100 ext. 7,Home,\"1 Main St\nSpringfield\","
+         "1 Main St,Springfield,,Acme,Engineer,Profile,https://ann.example,https://photo.example/a.jpg\r\n",
+         {"Ann Lee", "", "+1 212 555 0199", "", "1 Main St\nSpringfield",
+          "likes tea\nNickname: Nan\nBirthday: 1980-04-01\nCategories: * myContacts\nE-mail (home): ann@home.example\n"
+          "E-mail (home): ann@old.example\nE-mail (work): ann@acme.example\nPhone (work): (212) 555-0100 ext. 7\n"
+          "Organization: Acme\nJob title: Engineer\nWeb (profile): https://ann.example\nPhoto: https://photo.example/a.jpg",
+          CDATE{}},
+         {"Photo"}},
+        {"Google Contacts, new form",
+         "First Name,Middle Name,Last Name,Organization Name,Organization Title,Birthday,Notes,Labels,"
+         "E-mail 1 - Label,E-mail 1 - Value,Phone 1 - Label,Phone 1 - Value,Address 1 - Label,Address 1 - Street,"
+         "Address 1 - City,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country\r\n"
+         "Ann,Q.,Lee,Acme,,--04-01,,* myContacts,* Work,ann@acme.example,Mobile,555-0199,Work,9 Dock Rd,Leeds,,LS1 4AP,UK\r\n",
+         {"Ann Q. Lee", "", "555-0199", "", "9 Dock Rd\nLeeds, LS1 4AP\nUK",
+          "Organization: Acme\nBirthday: --04-01\nCategories: * myContacts\nE-mail (work): ann@acme.example", CDATE{}},
+         {}},
+        {"Outlook",
+         "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,Business Street,Business City,"
+         "Business State,Business Postal Code,Business Country/Region,Home Street,Home City,Business Fax,"
+         "Business Phone,Home Phone,Mobile Phone,Birthday,E-mail Address,E-mail Type,E-mail Display Name,"
+         "Notes,Priority,Private,Sensitivity,Gender,Web Page,Spouse,Hobby\r\n"
+         "Dr.,Ann,,Lee,,Acme,Sales,Head,1 Quay,Hull,,HU1 1AA,United Kingdom,2 Lane,York,01482 000,01482 111,"
+         "01904 222,07700 900123,4/1/1980,ann@acme.example,SMTP,Ann Lee (ann@acme.example),,Normal,False,Normal,"
+         "Unspecified,https://acme.example,Bob,chess\r\n",
+         {"Dr. Ann Lee", "", "07700 900123", "", "1 Quay\nHull, HU1 1AA\nUnited Kingdom",
+          "Organization: Acme\nDepartment: Sales\nJob title: Head\nAddress (home): 2 Lane, York\n"
+          "Phone (work, fax): 01482 000\nPhone (work): 01482 111\nPhone (home): 01904 222\nBirthday: 1980-04-01\n"
+          "E-mail: ann@acme.example\nWeb: https://acme.example\nRelation (spouse): Bob\nHobby: chess",
+          CDATE{}},
+         {"Hobby"}},
+        {"Thunderbird",
+         "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,Work Phone,Home Phone,"
+         "Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+         "Home Country,Work Address,Work City,Job Title,Department,Organization,Web Page 1,Birth Year,Birth Month,"
+         "Birth Day,Custom 1,Notes\r\n"
+         "Ann,Lee,Ann Lee,,ann@home.example,,,01482 111,,,,,2 Lane,Flat 3,York,,YO1 7HH,UK,1 Quay,Hull,,,Acme,,1980,4,"
+         "1,blue,call after six\r\n",
+         {"Ann Lee", "", "01482 111", "", "2 Lane\nFlat 3\nYork, YO1 7HH\nUK",
+          "call after six\nE-mail: ann@home.example\nAddress (work): 1 Quay, Hull\nOrganization: Acme\n"
+          "Birthday: 1980-04-01\nCustom 1: blue",
+          CDATE{}},
+         {"Custom 1"}},
+        {"Apple and plain names",
+         "First,Last,Company,Email,Phone,Street,City,ZIP,Note\r\nAnn,Lee,Acme,ann@acme.example,555-0100,1 Main St,"
+         "Springfield,62701,hi\r\n",
+         {"Ann Lee", "", "555-0100", "", "1 Main St\nSpringfield, 62701", "hi\nOrganization: Acme\nE-mail: ann@acme.example",
+          CDATE{}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        Imported<AddressEntry> got;
+        ReadError error;
+        ASSERT_TRUE(ReadAddressCsv(c.file, got, error)) << error.line << " " << error.text;
+        ASSERT_EQ(got.rows.size(), 1u);
+        const AddressEntry& a = got.rows[0];
+        EXPECT_EQ(a.name, c.row.name);
+        EXPECT_EQ(a.areaCode + "|" + a.phone + "|" + a.extension, c.row.areaCode + "|" + c.row.phone + "|" + c.row.extension);
+        EXPECT_EQ(a.address, c.row.address);
+        EXPECT_EQ(a.notes, c.row.notes);
+        EXPECT_EQ(got.otherColumns, c.other);
+        EXPECT_TRUE(got.lost.empty()) << got.lost.text();
+    }
+}
+
+// Written, the labelled lines are columns of their own, and read back they are the same lines.
+TEST(AddressCsv, LabelledLinesAreColumns)
+{
+    const std::vector<AddressEntry> rows = {
+        {"Ann", "", "", "", "", "tea\nE-mail (work): a@acme.example\nE-mail (work): a2@acme.example\nBirthday: 1980-04-01",
+         CDATE{}},
+        {"Bob", "", "", "", "", "Phone (cell): 555-0199\nE-mail (work): b@acme.example", CDATE{}},
+    };
+    const std::string csv = WriteAddressCsv(rows);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "Name,Area Code,Phone Number,Extension,Address,Notes,Date,E-mail (work),E-mail (work) 2,Birthday,Phone (cell)");
+    Imported<AddressEntry> got;
+    ReadError error;
+    ASSERT_TRUE(ReadAddressCsv(csv, got, error)) << error.text;
+    ASSERT_EQ(got.rows.size(), 2u);
+    EXPECT_EQ(got.rows[0].notes, rows[0].notes);
+    EXPECT_EQ(got.rows[1].notes, "E-mail (work): b@acme.example")
+        << "a phone with the phone cells empty fills them";
+    EXPECT_EQ(got.rows[1].phone, "555-0199");
 }
 
 struct TableBad {

@@ -105,13 +105,17 @@ TEST(ICalendar, RoundTripGivesTheSameRows)
 TEST(ICalendarWrite, DatesLibicalCannotWriteAreLeftOutAndCounted)
 {
     // libical writes zeros for a date after the year 3000; such a file would not read back.
-    size_t leftOut = 0;
+    DatesLeftOut leftOut;
     const std::string text = WriteTodoCalendar(
-        {{"Far", MakeDate(2026, 1, 1), MakeDate(3001, 1, 1), MakeDate(4048, 2, 10), true}}, &leftOut);
-    EXPECT_EQ(leftOut, 2u);
+        {{"Far", MakeDate(2026, 1, 1), MakeDate(3001, 1, 1), MakeDate(4048, 2, 10), true, ""},
+         {"No such day", MakeDate(2026, 1, 1), CDATE{30, 2, 2026}, CDATE{}, false, ""}},
+        &leftOut);
+    EXPECT_EQ(leftOut.late, 2u);
+    EXPECT_EQ(leftOut.nonexistent, 1u);
     EXPECT_EQ(text.find("00000000"), std::string::npos) << text;
     Imported<TaskEntry> got = read(text);
-    ASSERT_EQ(got.rows.size(), 1u);
+    ASSERT_EQ(got.rows.size(), 2u);
+    EXPECT_FALSE(DateSet(got.rows[1].target));
     EXPECT_EQ(IsoDate(got.rows[0].entry), "2026-01-01");
     EXPECT_FALSE(DateSet(got.rows[0].target));
     EXPECT_TRUE(got.rows[0].done);

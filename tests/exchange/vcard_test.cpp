@@ -2,6 +2,7 @@
 // as address books, phones and RFC 6350 itself write them; the files refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,34 @@ TEST(VCard, RoundTripGivesTheSameRows)
     EXPECT_TRUE(got.lost.empty()) << got.lost.text();
 }
 
+// The labelled lines at the end of the notes go out as the properties they stand for and
+// come back as the same lines; a labelled line above the note's own text stays text.
+TEST(VCard, LabelledLinesOfTheNotesAreProperties)
+{
+    const AddressEntry a{"Ann Lee", "", "555-0100", "", "1 Main St", "Tea\nWeb: not a detail, text follows\nlast words\n"
+                         "E-mail (work): ann@example.org\nE-mail: ann@home.example\nPhone (cell): (212) 555-0199\n"
+                         "Address (work): 9 Dock Rd, Leeds\nOrganization: Acme; Ltd\nDepartment: Sales\n"
+                         "Birthday: 1980-04-01\nWeb: https://ann.example/a,b\nNickname: Annie, Nan",
+                         CDATE{}};
+    const std::string text = WriteVCards({a});
+    const std::vector<std::string> lines = unfolded(text);
+    for (const char* line : {"EMAIL;TYPE=work:ann@example.org", "EMAIL:ann@home.example",
+                             "TEL;TYPE=cell;VALUE=text:(212) 555-0199",
+                             "ADR;TYPE=work;LABEL=\"9 Dock Rd, Leeds\":;;9 Dock Rd\\, Leeds;;;;", "ORG:Acme\\; Ltd;Sales",
+                             "BDAY:19800401", "URL:https://ann.example/a,b", "NICKNAME:Annie,Nan",
+                             "NOTE:Tea\\nWeb: not a detail\\, text follows\\nlast words"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << text;
+    Imported<AddressEntry> got = read(text);
+    ASSERT_EQ(got.rows.size(), 1u);
+    // Read back in the card's order, the further phones and addresses last.
+    EXPECT_EQ(got.rows[0].notes, "Tea\nWeb: not a detail, text follows\nlast words\n"
+                                 "E-mail (work): ann@example.org\nE-mail: ann@home.example\nBirthday: 1980-04-01\n"
+                                 "Web: https://ann.example/a,b\nNickname: Annie, Nan\nOrganization: Acme; Ltd\n"
+                                 "Department: Sales\nPhone (cell): (212) 555-0199\nAddress (work): 9 Dock Rd, Leeds");
+    EXPECT_EQ(got.inNotes.count("e-mail address"), 2u);
+    EXPECT_TRUE(got.lost.empty()) << got.lost.text();
+}
+
 TEST(VCardRead, Rfc6350Example)
 {
     // RFC 6350, section 8.
@@ -133,11 +162,14 @@ TEST(VCardRead, Rfc6350Example)
     EXPECT_EQ(a.extension, "102");
     EXPECT_EQ(a.address, "Suite D2-630\n2875 Laurier\nQuebec, QC G1V 2M2\nCanada");
     EXPECT_FALSE(DateSet(a.date));
-    EXPECT_EQ(got.lost.count("phone number"), 1u);
-    EXPECT_EQ(got.lost.count("language"), 2u);
-    EXPECT_EQ(got.lost.count("e-mail address"), 1u);
-    EXPECT_EQ(got.lost.count("organization"), 1u);
-    EXPECT_EQ(got.lost.count("birthday"), 1u);
+    EXPECT_EQ(a.notes, "Birthday: --0203\nAnniversary: 2009-08-08\nGender: M\nLanguage: fr\nLanguage: en\n"
+                       "Organization (work): Viagenie\nE-mail (work): simon.perreault@viagenie.ca\n"
+                       "Map position (work): geo:46.772673,-71.282945\nTime zone: -0500\n"
+                       "Web (home): http://nomis80.org\nPhone (work, cell, video, text): +1-418-262-6501");
+    EXPECT_EQ(got.inNotes.count("phone number"), 1u);
+    EXPECT_EQ(got.inNotes.count("language"), 2u);
+    EXPECT_EQ(got.inNotes.count("e-mail address"), 1u);
+    EXPECT_EQ(got.lost.text(), "1 key") << "a key named by its address is no text to keep";
 }
 
 TEST(VCardRead, DesktopAddressBook30)
@@ -163,9 +195,12 @@ TEST(VCardRead, DesktopAddressBook30)
     EXPECT_EQ(a.areaCode, "");
     EXPECT_EQ(a.phone, "+1 555 987 6543") << "the preferred number";
     EXPECT_EQ(a.address, "42 Elm Street\nUnit 3\nSpringfield, IL 62701\nUSA");
-    EXPECT_EQ(a.notes, "Met at the fair, 2019.\nCall back.");
+    EXPECT_EQ(a.notes, "Met at the fair, 2019.\nCall back.\nOrganization: Example Corp.\nDepartment: Sales\n"
+                       "E-mail (work): john@example.com\nE-mail (home): jd@example.net\n"
+                       "Phone (work): (555) 123-4567 ext. 89");
     EXPECT_EQ(IsoDate(a.date).substr(0, 7), "2023-11");
-    EXPECT_EQ(got.lost.text(), "2 e-mail addresses, 1 photo, 1 organization and 1 phone number");
+    EXPECT_EQ(got.inNotes.text(), "1 organization, 1 department, 2 e-mail addresses and 1 phone number");
+    EXPECT_EQ(got.lost.text(), "1 photo");
 }
 
 TEST(VCardRead, PhoneExport21QuotedPrintable)
@@ -185,9 +220,9 @@ TEST(VCardRead, PhoneExport21QuotedPrintable)
     ASSERT_EQ(got.rows.size(), 2u);
     EXPECT_EQ(got.rows[0].name, "J\xC3\xBCrgen M\xC3\xBCller");
     EXPECT_EQ(got.rows[0].phone, "+491701234567");
-    EXPECT_EQ(got.rows[0].notes, "Erste Zeile\nZweite Zeile mit einem sehr langen Text\xC3\xA4");
     EXPECT_EQ(got.rows[1].phone, "089-555");
-    EXPECT_EQ(got.lost.text(), "1 photo and 1 phone number");
+    EXPECT_EQ(got.rows[0].notes, "Erste Zeile\nZweite Zeile mit einem sehr langen Text\xC3\xA4\nPhone (home): 030 123456");
+    EXPECT_EQ(got.lost.text(), "1 photo");
 }
 
 TEST(VCardRead, DesktopAddressBook40LatinOneAndBareLineEnds)
@@ -215,7 +250,9 @@ TEST(VCardRead, CardWithoutFnTakesItsNameFromNOrOrg)
     EXPECT_EQ(got.rows[0].name, "Dr. Jane Smith");
     EXPECT_EQ(got.rows[1].name, "Acme Ltd.");
     EXPECT_EQ(got.rows[2].name, "");
-    EXPECT_EQ(got.lost.text(), "1 e-mail address");
+    EXPECT_EQ(got.rows[1].notes, "") << "the organisation named the card";
+    EXPECT_EQ(got.rows[2].notes, "E-mail: x@example.org");
+    EXPECT_TRUE(got.lost.empty());
 }
 
 struct PhoneCase {

@@ -284,6 +284,31 @@ TEST(DocumentExport, MarkdownReadsBackAsTheText)
     EXPECT_EQ(html, expected) << markdown;
 }
 
+// A reader that links bare web addresses ends a link only at a blank: a line that ends in
+// one keeps its break and its address whole.
+TEST(DocumentExport, LinesEndingInWebAddressesKeepTheirBreaks)
+{
+    const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark-gfm"));
+    if (cmark.isEmpty())
+        GTEST_SKIP() << "cmark-gfm (scripts/deps.sh installs it) reads the Markdown back";
+    const std::string markdown = Export(
+        ExportFormat::Markdown,
+        {{0, KIND_PAGE, "T", Text("see https://example.org/a\nwww.example.com\nann@example.org\nftp://f.example\nend")}});
+    QProcess reader;
+    reader.start(cmark, {QStringLiteral("-e"), QStringLiteral("autolink")});
+    ASSERT_TRUE(reader.waitForStarted(10000));
+    reader.write(markdown.data(), static_cast<qint64>(markdown.size()));
+    reader.closeWriteChannel();
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    const std::string html = reader.readAllStandardOutput().toStdString();
+    EXPECT_EQ(html,
+              "<h1>T</h1>\n<p>see <a href=\"https://example.org/a\">https://example.org/a</a><br />\n"
+              "<a href=\"http://www.example.com\">www.example.com</a><br />\n"
+              "<a href=\"mailto:ann@example.org\">ann@example.org</a><br />\n"
+              "<a href=\"ftp://f.example\">ftp://f.example</a><br />\nend</p>\n")
+        << markdown;
+}
+
 TEST(DocumentExport, TextAndDatesAsAPersonReadsThem)
 {
     struct Case {

@@ -102,6 +102,29 @@ TEST_F(ListTest, NewViewsGetTheirSplitBarAndHeadings)
     EXPECT_EQ(todo->info->splitBar, shown);
 }
 
+// Views without a place of their own do not open one over the other: each stands a title
+// bar's height right of and below the one before, or back at the first place when the next
+// would leave the main window's client.
+TEST_F(ListTest, NewViewsCascade)
+{
+    SWP client{};
+    WinQueryWindowPos(mainWindow.mainClient, &client);
+    SWP before{};
+    for (int i = 0; i < 12; ++i) {
+        NodeRecord* node = makeNode(i % 2 ? KIND_LIST : KIND_TODO_LIST, "", 0);
+        open(node);
+        SWP frame{};
+        WinQueryWindowPos(node->info->viewWindow, &frame);
+        EXPECT_LE(frame.x + frame.cx, client.cx);
+        EXPECT_GE(frame.y, 0);
+        if (i > 0) {
+            const bool next = frame.x == before.x + 24 && frame.y + frame.cy == before.y + before.cy - 24;
+            EXPECT_TRUE(next || frame.x == client.cx / 4) << i << ": " << frame.x << " after " << before.x;
+        }
+        before = frame;
+    }
+}
+
 TEST_F(ListTest, ReopenedListShowsStoredTitlesAndSplit)
 {
     NodeRecord* node = makeNode(KIND_LIST, str("Wines") + str("Years") + listRow("Rioja", "2019", date(1, 5, 2020)), 1);

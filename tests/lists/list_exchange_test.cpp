@@ -3,6 +3,8 @@
 // that changes nothing, and rows that go out and come back the same.
 #include "tests/lists/list_fixture.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <fstream>
 #include <sstream>
 
@@ -207,6 +209,116 @@ TEST(FileNames, EntryNamesBecomeFileNames)
     EXPECT_EQ(WithExtension("c.ics", "vcf"), "c.ics");
 }
 
+// Exported again, a row keeps its UID while what names it stays (a card's name, a to-do's
+// task and entry date): another program updates it instead of adding it twice.
+TEST_F(ListExchangeTest, RowsKeepTheirUidsFromExportToExport)
+{
+    int exports = 0;
+    const auto uids = [&](NodeRecord* node, USHORT cmd, const char* key) {
+        HWND view = open(node);
+        const std::string path =
+            dir.file("out" + std::to_string(++exports) + (cmd == TODO_CMD_EXPORT_ICALENDAR ? ".ics" : ".vcf"));
+        run(view, cmd, path);
+        WinSendMsg(view, WM_CLOSE, nullptr, nullptr);
+        std::vector<std::string> out;
+        const std::string text = readText(path);
+        for (size_t at = 0; (at = text.find(key, at)) != std::string::npos; at += std::strlen(key))
+            out.push_back(text.substr(at + std::strlen(key), text.find("\r\n", at) - at - std::strlen(key)));
+        return out;
+    };
+    const auto book = [&](const char* secondPhone, const char* thirdName) {
+        return makeNode(KIND_ADDRESS_BOOK,
+                        addressRow({"Ann", "", "1", "", "", ""}, date(1, 1, 2020)) +
+                            addressRow({"Ann", "", secondPhone, "", "", ""}, date(1, 1, 2020)) +
+                            addressRow({thirdName, "", "", "", "", ""}, date(1, 1, 2020)),
+                        3);
+    };
+    NodeRecord* first = book("2", "Bob");
+    const std::vector<std::string> before = uids(first, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:");
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0].size(), 36u) << before[0];
+    EXPECT_NE(before[0], before[1]) << "rows named the same are told apart by their order";
+    EXPECT_EQ(uids(first, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:"), before);
+    NodeRecord* edited = book("3", "Rob");
+    edited->created = first->created;  // the same entry, its rows edited
+    const std::vector<std::string> after = uids(edited, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:");
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1], before[1]) << "a new phone number is the same card";
+    EXPECT_NE(after[2], before[2]) << "another name is another card";
+    NodeRecord* other = book("2", "Bob");
+    other->created.date.year = static_cast<USHORT>(first->created.date.year - 1);
+    EXPECT_NE(uids(other, ADDR_CMD_EXPORT_VCARD, "UID:urn:uuid:")[0], before[0]) << "another entry, other cards";
+
+    const auto tasks = [&](UCHAR done) {
+        return makeNode(KIND_TODO_LIST, todoRow(date(1, 2, 2026), date(0, 0, 0), date(0, 0, 0), done, "Milk"), 1);
+    };
+    NodeRecord* open = tasks(0);
+    NodeRecord* finished = tasks(1);
+    finished->created = open->created;
+    EXPECT_EQ(uids(open, TODO_CMD_EXPORT_ICALENDAR, "UID:"), uids(finished, TODO_CMD_EXPORT_ICALENDAR, "UID:"))
+        << "a task marked done is the same to-do";
+}
+
+// A date that does not exist (a damaged row, 30 February) cannot go into a to-do: the file
+// goes without it, and the message counts it.
+TEST_F(ListExchangeTest, ADateThatDoesNotExistIsCountedNotDroppedSilently)
+{
+    HWND view = open(makeNode(KIND_TODO_LIST, todoRow(date(1, 2, 2026), date(30, 2, 2026), date(0, 0, 0), 0, "Milk"), 1));
+    run(view, TODO_CMD_EXPORT_ICALENDAR, dir.file("t.ics"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The file is written without 1 date that does not exist (such as 30 February).");
+    EXPECT_EQ(readText(dir.file("t.ics")).find("DUE"), std::string::npos);
+}
+
+// A Python with the vobject package (Debian's python3-vobject), or none.
+QString vobjectPython()
+{
+    for (const QString& python : {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable("python3")}) {
+        if (python.isEmpty())
+            continue;
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QStringLiteral("import vobject")});
+        if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return python;
+    }
+    return QString();
+}
+
+// Cards with e-mail addresses imported from another program, exported again and read by an
+// independent vCard reader: the e-mails are there, as properties, with their types.
+TEST_F(ListExchangeTest, EmailsComeBackOutForAnotherReader)
+{
+    const QString python = vobjectPython();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-vobject (scripts/deps.sh installs it) reads the cards back";
+    HWND view = open(makeNode(KIND_ADDRESS_BOOK, "", 0));
+    const std::string in = dir.file("in.vcf"), out = dir.file("out.vcf");
+    writeText(in, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nEMAIL;TYPE=INTERNET,WORK:ann@acme.example\r\n"
+                  "EMAIL;TYPE=HOME:ann@home.example\r\nTEL;TYPE=CELL:555-0199\r\nTEL;TYPE=HOME:555-0100\r\n"
+                  "BDAY:1980-04-01\r\nNOTE:tea\r\nEND:VCARD\r\n");
+    run(view, ADDR_CMD_IMPORT_VCARD, in);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "1 card imported; 2 e-mail addresses, 1 birthday and 1 phone number went into Notes.");
+    run(view, ADDR_CMD_EXPORT_VCARD, out);
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QStringLiteral(
+                                                    "import sys, vobject\n"
+                                                    "for c in vobject.readComponents(open(sys.argv[1]).read()):\n"
+                                                    "  print(c.fn.value)\n"
+                                                    "  for e in c.contents.get('email', []):\n"
+                                                    "    print('email', e.value, ','.join(e.params.get('TYPE', [])))\n"
+                                                    "  for t in c.contents.get('tel', []):\n"
+                                                    "    print('tel', t.value)\n"
+                                                    "  print('bday', c.bday.value)\n"
+                                                    "  print('note', c.note.value)\n"),
+                          QString::fromStdString(out)});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    EXPECT_EQ(reader.readAllStandardError().toStdString(), "");
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(),
+              "Ann Lee\nemail ann@acme.example work\nemail ann@home.example home\ntel 555-0199\ntel 555-0100\n"
+              "bday 19800401\nnote tea\n");
+}
+
 TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLost)
 {
     NodeRecord* node = makeNode(KIND_ADDRESS_BOOK,
@@ -233,13 +345,13 @@ TEST_F(ListExchangeTest, ImportAddsEveryCardAfterTheSelectedRowAndSaysWhatWasLos
     EXPECT_TRUE(node->info->viewChanged);
     EXPECT_TRUE(theDocument.documentModified);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "2 cards imported; 2 e-mail addresses and 1 photo could not be kept.");
+    EXPECT_EQ(boxes[0].text, "2 cards imported; 2 e-mail addresses went into Notes; 1 photo could not be kept.");
     // Stored, the new rows are rows like any other.
     store(view);
     EXPECT_EQ(node->info->entries, 4u);
     EXPECT_EQ(contentOf(node), addressRow({"first", "", "", "", "", ""}, date(1, 1, 1990)) +
-                                   addressRow({"Ann", "212", "555-0100", "", "", ""}, date(20, 12, 2026)) +
-                                   addressRow({"Bj\xC3\xB6rn", "", "", "", "", ""}, date(20, 12, 2026)) +
+                                   addressRow({"Ann", "212", "555-0100", "", "", "E-mail: a@example.org"}, date(20, 12, 2026)) +
+                                   addressRow({"Bj\xC3\xB6rn", "", "", "", "", "E-mail: b@example.org"}, date(20, 12, 2026)) +
                                    addressRow({"last", "", "", "", "", ""}, date(2, 1, 1990)));
 }
 
@@ -319,13 +431,15 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ExchangeRoundTrip,
     ::testing::Values(
         RoundTrip{"vcard", KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_VCARD, ADDR_CMD_IMPORT_VCARD, "",
-                  addressRow({"Ann Lee", "212", "555-0100", "7", "1 Main St\nSpringfield", "a; b, c\nd"}, date(29, 2, 2020)) +
+                  addressRow({"Ann Lee", "212", "555-0100", "7", "1 Main St\nSpringfield",
+                              "a; b, c\nd\nE-mail (work): ann@acme.example\nBirthday: 1980-04-01"},
+                             date(29, 2, 2020)) +
                       addressRow({"", "", "", "", "", ""}, date(1, 1, 1990)) +
                       addressRow({"J\xC3\xBCrgen", "", "+49 30 1", "", "", ""}, date(31, 12, 1999)),
                   3},
         RoundTrip{"address_csv", KIND_ADDRESS_BOOK, ADDR_CMD_EXPORT_CSV, ADDR_CMD_IMPORT_CSV, "",
-                  addressRow({"Ann, \"Nan\"", "(212)", "555", "7", "x\ny", "z"}, date(29, 2, 2020)) +
-                      addressRow({"", "", "", "", "", ""}, date(1, 1, 1990)),
+                  addressRow({"Ann, \"Nan\"", "(212)", "555", "7", "x\ny", "z\nE-mail: a@acme.example"}, date(29, 2, 2020)) +
+                      addressRow({"", "", "", "", "", "Web: https://x.example"}, date(1, 1, 1990)),
                   2},
         RoundTrip{"icalendar", KIND_TODO_LIST, TODO_CMD_EXPORT_ICALENDAR, TODO_CMD_IMPORT_ICALENDAR, "",
                   todoRow(date(2, 1, 2026), date(4, 1, 2026), date(5, 1, 2026), 1, "Milk, eggs") +

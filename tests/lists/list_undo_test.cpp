@@ -135,70 +135,70 @@ const CommandCase kCommands[] = {
          send(view, ADDR_CMD_ADD);
          WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
      },
-     "add"},
+     "add of a blank row"},
     {"AddressAddWithoutSelection", KIND_ADDRESS_BOOK, threeAddresses(), 3, -1,
      [](UndoTest&, HWND view, HWND cnr) {
          send(view, ADDR_CMD_ADD);
          WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
      },
-     "add"},
+     "add of a blank row"},
     {"AddressDeleteFirst", KIND_ADDRESS_BOOK, threeAddresses(), 3, 0,
-     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_DELETE); }, "delete"},
+     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_DELETE); }, "delete of c"},
     {"AddressDeleteMiddle", KIND_ADDRESS_BOOK, threeAddresses(), 3, 1,
-     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_DELETE); }, "delete"},
+     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_DELETE); }, "delete of a"},
     {"AddressDeleteLast", KIND_ADDRESS_BOOK, threeAddresses(), 3, 2,
-     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_DELETE); }, "delete"},
+     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_DELETE); }, "delete of b"},
     {"AddressCut", KIND_ADDRESS_BOOK, threeAddresses(), 3, 1,
-     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_CUT); }, "cut"},
+     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_CUT); }, "cut of a"},
     {"AddressPaste", KIND_ADDRESS_BOOK, threeAddresses(), 3, 0,
      [](UndoTest& t, HWND view, HWND) {
          t.putClipboardRow(KIND_ADDRESS_BOOK, kAnnRow());
          send(view, ADDR_CMD_PASTE);
      },
-     "paste"},
+     "paste of Ann"},
     {"AddressPasteWithoutSelection", KIND_ADDRESS_BOOK, threeAddresses(), 3, -1,
      [](UndoTest& t, HWND view, HWND) {
          t.putClipboardRow(KIND_ADDRESS_BOOK, kAnnRow());
          send(view, ADDR_CMD_PASTE);
      },
-     "paste"},
+     "paste of Ann"},
     {"AddressCellEditStamps", KIND_ADDRESS_BOOK, threeAddresses(), 3, 1,
      [](UndoTest&, HWND view, HWND) {
          send(view, ADDR_CMD_BEGIN_EDIT);
          commit("Anna");
      },
-     "edit"},
+     "edit of Anna"},
     {"AddressSort", KIND_ADDRESS_BOOK, threeAddresses(), 3, 1,
-     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_SORT); }, "sort"},
+     [](UndoTest&, HWND view, HWND) { send(view, ADDR_CMD_SORT); }, "sort of 3 rows"},
     {"TodoDoneMark", KIND_TODO_LIST, threeTasks(), 3, 1, [](UndoTest&, HWND view, HWND cnr) { enter(view, cnr); },
-     "done mark"},
-    {"TodoTargetDate", KIND_TODO_LIST, threeTasks(), 3, 0, setTargetDate, "target date"},
+     "done mark of none"},
+    {"TodoTargetDate", KIND_TODO_LIST, threeTasks(), 3, 0, setTargetDate, "target date of late"},
     {"TodoTaskEditStampsTheEntryDate", KIND_TODO_LIST, threeTasks(), 3, 2,
      [](UndoTest&, HWND view, HWND) {
          send(view, TODO_CMD_TASK);
          commit("sooner");
      },
-     "edit"},
+     "edit of sooner"},
     {"TodoDelete", KIND_TODO_LIST, threeTasks(), 3, 1,
-     [](UndoTest&, HWND view, HWND) { send(view, TODO_CMD_DELETE); }, "delete"},
+     [](UndoTest&, HWND view, HWND) { send(view, TODO_CMD_DELETE); }, "delete of none"},
     {"TodoSortByTarget", KIND_TODO_LIST, threeTasks(), 3, 0,
-     [](UndoTest&, HWND view, HWND) { send(view, TODO_CMD_SORT_TARGET); }, "sort"},
-    {"ListHeading", KIND_LIST, threeItems(), 3, -1, editHeading, "heading edit"},
+     [](UndoTest&, HWND view, HWND) { send(view, TODO_CMD_SORT_TARGET); }, "sort of 3 rows"},
+    {"ListHeading", KIND_LIST, threeItems(), 3, -1, editHeading, "heading edit of Second"},
     {"ListColumn2", KIND_LIST, threeItems(), 3, 2,
      [](UndoTest&, HWND view, HWND) {
          send(view, LIST_CMD_COLUMN_2);
          commit("a much longer text than before");
      },
-     "edit"},
+     "edit of y"},
     {"ListAdd", KIND_LIST, threeItems(), 3, 2,
      [](UndoTest&, HWND view, HWND cnr) {
          send(view, LIST_CMD_ADD);
          WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
      },
-     "add"},
-    {"ListCut", KIND_LIST, threeItems(), 3, 0, [](UndoTest&, HWND view, HWND) { send(view, LIST_CMD_CUT); }, "cut"},
+     "add of a blank row"},
+    {"ListCut", KIND_LIST, threeItems(), 3, 0, [](UndoTest&, HWND view, HWND) { send(view, LIST_CMD_CUT); }, "cut of z"},
     {"ListSortByColumn2", KIND_LIST, threeItems(), 3, 0,
-     [](UndoTest&, HWND view, HWND) { send(view, LIST_CMD_SORT_2); }, "sort"},
+     [](UndoTest&, HWND view, HWND) { send(view, LIST_CMD_SORT_2); }, "sort of 3 rows"},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os)
@@ -306,7 +306,7 @@ TEST_F(UndoTest, AChainOfChangesUndoesAndRedoesThroughEveryState)
     send(view, ADDR_CMD_DELETE);
     openEditMenu(view, KIND_ADDRESS_BOOK);
     EXPECT_FALSE(enabled(view, ADDR_CMD_REDO));
-    EXPECT_EQ(text(view, ADDR_CMD_UNDO), "~Undo delete\tCtrl+Z");
+    EXPECT_EQ(text(view, ADDR_CMD_UNDO), "~Undo delete of a\tCtrl+Z");
 }
 
 // ---- Several rows as one step ----
@@ -335,7 +335,7 @@ TEST_F(UndoTest, RowsInsertedTogetherAreOneStepAndABrokenBlockInsertsNone)
     EXPECT_EQ(after, str("One") + str("Two") + listRow("z", "b", date(1, 1, 2001)) + block +
                          listRow("x", "c", date(2, 1, 2001)) + listRow("y", "a", date(3, 1, 2001)));
     openEditMenu(view, KIND_LIST);
-    EXPECT_EQ(text(view, LIST_CMD_UNDO), "~Undo import\tCtrl+Z");
+    EXPECT_EQ(text(view, LIST_CMD_UNDO), "~Undo import of 3 rows\tCtrl+Z");
     send(view, LIST_CMD_UNDO);
     EXPECT_EQ(stored(view, node), before);
     send(view, LIST_CMD_REDO);

@@ -730,6 +730,32 @@ TEST_F(Detail, BothHeadersShareTheTallestTitle)
     EXPECT_GE(left, 2 * w->fontMetrics().height());
 }
 
+// A cell of several lines makes its row taller in both panes, so the rows stay side by
+// side whichever pane holds the cell; a row made taller by an edit grows in both.
+TEST_F(Detail, MultiLineCellsMakeTheirRowTallerInBothPanes)
+{
+    pm::ContainerWidget* w = widget();
+    Person* one = person("Ann");
+    Person* left = person("Bob\nBobby\nRobert");  // three lines in the left pane
+    Person* right = person("Carla");
+    setMark(right, "a\nb");                    // two in the right
+    pmtest::processEvents();
+    const auto heights = [&](Person* p) {
+        const QModelIndex at = w->model()->indexOf(pm::RecordStore::nodeOf(&p->rc), 0);
+        return std::make_pair(w->leftPane()->visualRect(at).height(), w->rightPane()->visualRect(at.siblingAtColumn(3)).height());
+    };
+    const int line = w->leftPane()->fontMetrics().lineSpacing();
+    const auto [oneLeft, oneRight] = heights(one);
+    EXPECT_EQ(oneLeft, oneRight);
+    EXPECT_EQ(heights(left), std::make_pair(oneLeft + 2 * line, oneLeft + 2 * line));
+    EXPECT_EQ(heights(right), std::make_pair(oneLeft + line, oneLeft + line));
+    setMark(one, "x\ny\nz\nw");
+    RECORDCORE* r = &one->rc;
+    EXPECT_TRUE(send(CM_INVALIDATERECORD, &r, MPFROMSHORT(1)));
+    pmtest::processEvents();
+    EXPECT_EQ(heights(one), std::make_pair(oneLeft + 3 * line, oneLeft + 3 * line));
+}
+
 }  // namespace
 
 namespace {

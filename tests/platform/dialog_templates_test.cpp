@@ -78,13 +78,34 @@ TEST(DialogTemplates, TheLongestStampFitsBesideItsLabel)
     WinSetWindowText(value, "100/07/14  09:30:00");
     auto* label = qobject_cast<QLabel*>(pm::widgetOf(value));
     ASSERT_TRUE(label);
-    int widest = 0;
+    // The value stands beside the labels, never over one, and holds the whole stamp.
+    int labelsEnd = 0;
     for (QLabel* other : label->parentWidget()->findChildren<QLabel*>())
         if (other->text().endsWith(u':'))
-            widest = std::max(widest, textWidth(other, other->text()));
-    EXPECT_LE(widest + 4 + textWidth(label, label->text()), label->width());
+            labelsEnd = std::max(labelsEnd, other->x() + textWidth(other, other->text()));
+    EXPECT_LE(labelsEnd + 4, label->x());
+    EXPECT_LE(textWidth(label, label->text()), label->width());
     EXPECT_FALSE(WinIsWindowVisible(dlg));
     WinDestroyWindow(dlg);
+}
+
+// Every dialog with a title bar asks the window manager for its title and for no minimise
+// or maximise button (a Wayland compositor draws those unless told); a close button only
+// where the template has a system menu.
+TEST(DialogTemplates, DialogsHaveATitleAndOnlyAClosingButton)
+{
+    for (ULONG id : {1002u, 2000u, 3000u}) {
+        HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, QuietDlgProc, NULLHANDLE, id, nullptr);
+        ASSERT_TRUE(dlg);
+        QWidget* window = pm::widgetOf(dlg)->window();
+        const Qt::WindowFlags flags = window->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowTitleHint) << id;
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << id;
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << id;
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), id != 1002) << id;
+        EXPECT_FALSE(window->windowTitle().isEmpty()) << id;
+        WinDestroyWindow(dlg);
+    }
 }
 
 // Pictures to look at: dialog_<id>.png in the working directory.

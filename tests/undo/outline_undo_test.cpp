@@ -160,7 +160,7 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
              pmtest::processEvents();
              EXPECT_STREQ(t.draft->core.pszTree, "Reply");
          },
-         "rename"},
+         "rename of Reply"},
         {"icons", [](OutlineUndoTest& t) { t.command(theOutline.outlineClient, 421); }, "hide icons"},
         {"font",
          [](OutlineUndoTest& t) {
@@ -174,7 +174,7 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
              });
              t.command(theOutline.outlineClient, 422);
          },
-         "font"},
+         "outline font"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,7 +273,7 @@ TEST_F(OutlineUndoTest, TheHistoryBelongsToTheDocumentAndUndoMarksIt)
     EXPECT_FALSE(theDocument.documentModified);
     command(theOutline.outlineClient, kUndo);
     EXPECT_FALSE(theDocument.documentModified);
-    EXPECT_EQ(itemText(kRedo), "~Redo font\tCtrl+Y");
+    EXPECT_EQ(itemText(kRedo), "~Redo outline font\tCtrl+Y");
 }
 
 // A view open in an added subtree closes when Undo takes it out and does not come back with
@@ -365,7 +365,7 @@ TEST_F(OutlineUndoTest, UndoWhileNamingTakesTheTypedNameBack)
     pmtest::processEvents();
     EXPECT_FALSE(theOutline.outlineEditing);
     EXPECT_STREQ(draft->core.pszTree, "Draft");
-    EXPECT_EQ(itemText(kRedo), "~Redo rename\tCtrl+Y");
+    EXPECT_EQ(itemText(kRedo), "~Redo rename of Half\tCtrl+Y");
 }
 
 }  // namespace
