@@ -1,5 +1,6 @@
 #include "storage/tree_walk.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "program/view_protocol.h"
@@ -89,17 +90,32 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
     return true;
 }
 
-void finish(NodeRecord* node, int mode, void* file)
+void finish(NodeRecord*, int mode, void* file)
 {
-    switch (mode) {
-    case WALK_DESTROY: {
-        PRECORDCORE rec = &node->core;
-        WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
-        break;
-    }
-    case WALK_COPY:
+    if (mode == WALK_COPY)
         WriteTransferEnd(*static_cast<TransferBuffer*>(file));
-        break;
+}
+
+// The walked nodes leave the container with their subtrees in one removal of their tops, so
+// that the views hear once and nothing walks a parent chain per node. The whole outline goes
+// as one reset.
+void removeWalked(NodeRecord* node, LONG depth)
+{
+    const auto* first = static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    if (depth != -1 && node == first) {
+        WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+        return;
+    }
+    std::vector<PRECORDCORE> tops{&node->core};
+    if (depth != -1)
+        for (NodeRecord* next = NextSibling(node); next; next = NextSibling(next))
+            tops.push_back(&next->core);
+    for (size_t done = 0; done < tops.size();) {
+        const auto k = static_cast<USHORT>(std::min<size_t>(tops.size() - done, 0xFFFF));
+        WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(tops.data() + done),
+                   MPFROM2SHORT(k, CMA_FREE | CMA_INVALIDATE));
+        done += k;
     }
 }
 
@@ -148,5 +164,7 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
         stack.pop_back();
         finish(done, mode, file);
     }
+    if (mode == WALK_DESTROY)
+        removeWalked(node, depth);
     return ok ? 1 : 0;
 }

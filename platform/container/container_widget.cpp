@@ -95,6 +95,10 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     // shown row. Qt's own fit would measure a thousand rows on every layout; NameColumn
     // measures only the rows that change.
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // A name is one line beside an icon of one size: every row is as tall as the first, so Qt
+    // need not ask each row its height when rows come and go. (The detail panes keep asking:
+    // a cell may be taller.)
+    tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(mode);
     stack_->addWidget(tree_);
 
