@@ -51,6 +51,10 @@ public:
     }
     // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Text needing no shaping for its script (Latin, say) is laid out as the plain sum of
+    // its characters' advances, without kerning or ligatures: the width the container adds
+    // up for a name without laying it out.
+    void setUnshapedText(bool on) { unshapedText_ = on; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -61,6 +65,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
 
 private:
     bool onBranch(const QModelIndex& index, const QPoint& pos) const;
@@ -69,6 +74,7 @@ private:
     USHORT paneId_;
     bool rightPressHandled_ = false;
     bool keyMenuHandled_ = false;
+    bool unshapedText_ = false;
 };
 
 // A header that reports the height its titles need, so both panes can share it.

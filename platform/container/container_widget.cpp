@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -65,8 +67,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     : QWidget(parent),
       hwnd_(hwnd),
       extended_((style & CCS_EXTENDSEL) != 0),
-      names_(store_,
-             [this](RecordNode* n) { return tree_->itemDelegate()->sizeHint(nameOption_, model_->indexOf(n)).width(); })
+      names_(store_, [this](RecordNode* n) { return measureName(n); })
 {
     model_ = new RecordModel(store_, fields_, this);
     store_.setObserver(model_);
@@ -99,6 +100,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     // need not ask each row its height when rows come and go. (The detail panes keep asking:
     // a cell may be taller.)
     tree_->setUniformRowHeights(true);
+    tree_->setUnshapedText(true);
     tree_->setSelectionMode(mode);
     stack_->addWidget(tree_);
 
@@ -471,8 +473,45 @@ void ContainerWidget::rebuildNameColumn()
         return;
     }
     nameOption_ = tree_->itemOption();
+    asciiAdvance_.clear();
+    besideText_[0] = besideText_[1] = -1;
     names_.rebuild(tree_->indentation(), tree_->rootIsDecorated());
     applyNameColumn();
+}
+
+int ContainerWidget::measureName(RecordNode* n)
+{
+    auto laidOut = [&] { return tree_->itemDelegate()->sizeHint(nameOption_, model_->indexOf(n)).width(); };
+    PRECORDCORE r = RecordStore::recordOf(n);
+    const char* name = r->pszTree;
+    if (!name || !*name)
+        return laidOut();
+    // Laying out a name shapes it, which costs a hundred times the sum; opening a document
+    // measures every shown name. The tree view lays out plain ASCII unshaped, as the sum of
+    // its characters' advances.
+    double sum = 0;
+    for (const char* c = name; *c; ++c) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (b < 0x20 || b > 0x7E)
+            return laidOut();
+        if (asciiAdvance_.empty()) {
+            const QFontMetricsF metrics(nameOption_.font);
+            asciiAdvance_.resize(0x7F - 0x20);
+            for (int k = 0x20; k < 0x7F; ++k)
+                asciiAdvance_[static_cast<size_t>(k - 0x20)] = metrics.horizontalAdvance(QChar(k));
+        }
+        sum += asciiAdvance_[b - 0x20];
+    }
+    const int text = static_cast<int>(std::ceil(sum));
+    // What stands beside the text (icon, margins) is learnt from the first such row laid out.
+    int& beside = besideText_[model_->data(model_->indexOf(n), Qt::DecorationRole).isValid() ? 1 : 0];
+    if (beside < 0) {
+        const int whole = laidOut();
+        beside = std::max(0, whole - static_cast<int>(std::ceil(QFontMetricsF(nameOption_.font).horizontalAdvance(
+                                        QString::fromLatin1(name)))));
+        return std::max(whole, beside + text);
+    }
+    return beside + text;
 }
 
 void ContainerWidget::applyNameColumn()
