@@ -6,9 +6,10 @@
 // ten children ("tenary"), and a chain of books each inside the one before, 3,000 deep,
 // every one open ("chain", at 500 and 3,000 nodes: its cost is in the depth).
 // Name, Delete and Cut work on one node (a page just added under the root); Paste and Paste
-// after put a one-node subtree in; Undo and Redo take back and bring back an Add; ExpandBig
-// and CollapseBig work on the node with the most children (the root of books: a tenth of
-// the nodes; flat: all of them; ten-ary: one of the root's ten; chain: the root's one).
+// after put a one-node subtree in; Undo and Redo take back and bring back an Add; ExpandBig,
+// CollapseBig and DeleteBig work on the node with the most children (the root of books: a
+// tenth of the nodes; flat: all of them; ten-ary: one of the root's ten; chain: the root's
+// one; DeleteBig takes the root's first child where that is the root).
 // The view is drawn on the offscreen platform, into memory: Repaint is what drawing the
 // whole outline costs, part of every figure whose action shows rows anew.
 // And the open and the close of each document, which the keystrokes then work on.
@@ -187,6 +188,7 @@ enum Action {
     COLLAPSE_ROOT,
     EXPAND_BIG,
     COLLAPSE_BIG,
+    DELETE_BIG,
     TO_LAST,
     REPAINT,
 };
@@ -277,6 +279,17 @@ std::vector<double> run(Action action, int nodes, Shape shape)
         }
         break;
     }
+    case DELETE_BIG:
+        // The node with the most children deleted with its subtree; Undo, not timed, brings it back.
+        for (int i = 0; i < kTimes; ++i) {
+            NodeRecord* target = shape == TENARY ? childWithMostChildren(root) : shape == CHAIN ? FirstChild(root) : root;
+            if (target == root)
+                target = FirstChild(root);
+            select(target);
+            ms.push_back(key(AF_VIRTUALKEY, VK_DELETE));
+            key(AF_CHAR | AF_CONTROL, 'z');
+        }
+        break;
     case TO_LAST:
         for (int i = 0; i < kTimes; ++i) {
             select(root);
@@ -331,7 +344,7 @@ void outlineOpenClose(benchmark::State& state, bool close, int nodes, Shape shap
 
 const char* const kActionNames[] = {"Add",        "Name",         "Delete",    "Cut",         "Paste",
                                     "PasteAfter", "Undo",         "Redo",      "ExpandRoot",  "CollapseRoot",
-                                    "ExpandBig",  "CollapseBig",  "CursorToLast", "Repaint"};
+                                    "ExpandBig",  "CollapseBig",  "DeleteBig",    "CursorToLast", "Repaint"};
 
 std::vector<int> sizesOf(Shape shape)
 {

@@ -41,6 +41,8 @@ public:
     USHORT paneId() const { return paneId_; }
     using QTreeView::edit;
     void refreshGeometry() { updateGeometries(); }
+    // The rows' layout is done again before the next paint (a removal asks for it anyway).
+    void relayoutLater() { scheduleDelayedItemsLayout(); }
     // The options a row is measured and drawn with; the same for every row until the font
     // or the style changes.
     QStyleOptionViewItem itemOption() const

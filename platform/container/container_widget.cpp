@@ -413,6 +413,33 @@ void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removi
                 return true;
         return false;
     };
+    // Qt keeps each open row as a persistent index and checks every one of them, up its
+    // parents, against each removal: a deep open subtree would cost its depth squared. Its
+    // rows are closed first, unheard; with a layout pending that only forgets them. A few
+    // open rows cost Qt little, and the layout they would bring forward nothing.
+    if (!removing.empty() && !model_->detail()) {
+        std::vector<RecordNode*> open;
+        for (RecordNode* top : removing) {
+            std::vector<RecordNode*> stack{top};
+            while (!stack.empty()) {
+                RecordNode* n = stack.back();
+                stack.pop_back();
+                if (!n->kids.count)
+                    continue;
+                if (RecordStore::recordOf(n)->flRecordAttr & CRA_EXPANDED)
+                    open.push_back(n);
+                for (uint32_t i = 0; i < n->kids.count; ++i)
+                    stack.push_back(n->kids.at(i));
+            }
+        }
+        constexpr size_t kFewOpen = 32;
+        if (open.size() > kFewOpen) {
+            tree_->relayoutLater();
+            const QSignalBlocker quietTree(tree_);
+            for (RecordNode* n : open)
+                tree_->collapse(model_->indexOf(n));
+        }
+    }
     const QSignalBlocker block(selection_);
     if (within(model_->nodeAt(selection_->currentIndex())))
         selection_->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
