@@ -1,6 +1,7 @@
 #include "storage/tree_walk.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "program/view_protocol.h"
@@ -96,17 +97,16 @@ void finish(NodeRecord*, int mode, void* file)
         WriteTransferEnd(*static_cast<TransferBuffer*>(file));
 }
 
+bool isFirstTopLevel(const NodeRecord* node)
+{
+    return node == PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr,
+                                          MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+}
+
 // The walked nodes leave the container with their subtrees in one removal of their tops, so
-// that the views hear once and nothing walks a parent chain per node. The whole outline goes
-// as one reset.
+// that the views hear once and nothing walks a parent chain per node.
 void removeWalked(NodeRecord* node, LONG depth)
 {
-    const auto* first = static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
-    if (depth != -1 && node == first) {
-        WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
-        return;
-    }
     std::vector<PRECORDCORE> tops{&node->core};
     if (depth != -1)
         for (NodeRecord* next = NextSibling(node); next; next = NextSibling(next))
@@ -117,6 +117,25 @@ void removeWalked(NodeRecord* node, LONG depth)
                    MPFROM2SHORT(k, CMA_FREE | CMA_INVALIDATE));
         done += k;
     }
+}
+
+// The whole outline destroyed: its nodes listed in one query instead of two a node, and
+// removed as one reset. False (nothing done) when there is no memory for the list.
+bool destroyWhole()
+{
+    try {
+        const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
+        std::vector<CNRTREEENTRY> tree(count);
+        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))) !=
+            count)
+            return false;
+        for (const CNRTREEENTRY& e : tree)
+            work(reinterpret_cast<NodeRecord*>(e.record), e.depth, WALK_DESTROY, nullptr, e.hasChildren != FALSE);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+    return true;
 }
 
 struct Frame {
@@ -133,6 +152,8 @@ struct Frame {
 int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
 {
     if (!node)
+        return 1;
+    if (mode == WALK_DESTROY && depth != -1 && isFirstTopLevel(node) && destroyWhole())
         return 1;
     bool ok = true;
     std::vector<Frame> stack;
