@@ -325,6 +325,13 @@ void outlineOpenClose(benchmark::State& state, bool close, int nodes, Shape shap
     StartBenchProgram();
     std::string path = makeDocument(nodes, shape);
     std::vector<double> ms;
+    if (close) {
+        // Each close is of this document: it is open before the first.
+        theDocument.documentModified = FALSE;
+        QueryCloseDocument();
+        OpenDocument(theOutline.outlineClient, path.c_str());
+        settle();
+    }
     for (auto _ : state) {
         for (int i = 0; i < kTimes; ++i) {
             const auto t0 = Clock::now();

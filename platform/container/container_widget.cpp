@@ -238,12 +238,14 @@ ULONG ContainerWidget::insertRecord(PRECORDCORE first, const RECORDINSERT* ri)
         // The first rows fit the columns whole; later ones only widen them for themselves. A
         // whole fit looks at the first rows of the table (Qt's precision, a thousand): rows
         // that come in a large batch after those would not change it, so they are not measured.
-        RecordNode* firstNode = store_.findInserted(first);
-        const bool beyondFit = firstNode && store_.isTop(firstNode->parent) &&
-                               firstNode->row() >= static_cast<uint32_t>(left_->header()->resizeContentsPrecision());
+        auto pastWholeFit = [&] {
+            RecordNode* n = store_.findInserted(first);
+            return n && store_.isTop(n->parent) &&
+                   n->row() >= static_cast<uint32_t>(left_->header()->resizeContentsPrecision());
+        };
         if (before == 0) {
             scheduleFit();
-        } else if (ri->cRecordsInsert <= kMaxGrowRows || !beyondFit) {
+        } else if (ri->cRecordsInsert <= kMaxGrowRows || !pastWholeFit()) {
             PRECORDCORE r = first;
             for (ULONG i = 0; r && i < ri->cRecordsInsert; ++i, r = r->preccNextRecord)
                 scheduleGrow(r);
