@@ -1,9 +1,9 @@
 // The table views at 10,000 and 100,000 rows of each kind: opening (rows loaded into the
 // view and laid out), storing, each sort, and scrolling from the first row to the last, page
 // by page with every page painted. The time per row must stay about the same at both sizes
-// (sorts: per n log n). And one Add at the end of an address book of 100 and of 100,000
-// rows, with the edit it opens and the refit of the columns; a Delete and a committed cell
-// edit likewise; and Undo and Redo of a Delete and of a sort at 100,000 rows.
+// (sorts: per n log n). And one Add at the end of a table of each kind, of 10,000 and of
+// 100,000 rows (and an address book of 100), with the edit it opens and the refit of the
+// columns, and a Delete likewise, median and slowest of twenty; a committed cell edit; and Undo and Redo of a Delete and of a sort at 100,000 rows.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <algorithm>
+#include <vector>
 #include <string>
 
 #include "lists/address_book.h"
@@ -114,6 +116,16 @@ void perRow(benchmark::State& state, double seconds, int rows)
     state.counters["us_per_row"] = benchmark::Counter(seconds * 1e6 / rows / static_cast<double>(state.iterations()));
 }
 
+// The median and the slowest of the iterations' times, in milliseconds.
+void reportSpread(benchmark::State& state, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+}
+
 void BM_Open(benchmark::State& state)
 {
     ensureMainWindow();
@@ -121,6 +133,7 @@ void BM_Open(benchmark::State& state)
     const int rows = static_cast<int>(state.range(1));
     const std::string bytes = content(kind, rows);
     double total = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
         BenchTableView v(kind, bytes, rows);
         const auto t0 = Clock::now();
@@ -128,9 +141,11 @@ void BM_Open(benchmark::State& state)
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         total += s;
+        ms.push_back(s * 1e3);
     }
     label(state, kind, rows);
     perRow(state, total, rows);
+    reportSpread(state, ms);
 }
 
 void BM_Store(benchmark::State& state)
@@ -204,29 +219,42 @@ void BM_ScrollFirstToLast(benchmark::State& state)
     perRow(state, total, rows);
 }
 
+USHORT kindCommand(ULONG kind, USHORT offset)
+{
+    const USHORT file = kind == KIND_ADDRESS_BOOK ? ADDR_CMD_FILE : kind == KIND_TODO_LIST ? TODO_CMD_FILE : LIST_CMD_FILE;
+    return static_cast<USHORT>(file + offset);
+}
+
 // One Add with the last row selected: the row, the posted Begin edit, the refit.
 void BM_AddAtEnd(benchmark::State& state)
 {
     ensureMainWindow();
-    const int rows = static_cast<int>(state.range(0));
-    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    const ULONG kind = kindOf(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    BenchTableView v(kind, content(kind, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
     auto last = [&] {
         return static_cast<PRECORDCORE>(
             PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
     };
+    std::vector<double> ms;
     for (auto _ : state) {
         WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(last()), MPFROM2SHORT(TRUE, CRA_SELECTED));
         const auto t0 = Clock::now();
-        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_ADD), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(kindCommand(kind, TABLE_OFFSET_ADD)),
+                   MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         pmtest::processEvents();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1e3);
         WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
-        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(ADDR_CMD_DELETE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        WinSendMsg(v.client, WM_COMMAND, MPFROMSHORT(kindCommand(kind, TABLE_OFFSET_DELETE)),
+                   MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         pmtest::processEvents();
     }
-    state.SetLabel("address book, " + std::to_string(rows) + " rows");
+    label(state, kind, rows);
+    reportSpread(state, ms);
 }
 
 // Enter on the last task of a to-do list: the done mark and the redraw of the table.
@@ -261,23 +289,28 @@ void command(HWND view, USHORT cmd)
     pmtest::processEvents();
 }
 
-// One Delete of the last row of an address book; an Add, not timed, puts a row back.
+// One Delete of the last row; an Add, not timed, puts a row back.
 void BM_DeleteAtEnd(benchmark::State& state)
 {
     ensureMainWindow();
-    const int rows = static_cast<int>(state.range(0));
-    BenchTableView v(KIND_ADDRESS_BOOK, content(KIND_ADDRESS_BOOK, rows), rows);
+    const ULONG kind = kindOf(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    BenchTableView v(kind, content(kind, rows), rows);
     v.open();
     HWND cnr = v.info.viewControl;
+    std::vector<double> ms;
     for (auto _ : state) {
         WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(lastRow(cnr)), MPFROM2SHORT(TRUE, CRA_SELECTED));
         const auto t0 = Clock::now();
-        command(v.client, ADDR_CMD_DELETE);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        command(v.client, ADDR_CMD_ADD);
+        command(v.client, kindCommand(kind, TABLE_OFFSET_DELETE));
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1e3);
+        command(v.client, kindCommand(kind, TABLE_OFFSET_ADD));
         WinSendMsg(cnr, CM_CLOSEEDIT, nullptr, nullptr);
     }
-    state.SetLabel("address book, " + std::to_string(rows) + " rows");
+    label(state, kind, rows);
+    reportSpread(state, ms);
 }
 
 // A committed edit of the last row's name: the new text, the stamp, the redraw and refit.
@@ -408,13 +441,13 @@ void sorts(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(BM_Open)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Open)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Store)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Sort)->Apply(sorts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollFirstToLast)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ToggleDoneAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_AddAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DeleteAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_AddAtEnd)->Args({0, 100})->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeleteAtEnd)->Args({0, 100})->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_EditAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoRedoDelete)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoRedoSort)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

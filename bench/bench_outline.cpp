@@ -1,14 +1,18 @@
 // What a person feels in the outline of a large document: each action is a keystroke sent to
 // the running program's outline window, as the keyboard would deliver it, timed until the
 // queue is idle and the view laid out again. Twenty of each; the median and the slowest are
-// reported in milliseconds, at 10,000 and 100,000 nodes, in two shapes: a root of books of
-// nine pages each ("books"), and a tree where every node has ten children ("tenary").
+// reported in milliseconds, at 10,000 and 100,000 nodes, in four shapes: a root of books of
+// nine pages each ("books"), every page under the root ("flat"), a tree where every node has
+// ten children ("tenary"), and a chain of books each inside the one before, 3,000 deep,
+// every one open ("chain", at 500 and 3,000 nodes: its cost is in the depth).
 // Name, Delete and Cut work on one node (a page just added under the root); Paste and Paste
-// after put a one-node subtree in; ExpandBig and CollapseBig work on the node with the most
-// children (the root of books: a tenth of the nodes; ten-ary: one of the root's ten).
+// after put a one-node subtree in; Undo and Redo take back and bring back an Add; ExpandBig,
+// CollapseBig and DeleteBig work on the node with the most children (the root of books: a
+// tenth of the nodes; flat: all of them; ten-ary: one of the root's ten; chain: the root's
+// one; DeleteBig takes the root's first child where that is the root).
 // The view is drawn on the offscreen platform, into memory: Repaint is what drawing the
 // whole outline costs, part of every figure whose action shows rows anew.
-// And the open of each document, which the keystrokes then work on.
+// And the open and the close of each document, which the keystrokes then work on.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -48,11 +52,22 @@ void tenary(std::vector<unsigned char>& b, int i, int depth, int nodes)
         tenary(b, c, depth + 1, nodes);
 }
 
-std::string makeDocument(int nodes, bool tenAry)
+enum Shape { BOOKS, FLAT, TENARY, CHAIN };
+const char* const kShapeNames[] = {"books", "flat", "tenary", "chain"};
+
+std::string makeDocument(int nodes, Shape shape)
 {
     std::vector<unsigned char> b = BenchDocumentStart();
-    if (tenAry) {
+    if (shape == TENARY) {
         tenary(b, 0, 0, nodes);
+    } else if (shape == FLAT) {
+        BenchNodeRecord(b, 0, 258, 8 | kOpen, 0);
+        for (int i = 1; i < nodes; ++i)
+            BenchNodeRecord(b, 1, 263, 0, i);
+    } else if (shape == CHAIN) {
+        BenchNodeRecord(b, 0, 258, 8 | kOpen, 0);
+        for (int i = 1; i < nodes; ++i)
+            BenchNodeRecord(b, i, 260, i + 1 < nodes ? kOpen : 0, i);
     } else {
         // The root open, its books closed.
         BenchNodeRecord(b, 0, 258, 8 | kOpen, 0);
@@ -61,7 +76,7 @@ std::string makeDocument(int nodes, bool tenAry)
             BenchNodeRecord(b, book ? 1 : 2, book ? 260 : 263, book ? 1 : 0, i);
         }
     }
-    return WriteBenchFile(std::string("bench-outline-") + (tenAry ? "tenary-" : "books-") + std::to_string(nodes) + ".TSY", b);
+    return WriteBenchFile(std::string("bench-outline-") + kShapeNames[shape] + "-" + std::to_string(nodes) + ".TSY", b);
 }
 
 pm::CnrTreeView* outlineView()
@@ -154,7 +169,11 @@ void report(benchmark::State& state, std::vector<double> ms)
     state.counters["rows"] = static_cast<double>(theDocument.rootNode ? theDocument.rootNode->info->entries : 0);
 }
 
-constexpr int kTimes = 20;
+// Twenty of each, or PM_BENCH_TIMES (a shape whose actions take seconds, measured briefly).
+const int kTimes = [] {
+    const char* t = std::getenv("PM_BENCH_TIMES");
+    return t && std::atoi(t) > 0 ? std::atoi(t) : 20;
+}();
 
 enum Action {
     ADD,
@@ -163,25 +182,28 @@ enum Action {
     CUT,
     PASTE,
     PASTE_AFTER,
+    UNDO,
+    REDO,
     EXPAND_ROOT,
     COLLAPSE_ROOT,
     EXPAND_BIG,
     COLLAPSE_BIG,
+    DELETE_BIG,
     TO_LAST,
     REPAINT,
 };
 
 // Each action twenty times on a freshly opened document; what is set up between them is
 // not timed.
-std::vector<double> run(Action action, int nodes, bool tenAry)
+std::vector<double> run(Action action, int nodes, Shape shape)
 {
     StartBenchProgram();
-    openDocument(makeDocument(nodes, tenAry));
+    openDocument(makeDocument(nodes, shape));
     NodeRecord* root = theDocument.rootNode;
     std::vector<double> ms;
-    // Books: the root holds a tenth of the nodes. Ten-ary: every inner node has ten, so one of
-    // the root's ten, open with its own ten.
-    NodeRecord* big = tenAry ? childWithMostChildren(root) : root;
+    // Books and flat: the root holds the most. Ten-ary: every inner node has ten, so one of
+    // the root's ten, open with its own ten. Chain: the root's one child, holding the rest.
+    NodeRecord* big = shape == TENARY ? childWithMostChildren(root) : shape == CHAIN ? FirstChild(root) : root;
     switch (action) {
     case ADD:
         select(root);
@@ -226,6 +248,20 @@ std::vector<double> run(Action action, int nodes, bool tenAry)
         }
         break;
     }
+    case UNDO:
+    case REDO:
+        // Each an Add taken back; Redo brings it back. The other half is not timed.
+        select(root);
+        for (int i = 0; i < kTimes; ++i) {
+            pmtest::pressKey(AF_CHAR | AF_ALT, 'p');
+            settle();
+            ms.push_back(key(AF_CHAR | AF_CONTROL, 'z'));
+            const double redo = key(AF_CHAR | AF_CONTROL, 'y');
+            if (action == REDO)
+                ms.back() = redo;
+            select(root);
+        }
+        break;
     case EXPAND_ROOT:
     case COLLAPSE_ROOT:
     case EXPAND_BIG:
@@ -243,6 +279,17 @@ std::vector<double> run(Action action, int nodes, bool tenAry)
         }
         break;
     }
+    case DELETE_BIG:
+        // The node with the most children deleted with its subtree; Undo, not timed, brings it back.
+        for (int i = 0; i < kTimes; ++i) {
+            NodeRecord* target = shape == TENARY ? childWithMostChildren(root) : shape == CHAIN ? FirstChild(root) : root;
+            if (target == root)
+                target = FirstChild(root);
+            select(target);
+            ms.push_back(key(AF_VIRTUALKEY, VK_DELETE));
+            key(AF_CHAR | AF_CONTROL, 'z');
+        }
+        break;
     case TO_LAST:
         for (int i = 0; i < kTimes; ++i) {
             select(root);
@@ -264,53 +311,73 @@ std::vector<double> run(Action action, int nodes, bool tenAry)
     return ms;
 }
 
-void outlineKey(benchmark::State& state, Action action, int nodes, bool tenAry)
+void outlineKey(benchmark::State& state, Action action, int nodes, Shape shape)
 {
     std::vector<double> ms;
     for (auto _ : state)
-        ms = run(action, nodes, tenAry);
+        ms = run(action, nodes, shape);
     report(state, ms);
 }
 
-void outlineOpen(benchmark::State& state, int nodes, bool tenAry)
+// Open (or close) twenty times; the other half is not timed.
+void outlineOpenClose(benchmark::State& state, bool close, int nodes, Shape shape)
 {
     StartBenchProgram();
-    std::string path = makeDocument(nodes, tenAry);
-    for (auto _ : state) {
-        state.PauseTiming();
+    std::string path = makeDocument(nodes, shape);
+    std::vector<double> ms;
+    if (close) {
+        // Each close is of this document: it is open before the first.
         theDocument.documentModified = FALSE;
         QueryCloseDocument();
-        settle();
-        state.ResumeTiming();
         OpenDocument(theOutline.outlineClient, path.c_str());
         settle();
     }
-    state.counters["ns_per_node"] =
-        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    for (auto _ : state) {
+        for (int i = 0; i < kTimes; ++i) {
+            const auto t0 = Clock::now();
+            theDocument.documentModified = FALSE;
+            QueryCloseDocument();
+            settle();
+            const auto t1 = Clock::now();
+            OpenDocument(theOutline.outlineClient, path.c_str());
+            settle();
+            ms.push_back(std::chrono::duration<double, std::milli>(close ? t1 - t0 : Clock::now() - t1).count());
+        }
+    }
+    report(state, ms);
+    std::sort(ms.begin(), ms.end());
+    state.counters["ns_per_node"] = ms[ms.size() / 2] * 1e6 / nodes;
 }
 
-const char* const kActionNames[] = {"Add",           "Name",          "Delete",     "Cut",
-                                    "Paste",         "PasteAfter",    "ExpandRoot", "CollapseRoot",
-                                    "ExpandBig",     "CollapseBig",   "CursorToLast", "Repaint"};
+const char* const kActionNames[] = {"Add",        "Name",         "Delete",    "Cut",         "Paste",
+                                    "PasteAfter", "Undo",         "Redo",      "ExpandRoot",  "CollapseRoot",
+                                    "ExpandBig",  "CollapseBig",  "DeleteBig",    "CursorToLast", "Repaint"};
+
+std::vector<int> sizesOf(Shape shape)
+{
+    return shape == CHAIN ? std::vector<int>{500, 3000} : std::vector<int>{10000, 100000};
+}
 
 void registerAll()
 {
     for (int a = ADD; a <= REPAINT; ++a)
-        for (bool tenAry : {false, true})
-            for (int nodes : {10000, 100000}) {
-                std::string name = std::string("BM_Outline/") + kActionNames[a] + "/" +
-                                   (tenAry ? "tenary" : "books") + "/" + std::to_string(nodes);
-                benchmark::RegisterBenchmark(name.c_str(), outlineKey, static_cast<Action>(a), nodes, tenAry)
+        for (Shape shape : {BOOKS, FLAT, TENARY, CHAIN})
+            for (int nodes : sizesOf(shape)) {
+                std::string name = std::string("BM_Outline/") + kActionNames[a] + "/" + kShapeNames[shape] + "/" +
+                                   std::to_string(nodes);
+                benchmark::RegisterBenchmark(name.c_str(), outlineKey, static_cast<Action>(a), nodes, shape)
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
             }
-    for (bool tenAry : {false, true})
-        for (int nodes : {10000, 100000}) {
-            std::string name =
-                std::string("BM_OutlineOpen/") + (tenAry ? "tenary" : "books") + "/" + std::to_string(nodes);
-            benchmark::RegisterBenchmark(name.c_str(), outlineOpen, nodes, tenAry)->Unit(benchmark::kMillisecond);
-        }
+    for (bool close : {false, true})
+        for (Shape shape : {BOOKS, FLAT, TENARY, CHAIN})
+            for (int nodes : sizesOf(shape)) {
+                std::string name = std::string(close ? "BM_OutlineClose/" : "BM_OutlineOpen/") + kShapeNames[shape] +
+                                   "/" + std::to_string(nodes);
+                benchmark::RegisterBenchmark(name.c_str(), outlineOpenClose, close, nodes, shape)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+            }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Find across the document: the whole search of a large document and of a large table, the
 // time to its first result, for a word found once and one found 10,000 times; against a
-// plain byte search of the same texts in the same run (the floor).
+// plain byte search of the same texts in the same run (the floor). And the Find window: the
+// word set in its field, timed until its first result is listed and until its last, median
+// and slowest of twenty.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "outline/outline_window.h"
 #include "platform/pmtest.h"
 #include "search/document_search.h"
+#include "search/find_window.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
 
@@ -195,8 +199,50 @@ void BM_ByteSearchTable(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(book->info->contentSize) / 1e6;
 }
 
+// The word's last letter typed into the Find window's field, which holds the rest and the
+// list of the last search: the list cleared, the search run through the window's own timer
+// slices, its results listed as they come.
+void BM_FindWindow(benchmark::State& state)
+{
+    openDocument(static_cast<int>(state.range(0)));
+    const char* word = wordOf(state.range(1));
+    HWND dialog = OpenFindWindow();
+    HWND field = WinWindowFromID(dialog, FIND_FIELD_ID);
+    std::vector<double> first, last;
+    for (auto _ : state) {
+        const std::string all(word);
+        WinSetWindowText(field, all.substr(0, all.size() - 1).c_str());
+        WinSetFocus(HWND_DESKTOP, field);
+        pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+        pmtest::processEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        pmtest::typeText(all.substr(all.size() - 1).c_str());
+        double firstMs = -1;
+        while (!FindSearchDone()) {
+            pmtest::processEvents();
+            if (firstMs < 0 && FindResultCount() > 0)
+                firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+        pmtest::processEvents();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        first.push_back(firstMs < 0 ? ms : firstMs);
+        last.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(last.begin(), last.end());
+    state.counters["hits"] = static_cast<double>(FindResultCount());
+    state.counters["first_median_ms"] = first[first.size() / 2];
+    state.counters["median_ms"] = last[last.size() / 2];
+    state.counters["max_ms"] = last.back();
+    CloseFindWindow();
+    pmtest::processEvents();
+}
+
 }  // namespace
 
+BENCHMARK(BM_FindWindow)->Args({10000, 1})->Args({100000, 1})->UseManualTime()->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchDocument)->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ByteSearchDocument)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})

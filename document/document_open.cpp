@@ -14,11 +14,11 @@
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "storage/byte_io.h"
+#include "storage/document_file_reader.h"
 #include "storage/document_format.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
 #include "storage/tree_walk.h"
-#include "storage/whole_file.h"
 
 namespace {
 
@@ -76,37 +76,42 @@ int CheckDocumentFile(HWND owner, const char* fileName)
     return 1;
 }
 
-int OpenDocument(HWND owner, const char* fileName)
+namespace {
+
+APIRET readErrorOf(const DocumentReader&)
 {
-    HFILE hf = NULLHANDLE;
-    if (APIRET rc = openForReading(fileName, &hf); rc != NO_ERROR) {
-        ShowFileError(owner, "Could not open file.", fileName, rc);
-        return 0;
-    }
-    std::vector<uint8_t> data;
-    APIRET readRc = ReadWholeFile(hf, data);
-    DosClose(hf);
-    if (readRc != NO_ERROR) {
-        theDocument.documentFileName = fileName;
-        WinSetWindowText(theOutline.outlineFrame, fileName);
-        theDocument.rootNode = nullptr;
-        SetOutlineView(CV_TREE | CV_ICON);
-        ShowFileError(owner, "Could not open file.", fileName, readRc);
-        return 0;
-    }
-    return OpenDocumentBytes(owner, fileName, fileName, data.data(), data.size());
+    return NO_ERROR;
 }
 
-int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, const uint8_t* bytes, size_t size)
+APIRET readErrorOf(const DocumentFileReader& reader)
+{
+    return reader.readError();
+}
+
+// A file that could not be read leaves no document; its name stays, for the message.
+int unreadable(HWND owner, const char* fileName, APIRET rc)
+{
+    DiscardDocument();
+    theDocument.documentFileName = fileName;
+    WinSetWindowText(theOutline.outlineFrame, fileName);
+    SetOutlineView(CV_TREE | CV_ICON);
+    ShowFileError(owner, "Could not open file.", fileName, rc);
+    return 0;
+}
+
+// The records of a document into the outline, from bytes in hand or from a file.
+template <class Reader>
+int openRecords(HWND owner, const char* fileName, const char* source, Reader& reader)
 {
     theDocument.documentFileName = fileName ? fileName : "";
     WinSetWindowText(theOutline.outlineFrame, theDocument.documentFileName.c_str());
     theDocument.rootNode = nullptr;
     SetOutlineView(CV_TREE | CV_ICON);
 
-    DocumentReader reader(bytes, size);
     DocumentHeader header;
     if (reader.ReadHeader(header) != HEADER_OK) {
+        if (APIRET rc = readErrorOf(reader); rc != NO_ERROR)
+            return unreadable(owner, fileName, rc);
         ShowFileError(owner, "Not a PM Tessary file.", source, NO_ERROR);
         return 0;
     }
@@ -152,6 +157,8 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
     };
     NodeFields fields;
     const bool damaged = reader.ForEach(fields, addNode) != NODE_RECORD_END;
+    if (APIRET rc = readErrorOf(reader); rc != NO_ERROR)
+        return unreadable(owner, fileName, rc);
     if (!theDocument.rootNode) {
         ShowFileError(owner, "Not a PM Tessary file.", source, NO_ERROR);
         return 0;
@@ -173,6 +180,28 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
                       "Only its first part could be read; save the document under a new name.");
     }
     return 1;
+}
+
+}  // namespace
+
+int OpenDocument(HWND owner, const char* fileName)
+{
+    HFILE hf = NULLHANDLE;
+    if (APIRET rc = openForReading(fileName, &hf); rc != NO_ERROR) {
+        ShowFileError(owner, "Could not open file.", fileName, rc);
+        return 0;
+    }
+    // Read a piece at a time: the file's bytes are never all in memory beside the nodes.
+    DocumentFileReader reader(hf);
+    const int opened = openRecords(owner, fileName, fileName, reader);
+    DosClose(hf);
+    return opened;
+}
+
+int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, const uint8_t* bytes, size_t size)
+{
+    DocumentReader reader(bytes, size);
+    return openRecords(owner, fileName, source, reader);
 }
 
 BOOL QueryCloseDocument()

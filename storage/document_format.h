@@ -75,6 +75,9 @@ public:
     DocumentReader(const uint8_t* data, size_t size) : in_(data, size) {}
 
     HeaderStatus ReadHeader(DocumentHeader& header) { return ReadDocumentHeader(in_, header); }
+    // Goes on in another span, whose first byte is where the next record starts; the records
+    // read so far still place the ones that follow.
+    void Continue(const uint8_t* data, size_t size) { in_ = ByteReader(data, size); }
     // NODE_RECORD_DAMAGED also for a depth that has no parent at the level above. A document with
     // a header and NODE_RECORD_END or NODE_RECORD_DAMAGED at index 0 has no root.
     RecordStatus Next(NodeFields& fields, DocumentRecordPlace& place);

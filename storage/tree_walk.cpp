@@ -1,5 +1,7 @@
 #include "storage/tree_walk.h"
 
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include "program/view_protocol.h"
@@ -89,18 +91,51 @@ bool work(NodeRecord* node, LONG depth, int mode, void* file, bool hasChild)
     return true;
 }
 
-void finish(NodeRecord* node, int mode, void* file)
+void finish(NodeRecord*, int mode, void* file)
 {
-    switch (mode) {
-    case WALK_DESTROY: {
-        PRECORDCORE rec = &node->core;
-        WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
-        break;
-    }
-    case WALK_COPY:
+    if (mode == WALK_COPY)
         WriteTransferEnd(*static_cast<TransferBuffer*>(file));
-        break;
+}
+
+bool isFirstTopLevel(const NodeRecord* node)
+{
+    return node == PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr,
+                                          MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+}
+
+// The walked nodes leave the container with their subtrees in one removal of their tops, so
+// that the views hear once and nothing walks a parent chain per node.
+void removeWalked(NodeRecord* node, LONG depth)
+{
+    std::vector<PRECORDCORE> tops{&node->core};
+    if (depth != -1)
+        for (NodeRecord* next = NextSibling(node); next; next = NextSibling(next))
+            tops.push_back(&next->core);
+    for (size_t done = 0; done < tops.size();) {
+        const auto k = static_cast<USHORT>(std::min<size_t>(tops.size() - done, 0xFFFF));
+        WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(tops.data() + done),
+                   MPFROM2SHORT(k, CMA_FREE | CMA_INVALIDATE));
+        done += k;
     }
+}
+
+// The whole outline destroyed: its nodes listed in one query instead of two a node, and
+// removed as one reset. False (nothing done) when there is no memory for the list.
+bool destroyWhole()
+{
+    try {
+        const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
+        std::vector<CNRTREEENTRY> tree(count);
+        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))) !=
+            count)
+            return false;
+        for (const CNRTREEENTRY& e : tree)
+            work(reinterpret_cast<NodeRecord*>(e.record), e.depth, WALK_DESTROY, nullptr, e.hasChildren != FALSE);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+    return true;
 }
 
 struct Frame {
@@ -117,6 +152,8 @@ struct Frame {
 int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
 {
     if (!node)
+        return 1;
+    if (mode == WALK_DESTROY && depth != -1 && isFirstTopLevel(node) && destroyWhole())
         return 1;
     bool ok = true;
     std::vector<Frame> stack;
@@ -148,5 +185,7 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
         stack.pop_back();
         finish(done, mode, file);
     }
+    if (mode == WALK_DESTROY)
+        removeWalked(node, depth);
     return ok ? 1 : 0;
 }

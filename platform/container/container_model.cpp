@@ -97,13 +97,6 @@ QModelIndex RecordModel::indexOf(RecordNode* n, int column) const
     return createIndex(static_cast<int>(n->row()), column, n);
 }
 
-RecordNode* RecordModel::nodeAt(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    return static_cast<RecordNode*>(index.internalPointer());
-}
-
 QString RecordModel::cellText(RecordNode* n, int column) const
 {
     PRECORDCORE r = RecordStore::recordOf(n);
@@ -166,13 +159,18 @@ QString RecordModel::titleText(int column) const
     return t ? decodeBytes(t, std::strlen(t)) : QString();
 }
 
+// index, rowCount, hasChildren and flags are asked once a shown row on every layout of the
+// tree view: they look at the parent's list only, never through another virtual call.
 QModelIndex RecordModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (row < 0 || column < 0 || column >= columnCount(parent))
+    if (row < 0 || column < 0 || static_cast<size_t>(column) >= (detail_ ? fields_.size() : 1))
         return QModelIndex();
-    const RecordNode* p = parent.isValid() ? nodeAt(parent) : store_.root();
-    if (!p || (parent.isValid() && (detail_ || parent.column() != 0)))
-        return QModelIndex();
+    const RecordNode* p = store_.root();
+    if (parent.isValid()) {
+        if (detail_ || parent.column() != 0 || parent.model() != this)
+            return QModelIndex();
+        p = static_cast<const RecordNode*>(parent.internalPointer());
+    }
     if (static_cast<uint32_t>(row) >= p->kids.count)
         return QModelIndex();
     return createIndex(row, column, p->kids.at(static_cast<uint32_t>(row)));
@@ -203,7 +201,7 @@ int RecordModel::columnCount(const QModelIndex&) const
 
 bool RecordModel::hasChildren(const QModelIndex& parent) const
 {
-    return rowCount(parent) > 0;
+    return RecordModel::rowCount(parent) > 0;
 }
 
 QVariant RecordModel::data(const QModelIndex& index, int role) const

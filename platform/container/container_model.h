@@ -29,7 +29,10 @@ public:
     void refreshAll();
 
     QModelIndex indexOf(RecordNode* n, int column = 0) const;
-    RecordNode* nodeAt(const QModelIndex& index) const;
+    RecordNode* nodeAt(const QModelIndex& index) const
+    {
+        return index.isValid() && index.model() == this ? static_cast<RecordNode*>(index.internalPointer()) : nullptr;
+    }
 
     // Display text of a cell, decoded from the record's bytes.
     QString cellText(RecordNode* n, int column) const;
@@ -55,6 +58,8 @@ public:
     void endRemove() override;
     void beginReorder() override;
     void endReorder() override;
+    void beginRemoveAll() override { beginResetModel(); }
+    void endRemoveAll() override { endResetModel(); }
 
 private:
     bool shown(RecordNode* parent) const { return !detail_ || parent == nullptr; }

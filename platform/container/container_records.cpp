@@ -290,11 +290,6 @@ bool RecordStore::isAncestor(const RecordNode* ancestor, const RecordNode* n) co
     return false;
 }
 
-void RecordStore::detach(RecordNode* n)
-{
-    detachRun(n->parent, n->row(), &n, 1);
-}
-
 void RecordStore::detachRun(RecordNode* parent, uint32_t row, RecordNode* const* nodes, uint32_t k)
 {
     RecordNode* observedParent = parent == &root_ ? nullptr : parent;
@@ -378,11 +373,13 @@ bool RecordStore::remove(const std::vector<RecordNode*>& nodes, bool freeThem)
 
 void RecordStore::removeAll(bool freeThem)
 {
-    while (root_.kids.count) {
-        RecordNode* n = root_.kids.at(root_.kids.count - 1);
-        detach(n);
-        forgetSubtree(n, freeThem);
-    }
+    if (observer_)
+        observer_->beginRemoveAll();
+    for (uint32_t i = 0; i < root_.kids.count; ++i)
+        forgetSubtree(root_.kids.at(i), freeThem);
+    root_.kids.release();
+    if (observer_)
+        observer_->endRemoveAll();
 }
 
 void RecordStore::freeNode(RecordNode* n)

@@ -63,6 +63,9 @@ public:
     virtual void endRemove() = 0;
     virtual void beginReorder() = 0;
     virtual void endReorder() = 0;
+    // Every record goes: one notice, whatever their number and depth.
+    virtual void beginRemoveAll() = 0;
+    virtual void endRemoveAll() = 0;
 };
 
 class RecordStore {
@@ -117,7 +120,6 @@ public:
     bool isAncestor(const RecordNode* ancestor, const RecordNode* n) const;
 
 private:
-    void detach(RecordNode* n);
     void detachRun(RecordNode* parent, uint32_t row, RecordNode* const* nodes, uint32_t k);
     void forgetSubtree(RecordNode* n, bool freeThem);
     void freeNode(RecordNode* n);

@@ -27,6 +27,13 @@ CnrTreeView::CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent)
     header()->setStretchLastSection(false);
 }
 
+void CnrTreeView::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    QTreeView::initViewItemOption(option);
+    if (unshapedText_)
+        option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
+}
+
 void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     // What is open is the records' business; selecting or editing a hidden record opens nothing.

@@ -46,6 +46,8 @@ public:
     USHORT paneId() const { return paneId_; }
     using QTreeView::edit;
     void refreshGeometry() { updateGeometries(); }
+    // The rows' layout is done again before the next paint (a removal asks for it anyway).
+    void relayoutLater() { scheduleDelayedItemsLayout(); }
     // The options a row is measured and drawn with; the same for every row until the font
     // or the style changes.
     QStyleOptionViewItem itemOption() const
@@ -56,6 +58,10 @@ public:
     }
     // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Text needing no shaping for its script (Latin, say) is laid out as the plain sum of
+    // its characters' advances, without kerning or ligatures: the width the container adds
+    // up for a name without laying it out.
+    void setUnshapedText(bool on) { unshapedText_ = on; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -66,6 +72,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
 
 private:
     bool onBranch(const QModelIndex& index, const QPoint& pos) const;
@@ -74,6 +81,7 @@ private:
     USHORT paneId_;
     bool rightPressHandled_ = false;
     bool keyMenuHandled_ = false;
+    bool unshapedText_ = false;
 };
 
 // A header that reports the height its titles need, so both panes can share it.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -65,8 +67,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     : QWidget(parent),
       hwnd_(hwnd),
       extended_((style & CCS_EXTENDSEL) != 0),
-      names_(store_,
-             [this](RecordNode* n) { return tree_->itemDelegate()->sizeHint(nameOption_, model_->indexOf(n)).width(); })
+      names_(store_, [this](RecordNode* n) { return measureName(n); })
 {
     model_ = new RecordModel(store_, fields_, this);
     store_.setObserver(model_);
@@ -95,6 +96,11 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     // shown row. Qt's own fit would measure a thousand rows on every layout; NameColumn
     // measures only the rows that change.
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // A name is one line beside an icon of one size: every row is as tall as the first, so Qt
+    // need not ask each row its height when rows come and go. (The detail panes keep asking:
+    // a cell may be taller.)
+    tree_->setUniformRowHeights(true);
+    tree_->setUnshapedText(true);
     tree_->setSelectionMode(mode);
     stack_->addWidget(tree_);
 
@@ -243,10 +249,17 @@ ULONG ContainerWidget::insertRecord(PRECORDCORE first, const RECORDINSERT* ri)
     if (!store_.insert(first, *ri))
         return 0;
     if (model_->detail()) {
-        // The first rows fit the columns whole; later ones only widen them for themselves.
+        // The first rows fit the columns whole; later ones only widen them for themselves. A
+        // whole fit looks at the first rows of the table (Qt's precision, a thousand): rows
+        // that come in a large batch after those would not change it, so they are not measured.
+        auto pastWholeFit = [&] {
+            RecordNode* n = store_.findInserted(first);
+            return n && store_.isTop(n->parent) &&
+                   n->row() >= static_cast<uint32_t>(left_->header()->resizeContentsPrecision());
+        };
         if (before == 0) {
             scheduleFit();
-        } else {
+        } else if (ri->cRecordsInsert <= kMaxGrowRows || !pastWholeFit()) {
             PRECORDCORE r = first;
             for (ULONG i = 0; r && i < ri->cRecordsInsert; ++i, r = r->preccNextRecord)
                 scheduleGrow(r);
@@ -416,6 +429,33 @@ void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removi
                 return true;
         return false;
     };
+    // Qt keeps each open row as a persistent index and checks every one of them, up its
+    // parents, against each removal: a deep open subtree would cost its depth squared. Its
+    // rows are closed first, unheard; with a layout pending that only forgets them. A few
+    // open rows cost Qt little, and the layout they would bring forward nothing.
+    if (!removing.empty() && !model_->detail()) {
+        std::vector<RecordNode*> open;
+        for (RecordNode* top : removing) {
+            std::vector<RecordNode*> stack{top};
+            while (!stack.empty()) {
+                RecordNode* n = stack.back();
+                stack.pop_back();
+                if (!n->kids.count)
+                    continue;
+                if (RecordStore::recordOf(n)->flRecordAttr & CRA_EXPANDED)
+                    open.push_back(n);
+                for (uint32_t i = 0; i < n->kids.count; ++i)
+                    stack.push_back(n->kids.at(i));
+            }
+        }
+        constexpr size_t kFewOpen = 32;
+        if (open.size() > kFewOpen) {
+            tree_->relayoutLater();
+            const QSignalBlocker quietTree(tree_);
+            for (RecordNode* n : open)
+                tree_->collapse(model_->indexOf(n));
+        }
+    }
     const QSignalBlocker block(selection_);
     if (within(model_->nodeAt(selection_->currentIndex())))
         selection_->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -481,8 +521,45 @@ void ContainerWidget::rebuildNameColumn()
         return;
     }
     nameOption_ = tree_->itemOption();
+    asciiAdvance_.clear();
+    besideText_[0] = besideText_[1] = -1;
     names_.rebuild(tree_->indentation(), tree_->rootIsDecorated());
     applyNameColumn();
+}
+
+int ContainerWidget::measureName(RecordNode* n)
+{
+    auto laidOut = [&] { return tree_->itemDelegate()->sizeHint(nameOption_, model_->indexOf(n)).width(); };
+    PRECORDCORE r = RecordStore::recordOf(n);
+    const char* name = r->pszTree;
+    if (!name || !*name)
+        return laidOut();
+    // Laying out a name shapes it, which costs a hundred times the sum; opening a document
+    // measures every shown name. The tree view lays out plain ASCII unshaped, as the sum of
+    // its characters' advances.
+    double sum = 0;
+    for (const char* c = name; *c; ++c) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (b < 0x20 || b > 0x7E)
+            return laidOut();
+        if (asciiAdvance_.empty()) {
+            const QFontMetricsF metrics(nameOption_.font);
+            asciiAdvance_.resize(0x7F - 0x20);
+            for (int k = 0x20; k < 0x7F; ++k)
+                asciiAdvance_[static_cast<size_t>(k - 0x20)] = metrics.horizontalAdvance(QChar(k));
+        }
+        sum += asciiAdvance_[b - 0x20];
+    }
+    const int text = static_cast<int>(std::ceil(sum));
+    // What stands beside the text (icon, margins) is learnt from the first such row laid out.
+    int& beside = besideText_[model_->data(model_->indexOf(n), Qt::DecorationRole).isValid() ? 1 : 0];
+    if (beside < 0) {
+        const int whole = laidOut();
+        beside = std::max(0, whole - static_cast<int>(std::ceil(QFontMetricsF(nameOption_.font).horizontalAdvance(
+                                        QString::fromLatin1(name)))));
+        return std::max(whole, beside + text);
+    }
+    return beside + text;
 }
 
 void ContainerWidget::applyNameColumn()

@@ -117,6 +117,9 @@ private:
     void markExpanded(RecordNode* n, bool expanded);
     void rebuildNameColumn();
     void applyNameColumn();
+    // The width of a row's icon and name; a name of plain ASCII is added up from the font's
+    // advances instead of being laid out.
+    int measureName(RecordNode* n);
 
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -150,6 +153,10 @@ private:
     RecordStore store_;
     NameColumn names_;
     QStyleOptionViewItem nameOption_;  // taken again with every rebuild of names_
+    // For measureName, made again with nameOption_: the advance of each printable ASCII
+    // character (none yet: 0 entries), and the width beside the text, with and without an icon.
+    std::vector<double> asciiAdvance_;
+    int besideText_[2] = {-1, -1};
     std::vector<PFIELDINFO> fields_;
     std::unordered_set<PFIELDINFO> allocatedFields_;  // every column we hold, inserted or not
     ULONG attr_ = 0;

@@ -158,6 +158,9 @@ TEST_F(Records, ChainsAndNeighboursMoveAsRunsAtEitherSide)
         void endRemove() override {}
         void beginReorder() override {}
         void endReorder() override {}
+        int wholeRemovals = 0;
+        void beginRemoveAll() override { ++wholeRemovals; }
+        void endRemoveAll() override {}
     } notices;
     store.setObserver(&notices);
     std::vector<int> expected;
@@ -194,6 +197,15 @@ TEST_F(Records, ChainsAndNeighboursMoveAsRunsAtEitherSide)
     EXPECT_EQ(children(), expected);
     expectRowsConsistent(store.root());
     EXPECT_EQ(notices.removes, (std::vector<std::pair<uint32_t, uint32_t>>{{39, 1}, {15, 3}, {1, 3}}));
+
+    // Everything goes as one notice, nested records too.
+    add(500, add(400, rows[5]));
+    notices.removes.clear();
+    store.removeAll(true);
+    EXPECT_EQ(notices.wholeRemovals, 1);
+    EXPECT_TRUE(notices.removes.empty());
+    EXPECT_EQ(store.insertedCount(), 0u);
+    EXPECT_EQ(store.root()->kids.count, 0u);
     store.setObserver(nullptr);
 }
 

@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/pmdos.h"
+
+#include "storage/document_file_reader.h"
 #include "storage/document_format.h"
 #include "storage/node_flags.h"
 #include "tests/storage/layout_bytes.h"
@@ -474,4 +479,73 @@ TEST(DocumentFile, TruncatedFiles)
         EXPECT_EQ(reader.recordsRead(), whole) << "cut at " << cut;
         EXPECT_EQ(s, (cut == r1 || cut == r2 || cut == end) ? NODE_RECORD_END : NODE_RECORD_DAMAGED) << "cut at " << cut;
     }
+}
+
+// Read from a file a piece at a time, a document reads as its bytes in hand do: records that
+// run across the pieces' seams, one larger than a piece, and a file cut anywhere.
+TEST(DocumentFile, PiecesOfAFileReadAsTheWholeBytes)
+{
+    std::vector<NodeFields> records{PlainFields(0, 258, NF_HAS_CHILDREN | NF_EXPANDED, "#0")};
+    std::vector<std::string> contents;
+    contents.reserve(3000);
+    for (int i = 1; i < 3000; ++i) {
+        // Sizes that fall on the seams at odd places, and one of three megabytes.
+        const size_t size = i == 1500 ? (3u << 20) + 7 : (i * 997u) % 1500;
+        contents.push_back(std::string(size, static_cast<char>('a' + i % 26)));
+        // Books at depth 1 holding one page each, some of them open.
+        NodeFields f = PlainFields(i % 2 ? 1 : 2, i % 2 ? 260 : 263, i % 2 ? NF_HAS_CHILDREN | (i % 3 ? NF_EXPANDED : 0) : 0,
+                                   i % 2 ? "book" : "page");
+        if (size) {
+            f.contentSize = static_cast<ULONG>(size);
+            f.content = reinterpret_cast<const uint8_t*>(contents.back().data());
+        }
+        records.push_back(f);
+    }
+    const std::vector<uint8_t> whole = Written(HeaderValues(), records);
+    ASSERT_GT(whole.size(), 5u << 20);
+    const std::string path = (std::filesystem::temp_directory_path() / "pieces-test.TSY").string();
+
+    struct Read {
+        RecordStatus end;
+        std::vector<std::string> names, contents;
+        std::vector<size_t> parents;
+        std::vector<bool> expand;
+    };
+    auto readAll = [](auto& reader) {
+        Read out;
+        DocumentHeader h;
+        EXPECT_EQ(reader.ReadHeader(h), HEADER_OK);
+        NodeFields f;
+        out.end = reader.ForEach(f, [&](const NodeFields& r, const DocumentRecordPlace& p) {
+            out.names.push_back(NameOf(r));
+            out.contents.push_back(std::string(reinterpret_cast<const char*>(r.content), r.content ? r.contentSize : 0));
+            out.parents.push_back(p.topLevel ? SIZE_MAX : p.parent);
+            out.expand.push_back(p.expand);
+            return true;
+        });
+        return out;
+    };
+    for (size_t cut : {whole.size(), whole.size() - 1, size_t{1} << 20, (size_t{1} << 20) + 1, whole.size() / 2}) {
+        SCOPED_TRACE(cut);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(cut));
+        DocumentReader inHand(whole.data(), cut);
+        const Read expected = readAll(inHand);
+        if (cut == whole.size())
+            ASSERT_EQ(expected.names.size(), records.size());
+        HFILE hf = NULLHANDLE;
+        ULONG action = 0;
+        ASSERT_EQ(DosOpen(path.c_str(), &hf, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                          OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr),
+                  NO_ERROR);
+        DocumentFileReader pieces(hf);
+        const Read got = readAll(pieces);
+        DosClose(hf);
+        EXPECT_EQ(pieces.readError(), NO_ERROR);
+        EXPECT_EQ(got.end, expected.end);
+        EXPECT_EQ(got.names.size(), expected.names.size());
+        EXPECT_TRUE(got.contents == expected.contents);
+        EXPECT_EQ(got.parents, expected.parents);
+        EXPECT_EQ(got.expand, expected.expand);
+    }
+    std::filesystem::remove(path);
 }
