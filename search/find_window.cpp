@@ -349,12 +349,13 @@ bool setUpResults(HWND dlg)
     };
     // The match has a column of its own, in bold, between what comes before it (right-aligned)
     // and after it, so every match stands out in one straight column and the line reads on.
+    // Each column says what it holds: an empty heading reads as a column left over.
     static const Column columns[kColumns] = {
         {"Node", offsetof(ResultRecord, path), CFA_LEFT},
         {"Where", offsetof(ResultRecord, where), CFA_LEFT},
-        {"Text", offsetof(ResultRecord, before), CFA_RIGHT},
-        {"", offsetof(ResultRecord, match), CFA_LEFT},
-        {"", offsetof(ResultRecord, after), CFA_LEFT},
+        {"Before", offsetof(ResultRecord, before), CFA_RIGHT},
+        {"Found", offsetof(ResultRecord, match), CFA_LEFT},
+        {"After", offsetof(ResultRecord, after), CFA_LEFT},
     };
     PFIELDINFO f = first;
     for (int i = 0; i < kColumns && f; ++i, f = f->pNextFieldInfo) {
