@@ -507,3 +507,31 @@ TEST_F(FindTest, ReplaceChangesTheSelectedResultAndSelectsTheNext)
     ASSERT_TRUE(OutlineUndo());
     EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the boiler"));
 }
+
+TEST_F(FindTest, AnOpenTableChangesInItsRowsWithTheEditStampAndUndoPutsThemBack)
+{
+    build();
+    openView(contacts);
+    HWND cnr = contacts->info->viewControl;
+    auto* ann = reinterpret_cast<AddressRecord*>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    auto* zelda = reinterpret_cast<AddressRecord*>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(ann), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+    ASSERT_NE(zelda, nullptr);
+    const std::string stored = contentOf(contacts);
+    HWND dlg = openFind("elm");
+    ASSERT_EQ(FindResultCount(), 1u);
+    WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), "Oak");
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE_ALL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    pmtest::processEvents();
+    EXPECT_STREQ(zelda->addressText, "Oak Street");
+    CDATE today{};
+    StampNow(&today, nullptr);
+    EXPECT_EQ(std::memcmp(&zelda->rowDate, &today, sizeof today), 0);  // as a cell edit stamps it
+    EXPECT_EQ(ann->rowDate.year, 1990);
+    EXPECT_NE(contentOf(contacts).find(s0("Oak Street")), std::string::npos) << "stored";
+    ASSERT_TRUE(OutlineUndo());
+    EXPECT_STREQ(zelda->addressText, "Elm Street");
+    EXPECT_EQ(zelda->rowDate.year, 1993);
+    EXPECT_EQ(contentOf(contacts), stored);
+}
