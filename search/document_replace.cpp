@@ -1,5 +1,6 @@
 #include "search/document_replace.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,18 @@ struct NodeChange {
     };
     std::vector<Cell> cells;
 
+    // Redraws the rows whose cells changed, which widens their columns as they need.
+    void redraw(HWND cnr) const
+    {
+        std::vector<PRECORDCORE> rows;
+        for (const Cell& c : cells)
+            if (rows.empty() || rows.back() != c.row)
+                rows.push_back(c.row);
+        for (size_t at = 0; at < rows.size(); at += 0xFFFF)
+            WinSendMsg(cnr, CM_INVALIDATERECORD, MPFROMP(rows.data() + at),
+                       MPFROM2SHORT(static_cast<USHORT>(std::min<size_t>(rows.size() - at, 0xFFFF)), 0));
+    }
+
     size_t bytes() const
     {
         size_t n = sizeof(*this) + names[0].size() + names[1].size() + contents[0].size() + contents[1].size();
@@ -163,7 +176,7 @@ struct NodeChange {
                     *stamp = c.stamps[which];
             }
             MarkViewChanged(info);
-            WinSendMsg(view, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, 0));
+            redraw(view);
         } else {
             // The page's text whole, exactly these bytes; its own history starts again there.
             const std::string& text = contents[which];
@@ -307,6 +320,7 @@ private:
         ch.content = true;
         ch.contents[0] = std::move(old);
         ch.contents[1] = contentOf(info);
+        count_.grown += static_cast<long long>(ch.contents[1].size()) - static_cast<long long>(ch.contents[0].size());
         count_.places += done;
     }
 
@@ -377,7 +391,7 @@ private:
         if (!done)
             return;
         MarkViewChanged(info);
-        WinSendMsg(cnr, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, 0));
+        ch.redraw(cnr);
         WinSendMsg(info->viewWindow, UM_STORE_VIEW, nullptr, nullptr);
         ch.view = cnr;
         ch.content = true;

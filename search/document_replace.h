@@ -15,6 +15,7 @@ struct ReplaceCount {
     size_t places = 0;   // matches replaced
     size_t entries = 0;  // nodes they are in
     size_t refused = 0;  // matches left as they were: a damaged table, a text's limit
+    long long grown = 0; // bytes the texts gained (negative: lost), for the results after them
 };
 
 // Every match of finder in each node (names, texts, text cells), with its replacement.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
@@ -292,6 +293,45 @@ void replaceAll()
     setStatus(ReplaceSummary(count));
 }
 
+// The results after one of them was replaced: it shows what it became, the later matches of
+// its text moved with it, and a renamed node's results (its subtree's too) have its new path.
+void afterReplace(size_t index, const ReplaceCount& count)
+{
+    FindState& s = state();
+    SearchHit& h = s.hits[index];
+    h.replaced = true;
+    h.match = "→ " + fieldText(FIND_REPLACE_ID);
+    if (h.place == HitPlace::Text)
+        for (size_t i = index + 1; i < s.hits.size() && s.hits[i].node == h.node; ++i) {
+            s.hits[i].begin = static_cast<size_t>(static_cast<long long>(s.hits[i].begin) + count.grown);
+            s.hits[i].end = static_cast<size_t>(static_cast<long long>(s.hits[i].end) + count.grown);
+        }
+    if (h.place == HitPlace::Name) {
+        const std::string was = h.path;
+        const std::string now = NodePath(h.node);
+        for (SearchHit& other : s.hits)
+            if (other.path.compare(0, was.size(), was) == 0 &&
+                (other.path.size() == was.size() || other.path.compare(was.size(), 4, " › ") == 0))
+                other.path = now + other.path.substr(was.size());
+    }
+    // The strings may have moved: every record points into them again.
+    std::vector<PRECORDCORE> records;
+    for (auto* r = static_cast<PRECORDCORE>(
+             PVOIDFROMMR(send(s.results, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(send(s.results, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))) {
+        auto* rec = reinterpret_cast<ResultRecord*>(r);
+        SearchHit& hit = s.hits[rec->hit];
+        rec->path = hit.path.data();
+        rec->core.pszTree = hit.path.data();
+        rec->match = hit.match.data();
+        records.push_back(r);
+    }
+    for (size_t at = 0; at < records.size(); at += 0xFFFF)
+        send(s.results, CM_INVALIDATERECORD, MPFROMP(records.data() + at),
+             MPFROM2SHORT(static_cast<USHORT>(std::min<size_t>(records.size() - at, 0xFFFF)), 0));
+}
+
 // The selected result's match, then the next result is selected.
 void replaceOne()
 {
@@ -311,18 +351,7 @@ void replaceOne()
             WinAlarm(HWND_DESKTOP, WA_WARNING);
             setStatus(count.refused ? ReplaceSummary(count) : "That match is no longer there.");
         } else {
-            // The result shows what it became; later matches on the node's text moved.
-            const long shift = static_cast<long>(fieldText(FIND_REPLACE_ID).size()) - static_cast<long>(h.end - h.begin);
-            for (size_t i = r->hit + 1; i < s.hits.size() && s.hits[i].node == h.node; ++i)
-                if (h.place == HitPlace::Text && s.hits[i].place == HitPlace::Text) {
-                    s.hits[i].begin += shift;
-                    s.hits[i].end += shift;
-                }
-            h.replaced = true;
-            h.match = "→ " + fieldText(FIND_REPLACE_ID);
-            r->match = h.match.data();
-            PRECORDCORE rec = &r->core;
-            send(s.results, CM_INVALIDATERECORD, MPFROMP(&rec), MPFROM2SHORT(1, 0));
+            afterReplace(r->hit, count);
             setStatus(ReplaceSummary(count));
         }
     }

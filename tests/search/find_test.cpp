@@ -506,6 +506,18 @@ TEST_F(FindTest, ReplaceChangesTheSelectedResultAndSelectsTheNext)
     EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the urn"));
     ASSERT_TRUE(OutlineUndo());
     EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the boiler"));
+
+    // A renamed node's next result is still its own.
+    WinSetWindowText(WinWindowFromID(dlg, FIND_FIELD_ID), "");
+    openFind("soup");
+    ASSERT_EQ(FindResultCount(), 2u);
+    WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), "Stew");
+    for (int i = 0; i < 2; ++i) {
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        pmtest::processEvents();
+    }
+    EXPECT_STREQ(soups->core.pszTree, "Stews");
+    EXPECT_EQ(contentOf(soups).substr(0, 12), "Tomato Stew\n");
 }
 
 TEST_F(FindTest, AnOpenTableChangesInItsRowsWithTheEditStampAndUndoPutsThemBack)
