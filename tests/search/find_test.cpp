@@ -405,6 +405,17 @@ std::string contentOf(NodeRecord* node)
                                : std::string();
 }
 
+// What a save writes of the nodes: names, written stamps and contents.
+std::vector<std::string> snapshot(std::initializer_list<NodeRecord*> nodes)
+{
+    std::vector<std::string> out;
+    for (NodeRecord* n : nodes)
+        out.push_back(std::string(n->core.pszTree) + "|" +
+                      std::string(reinterpret_cast<const char*>(&n->written), sizeof n->written) + "|" + contentOf(n) +
+                      "|" + std::to_string(n->info->entries));
+    return out;
+}
+
 }  // namespace
 
 TEST_F(FindTest, ReplaceAllIsOneUndoStepThatPutsEveryPlaceBack)
@@ -425,9 +436,7 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepThatPutsEveryPlaceBack)
     };
     HWND dlg = NULLHANDLE;
     for (const Case& c : cases) {
-        std::vector<std::string> before;
-        for (NodeRecord* n : {soups, legacy, utf, contacts, tasks, shopping})
-            before.push_back(std::string(n->core.pszTree) + "|" + contentOf(n));
+        const std::vector<std::string> before = snapshot({soups, legacy, utf, contacts, tasks, shopping});
         if (dlg)
             WinSetWindowText(WinWindowFromID(dlg, FIND_FIELD_ID), "");
         if (dlg && (LONGFROMMR(WinSendDlgItemMsg(dlg, FIND_REGEX_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0) != c.regex)
@@ -450,23 +459,15 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepThatPutsEveryPlaceBack)
         }
         EXPECT_STREQ(status, c.status) << c.typed;
         EXPECT_EQ(FindResultCount(), 0u) << c.typed;
-        std::vector<std::string> after;
-        for (NodeRecord* n : {soups, legacy, utf, contacts, tasks, shopping})
-            after.push_back(std::string(n->core.pszTree) + "|" + contentOf(n));
+        const std::vector<std::string> after = snapshot({soups, legacy, utf, contacts, tasks, shopping});
         EXPECT_NE(after, before) << c.typed;
         const std::string places = std::string(c.status + 9).substr(0, std::string(c.status + 9).find(" in "));
         EXPECT_EQ(OutlineUndoMenuText(false).find("~Undo replace of " + places + "\t"), 0u)
             << OutlineUndoMenuText(false);
         ASSERT_TRUE(OutlineUndo());
-        std::vector<std::string> undone;
-        for (NodeRecord* n : {soups, legacy, utf, contacts, tasks, shopping})
-            undone.push_back(std::string(n->core.pszTree) + "|" + contentOf(n));
-        EXPECT_EQ(undone, before) << c.typed;
+        EXPECT_EQ(snapshot({soups, legacy, utf, contacts, tasks, shopping}), before) << c.typed;
         ASSERT_TRUE(OutlineRedo());
-        std::vector<std::string> redone;
-        for (NodeRecord* n : {soups, legacy, utf, contacts, tasks, shopping})
-            redone.push_back(std::string(n->core.pszTree) + "|" + contentOf(n));
-        EXPECT_EQ(redone, after) << c.typed;
+        EXPECT_EQ(snapshot({soups, legacy, utf, contacts, tasks, shopping}), after) << c.typed;
     }
     // The code page 437 page stayed code page 437; the open UTF-8 page took the euro sign.
     EXPECT_EQ(contentOf(legacy), "Gr\x81\xE1" "e aus C\x94ln\n");
