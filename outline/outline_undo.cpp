@@ -248,21 +248,7 @@ public:
     bool redo() override { return apply(1); }
 
 private:
-    bool apply(int which)
-    {
-        if (!NodeInOutline(node_) || !SetNodeNameBytes(node_, names_[which].data(), names_[which].size()))
-            return false;
-        node_->written = written_[which];
-        PRECORDCORE rec = &node_->core;
-        WinSendMsg(theDocument.container, CM_INVALIDATERECORD, MPFROMP(&rec), MPFROM2SHORT(1, 0));
-        if (node_->info && node_->info->viewWindow)
-            WinSetWindowText(node_->info->viewWindow, node_->core.pszTree);
-        if (node_ == theDocument.rootNode)
-            ShowRootInTitle();
-        StatisticsNodeChanged(node_);
-        theDocument.documentModified = TRUE;
-        return true;
-    }
+    bool apply(int which) { return SetNameAsRename(node_, names_[which], written_[which]); }
 
     NodeRecord* node_;
     std::string names_[2];
@@ -432,6 +418,33 @@ void RecordRename(NodeRecord* node, const char* oldName, const NodeStamp& oldWri
         return;
     try {
         record(std::make_unique<RenameStep>(node, oldName, oldWritten));
+    } catch (const std::bad_alloc&) {
+        ClearOutlineHistory();
+    }
+}
+
+BOOL SetNameAsRename(NodeRecord* node, const std::string& name, const NodeStamp& written)
+{
+    if (!NodeInOutline(node) || !SetNodeNameBytes(node, name.data(), name.size()))
+        return FALSE;
+    node->written = written;
+    PRECORDCORE rec = &node->core;
+    WinSendMsg(theDocument.container, CM_INVALIDATERECORD, MPFROMP(&rec), MPFROM2SHORT(1, 0));
+    if (node->info && node->info->viewWindow)
+        WinSetWindowText(node->info->viewWindow, node->core.pszTree);
+    if (node == theDocument.rootNode)
+        ShowRootInTitle();
+    StatisticsNodeChanged(node);
+    theDocument.documentModified = TRUE;
+    return TRUE;
+}
+
+void RecordOutlineStep(std::unique_ptr<undo::Step> step)
+{
+    if (!step)
+        return;
+    try {
+        record(std::move(step));
     } catch (const std::bad_alloc&) {
         ClearOutlineHistory();
     }

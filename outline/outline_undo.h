@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "storage/node.h"
@@ -50,6 +51,13 @@ void RecordSubtreeInsertion(NodeRecord* top, SubtreeVerb verb, bool parentWasExp
 
 // Records a committed rename: the node's name and written stamp before it.
 void RecordRename(NodeRecord* node, const char* oldName, const NodeStamp& oldWritten);
+
+// Gives node this name and written stamp as a rename does, shown everywhere it is shown.
+// FALSE when the node is not in the outline or there is no memory.
+BOOL SetNameAsRename(NodeRecord* node, const std::string& name, const NodeStamp& written);
+
+// Records a step someone else made (Replace across the document), as one step of the history.
+void RecordOutlineStep(std::unique_ptr<undo::Step> step);
 
 // Records that Icon turned the root's icons on or off.
 void RecordIconToggle();

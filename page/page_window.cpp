@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <deque>
+#include <vector>
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/pmhelp.h"
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
+#include "platform/pmtext.h"
 #include "program/messages.h"
 #include "program/print_request.h"
 #include "program/program_windows.h"
@@ -473,6 +476,61 @@ void Find(HWND page)
         WinMessageBox(HWND_DESKTOP, page, "Text not found.", "PM Tessary", 0, MB_OK | MB_ICONHAND);
 }
 
+MRESULT QueryContent(HWND page, ViewContent* content);
+
+// Replaces the selected match (then finds the next one) or every match, in the editor as
+// typing would, as one step of the page's Undo.
+void Replace(HWND page, ULONG what)
+{
+    NodeInfo* info = infoOf(page);
+    if (!HasFindText(info) || !info->viewControl)
+        return;
+    const SearchRequest* request = info->searchState;
+    ViewContent content;
+    if (!LONGFROMMR(QueryContent(page, &content))) {
+        ShowError(page, kNoMemory);
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(content.bytes.data());
+    const char* with = request->replaceText ? request->replaceText : "";
+    PmTextFinder finder(request->findText, std::strlen(request->findText), request->caseSensitive != 0, false);
+    struct Found {
+        std::vector<MLE_REPLACE> places;
+        std::deque<std::string> texts;  // the places point into them
+    } found;
+    finder.replaceAll(
+        text, content.bytes.size(), with, std::strlen(with),
+        [](void* c, PmFound f, const std::string& replacement) {
+            auto* x = static_cast<Found*>(c);
+            const std::string& t = x->texts.emplace_back(replacement);
+            x->places.push_back(
+                {static_cast<IPT>(f.begin), static_cast<IPT>(f.end), t.data(), static_cast<LONG>(t.size())});
+            return true;
+        },
+        &found);
+    HWND editor = info->viewControl;
+    if (what == SEARCH_REPLACE) {
+        // The selection is replaced only when it is a match; either way the next one is found.
+        const IPT from = static_cast<IPT>(LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL))));
+        const IPT to = static_cast<IPT>(LONGFROMMR(send(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))));
+        for (const MLE_REPLACE& p : found.places)
+            if (p.iptStart == from && p.iptEnd == to && from < to) {
+                if (!LONGFROMMR(send(editor, MLM_REPLACE, MPFROMP(&p), MPFROMLONG(1))))
+                    WinAlarm(HWND_DESKTOP, WA_WARNING);
+                break;
+            }
+        Find(page);
+        return;
+    }
+    if (found.places.empty()) {
+        WinMessageBox(HWND_DESKTOP, page, "Text not found.", "PM Tessary", 0, MB_OK | MB_ICONHAND);
+        return;
+    }
+    if (LONGFROMMR(send(editor, MLM_REPLACE, MPFROMP(found.places.data()), MPFROMLONG(found.places.size()))) !=
+        found.places.size())
+        WinAlarm(HWND_DESKTOP, WA_WARNING);  // some would have broken the text's limit
+}
+
 // ---- Menu, activation, closing ----
 
 void SetItemEnabled(HWND menu, USHORT id, bool enabled)
@@ -483,7 +541,7 @@ void SetItemEnabled(HWND menu, USHORT id, bool enabled)
 // "~Undo paste\tCtrl+Z": the item names the edit it acts on.
 std::string UndoItemText(bool redo, ULONG kind)
 {
-    static const char* const kinds[] = {"", " typing", " cut", " paste", " clear", " import"};
+    static const char* const kinds[] = {"", " typing", " cut", " paste", " clear", " import", " replace"};
     std::string text = redo ? "~Redo" : "~Undo";
     if (kind < sizeof kinds / sizeof kinds[0])
         text += kinds[kind];
@@ -588,7 +646,10 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_QUERY_VIEW_CONTENT:
         return QueryContent(hwnd, static_cast<ViewContent*>(PVOIDFROMMP(mp1)));
     case UM_FIND:
-        Find(hwnd);
+        if (LONGFROMMP(mp2) == SEARCH_FIND)
+            Find(hwnd);
+        else
+            Replace(hwnd, LONGFROMMP(mp2));
         return MRFROMLONG(0);
     case WM_COMMAND:
         Command(hwnd, SHORT1FROMMP(mp1));

@@ -41,14 +41,18 @@ void addStatistics()
 void addSearch()
 {
     PmAddDialogResource(
-        {2000, "Search", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 12, 6, 222, 75,
+        {2000, "Search", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 12, 6, 222, 89,
          {
-             {WC_STATIC, "Find:", kLabel, SS_TEXT | DT_LEFT, 6, 60, 24, 8},
-             {WC_ENTRYFIELD, "", 2001, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 38, 59, 176, 8},
+             {WC_STATIC, "Find:", kLabel, SS_TEXT | DT_LEFT, 6, 74, 24, 8},
+             {WC_ENTRYFIELD, "", 2001, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 66, 73, 148, 8},
+             {WC_STATIC, "Replace with:", kLabel, SS_TEXT | DT_LEFT, 6, 60, 58, 8},
+             {WC_ENTRYFIELD, "", 4220, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 66, 59, 148, 8},
              {WC_STATIC, "Options", kLabel, SS_GROUPBOX, 6, 24, 126, 24},
              {WC_BUTTON, "Case sensitive", 2006, BS_AUTOCHECKBOX | WS_TABSTOP, 12, 27, 75, 10},
              {WC_BUTTON, "Find", 997, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 3, 40, 14},
-             {WC_BUTTON, "Cancel", 998, BS_PUSHBUTTON | WS_TABSTOP, 54, 3, 40, 14},
+             {WC_BUTTON, "Replace", 4221, BS_PUSHBUTTON | WS_TABSTOP, 50, 3, 44, 14},
+             {WC_BUTTON, "Replace all", 4222, BS_PUSHBUTTON | WS_TABSTOP, 98, 3, 52, 14},
+             {WC_BUTTON, "Cancel", 998, BS_PUSHBUTTON | WS_TABSTOP, 154, 3, 40, 14},
          }});
 }
 

@@ -81,8 +81,8 @@ std::string NodePath(NodeRecord* node)
     return path;
 }
 
-DocumentSearch::DocumentSearch(const char* typed, size_t length, bool caseSensitive, bool wholeWords)
-    : finder_(typed, length, caseSensitive, wholeWords)
+DocumentSearch::DocumentSearch(const char* typed, size_t length, bool caseSensitive, bool wholeWords, bool regex)
+    : finder_(typed, length, caseSensitive, wholeWords, regex)
 {
 }
 
@@ -283,6 +283,7 @@ void DocumentSearch::searchRow(NodeRecord* node, const ListKind& kind, Headings&
                       lastChars(PmDisplayUtf8Part(text, 0, f.begin, utf8), kBeforeChars),
                       PmDisplayUtf8Part(text, f.begin, f.end, utf8),
                       firstChars(PmDisplayUtf8Part(text, f.end, length, utf8), kAfterChars)};
+        hit.column = c;
         if (date) {
             hit.before = lastChars(dateText.substr(0, f.begin), kBeforeChars);
             hit.match = dateText.substr(f.begin, f.end - f.begin);

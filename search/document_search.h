@@ -27,13 +27,16 @@ struct SearchHit {
     std::string path;     // the node's path in the outline, "Home › Recipes › Soups"
     std::string where;    // "Name", "Line 12", "Phone Number, row 3"
     std::string before, match, after;  // the line or cell around the match, UTF-8
+    size_t column = 0;    // Cell: the column in the kind's order
+    bool replaced = false;  // by the Find window's Replace
 };
 
 class DocumentSearch {
 public:
-    DocumentSearch(const char* typed, size_t length, bool caseSensitive, bool wholeWords);
+    DocumentSearch(const char* typed, size_t length, bool caseSensitive, bool wholeWords, bool regex = false);
 
     bool empty() const { return finder_.empty(); }
+    const std::string& error() const { return finder_.error(); }
     // Lists the nodes from top to bottom of the outline; the nodes added later are not searched.
     void start();
     // Searches whole nodes until about budget bytes were read; appends the hits. False: done.

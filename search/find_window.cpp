@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
@@ -13,6 +14,7 @@
 #include "platform/pmmle.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
+#include "search/document_replace.h"
 #include "search/document_search.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
@@ -109,6 +111,21 @@ void showNewHits()
     s.shown = s.hits.size();
 }
 
+bool checked(ULONG id)
+{
+    return LONGFROMMR(WinSendDlgItemMsg(state().dialog, id, BM_QUERYCHECK, nullptr, nullptr)) != 0;
+}
+
+std::string fieldText(ULONG id)
+{
+    HWND field = WinWindowFromID(state().dialog, id);
+    LONG length = WinQueryWindowTextLength(field);
+    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    WinQueryWindowText(field, static_cast<LONG>(text.size()), text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 void clearResults()
 {
     FindState& s = state();
@@ -126,16 +143,13 @@ void restart()
     FindState& s = state();
     ++s.generation;
     clearResults();
-    HWND field = WinWindowFromID(s.dialog, FIND_FIELD_ID);
-    LONG length = WinQueryWindowTextLength(field);
-    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-    WinQueryWindowText(field, static_cast<LONG>(text.size()), text.data());
-    text.resize(std::strlen(text.c_str()));
-    bool caseSensitive = LONGFROMMR(WinSendDlgItemMsg(s.dialog, FIND_CASE_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0;
-    bool wholeWords = LONGFROMMR(WinSendDlgItemMsg(s.dialog, FIND_WORDS_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0;
-    s.search = std::make_unique<DocumentSearch>(text.data(), text.size(), caseSensitive, wholeWords);
+    const std::string text = fieldText(FIND_FIELD_ID);
+    s.search = std::make_unique<DocumentSearch>(text.data(), text.size(), checked(FIND_CASE_ID), checked(FIND_WORDS_ID),
+                                                checked(FIND_REGEX_ID));
     if (s.search->empty()) {
         showStatus();
+        if (!s.search->error().empty())
+            setStatus(s.search->error());
         return;
     }
     s.search->start();
@@ -244,6 +258,109 @@ void showHit(ULONG index, ULONG generation)
     WinSetFocus(HWND_DESKTOP, control);
 }
 
+// The finder of the search the results come from, as the options now stand.
+std::unique_ptr<PmTextFinder> currentFinder()
+{
+    const std::string text = fieldText(FIND_FIELD_ID);
+    return std::make_unique<PmTextFinder>(text.data(), text.size(), checked(FIND_CASE_ID), checked(FIND_WORDS_ID),
+                                          checked(FIND_REGEX_ID));
+}
+
+// Every match in the nodes the results name, then a new search (which finds what is left).
+void replaceAll()
+{
+    FindState& s = state();
+    if (!s.search || s.search->empty()) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return;
+    }
+    while (s.search->step(kSliceBudget, s.hits)) {
+    }
+    std::vector<NodeRecord*> nodes;
+    for (const SearchHit& h : s.hits)
+        if ((nodes.empty() || nodes.back() != h.node) && liveNode(h))
+            nodes.push_back(h.node);
+    auto finder = currentFinder();
+    const ReplaceCount count = ReplaceInNodes(*finder, fieldText(FIND_REPLACE_ID), nodes);
+    // What is left to find, whole, under the summary.
+    restart();
+    if (s.search) {
+        while (s.search->step(kSliceBudget, s.hits)) {
+        }
+        showNewHits();
+    }
+    WinStopTimer(mainWindow.hab, s.dialog, kSliceTimer);
+    setStatus(ReplaceSummary(count));
+}
+
+// The results after one of them was replaced: it shows what it became, the later matches of
+// its text moved with it, and a renamed node's results (its subtree's too) have its new path.
+void afterReplace(size_t index, const ReplaceCount& count)
+{
+    FindState& s = state();
+    SearchHit& h = s.hits[index];
+    h.replaced = true;
+    h.match = "→ " + fieldText(FIND_REPLACE_ID);
+    if (h.place == HitPlace::Text)
+        for (size_t i = index + 1; i < s.hits.size() && s.hits[i].node == h.node; ++i) {
+            s.hits[i].begin = static_cast<size_t>(static_cast<long long>(s.hits[i].begin) + count.grown);
+            s.hits[i].end = static_cast<size_t>(static_cast<long long>(s.hits[i].end) + count.grown);
+        }
+    if (h.place == HitPlace::Name) {
+        const std::string was = h.path;
+        const std::string now = NodePath(h.node);
+        for (SearchHit& other : s.hits)
+            if (other.path.compare(0, was.size(), was) == 0 &&
+                (other.path.size() == was.size() || other.path.compare(was.size(), 4, " › ") == 0))
+                other.path = now + other.path.substr(was.size());
+    }
+    // The strings may have moved: every record points into them again.
+    std::vector<PRECORDCORE> records;
+    for (auto* r = static_cast<PRECORDCORE>(
+             PVOIDFROMMR(send(s.results, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(send(s.results, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))) {
+        auto* rec = reinterpret_cast<ResultRecord*>(r);
+        SearchHit& hit = s.hits[rec->hit];
+        rec->path = hit.path.data();
+        rec->core.pszTree = hit.path.data();
+        rec->match = hit.match.data();
+        records.push_back(r);
+    }
+    for (size_t at = 0; at < records.size(); at += 0xFFFF)
+        send(s.results, CM_INVALIDATERECORD, MPFROMP(records.data() + at),
+             MPFROM2SHORT(static_cast<USHORT>(std::min<size_t>(records.size() - at, 0xFFFF)), 0));
+}
+
+// The selected result's match, then the next result is selected.
+void replaceOne()
+{
+    FindState& s = state();
+    ResultRecord* r = chosenResult();
+    if (!r || r->hit >= s.hits.size()) {
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+        return;
+    }
+    SearchHit& h = s.hits[r->hit];
+    if (h.replaced || !liveNode(h)) {
+        WinAlarm(HWND_DESKTOP, WA_WARNING);
+    } else {
+        auto finder = currentFinder();
+        const ReplaceCount count = ReplaceHit(*finder, fieldText(FIND_REPLACE_ID), h);
+        if (count.places == 0) {
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            setStatus(count.refused ? ReplaceSummary(count) : "That match is no longer there.");
+        } else {
+            afterReplace(r->hit, count);
+            setStatus(ReplaceSummary(count));
+        }
+    }
+    auto* next = static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(s.results, CM_QUERYRECORD, MPFROMP(&r->core), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+    if (next)
+        send(s.results, CM_SETRECORDEMPHASIS, MPFROMP(next), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+}
+
 bool setUpResults(HWND dlg)
 {
     FindState& s = state();
@@ -261,12 +378,13 @@ bool setUpResults(HWND dlg)
     };
     // The match has a column of its own, in bold, between what comes before it (right-aligned)
     // and after it, so every match stands out in one straight column and the line reads on.
+    // Each column says what it holds: an empty heading reads as a column left over.
     static const Column columns[kColumns] = {
         {"Node", offsetof(ResultRecord, path), CFA_LEFT},
         {"Where", offsetof(ResultRecord, where), CFA_LEFT},
-        {"Text", offsetof(ResultRecord, before), CFA_RIGHT},
-        {"", offsetof(ResultRecord, match), CFA_LEFT},
-        {"", offsetof(ResultRecord, after), CFA_LEFT},
+        {"Before", offsetof(ResultRecord, before), CFA_RIGHT},
+        {"Found", offsetof(ResultRecord, match), CFA_LEFT},
+        {"After", offsetof(ResultRecord, after), CFA_LEFT},
     };
     PFIELDINFO f = first;
     for (int i = 0; i < kColumns && f; ++i, f = f->pNextFieldInfo) {
@@ -298,7 +416,7 @@ MRESULT FindDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         USHORT id = SHORT1FROMMP(mp1);
         USHORT code = SHORT2FROMMP(mp1);
         if ((id == FIND_FIELD_ID && code == EN_CHANGE) ||
-            ((id == FIND_CASE_ID || id == FIND_WORDS_ID) && code == BN_CLICKED)) {
+            ((id == FIND_CASE_ID || id == FIND_WORDS_ID || id == FIND_REGEX_ID) && code == BN_CLICKED)) {
             restart();
         } else if (id == FIND_RESULTS_ID && code == CN_ENTER) {
             auto* e = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
@@ -322,6 +440,12 @@ MRESULT FindDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                 openHit(r->hit);
             else
                 WinAlarm(HWND_DESKTOP, WA_NOTE);
+            break;
+        case FIND_CMD_REPLACE:
+            replaceOne();
+            break;
+        case FIND_CMD_REPLACE_ALL:
+            replaceAll();
             break;
         case FIND_CMD_CLOSE:
         case DID_CANCEL:
@@ -348,18 +472,23 @@ MRESULT FindDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void RegisterFindResources()
 {
-    PmAddDialogResource({FIND_DIALOG_ID, "Find in document", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 20,
-                         20, 400, 220,
-                         {
-                             {WC_STATIC, "Find:", kLabel, SS_TEXT | DT_LEFT, 6, 205, 24, 8},
-                             {WC_ENTRYFIELD, "", FIND_FIELD_ID, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 34, 204, 240, 8},
-                             {WC_BUTTON, "Case sensitive", FIND_CASE_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 203, 70, 10},
-                             {WC_BUTTON, "Whole words", FIND_WORDS_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 191, 70, 10},
-                             {WC_CONTAINER, "", FIND_RESULTS_ID, CCS_SINGLESEL | WS_TABSTOP, 6, 24, 388, 162},
-                             {WC_BUTTON, "Open", FIND_CMD_OPEN, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 4, 40, 14},
-                             {WC_BUTTON, "Close", FIND_CMD_CLOSE, BS_PUSHBUTTON | WS_TABSTOP, 54, 4, 40, 14},
-                             {WC_STATIC, "", FIND_STATUS_ID, SS_TEXT | DT_LEFT, 104, 7, 290, 8},
-                         }});
+    PmAddDialogResource(
+        {FIND_DIALOG_ID, "Find in document", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 20, 20, 400, 232,
+         {
+             {WC_STATIC, "Find:", kLabel, SS_TEXT | DT_LEFT, 6, 217, 58, 8},
+             {WC_ENTRYFIELD, "", FIND_FIELD_ID, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 66, 216, 208, 8},
+             {WC_STATIC, "Replace with:", kLabel, SS_TEXT | DT_LEFT, 6, 203, 58, 8},
+             {WC_ENTRYFIELD, "", FIND_REPLACE_ID, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP, 66, 202, 208, 8},
+             {WC_BUTTON, "Case sensitive", FIND_CASE_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 215, 90, 10},
+             {WC_BUTTON, "Whole words", FIND_WORDS_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 203, 90, 10},
+             {WC_BUTTON, "Regular expression", FIND_REGEX_ID, BS_AUTOCHECKBOX | WS_TABSTOP, 282, 191, 90, 10},
+             {WC_CONTAINER, "", FIND_RESULTS_ID, CCS_SINGLESEL | WS_TABSTOP, 6, 24, 388, 162},
+             {WC_BUTTON, "Open", FIND_CMD_OPEN, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 4, 40, 14},
+             {WC_BUTTON, "Replace", FIND_CMD_REPLACE, BS_PUSHBUTTON | WS_TABSTOP, 50, 4, 44, 14},
+             {WC_BUTTON, "Replace all", FIND_CMD_REPLACE_ALL, BS_PUSHBUTTON | WS_TABSTOP, 98, 4, 52, 14},
+             {WC_BUTTON, "Close", FIND_CMD_CLOSE, BS_PUSHBUTTON | WS_TABSTOP, 154, 4, 40, 14},
+             {WC_STATIC, "", FIND_STATUS_ID, SS_TEXT | DT_LEFT, 200, 7, 194, 8},
+         }});
 }
 
 HWND OpenFindWindow()

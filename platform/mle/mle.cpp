@@ -613,6 +613,83 @@ public:
         changed_ = true;
     }
 
+    // ---- Replace ----
+
+    ULONG replacePlaces(const MLE_REPLACE* places, ULONG count)
+    {
+        flushImport();
+        if (!places)
+            return 0;
+        struct Place {
+            int from, to;
+            Shown shown;
+        };
+        std::vector<Place> todo;
+        const size_t total = bytes().length(crlf());
+        size_t last = 0;
+        for (ULONG i = 0; i < count; ++i) {
+            const MLE_REPLACE& p = places[i];
+            if (p.iptStart < 0 || p.iptEnd < p.iptStart || static_cast<size_t>(p.iptEnd) > total ||
+                static_cast<size_t>(p.iptStart) < last || p.cchText < 0 || (p.cchText > 0 && !p.pchText))
+                continue;
+            last = static_cast<size_t>(p.iptEnd);
+            todo.push_back({charFromIpt(static_cast<size_t>(p.iptStart)), charFromIpt(static_cast<size_t>(p.iptEnd)),
+                            mle::fromClipboard(QString::fromUtf8(p.pchText, p.cchText), fieldEncoding_)});
+        }
+        if (limit_ >= 0)
+            keepUnderLimit(todo);
+        if (todo.empty())
+            return 0;
+        QTextCursor c(document());
+        int shift = 0;  // what the places before the last one added
+        asStep(MLUNDO_REPLACE, [&] {
+            c.beginEditBlock();
+            for (size_t i = todo.size(); i > 0; --i) {
+                Place& p = todo[i - 1];
+                c.setPosition(p.from);
+                c.setPosition(p.to, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                c.setCharFormat(QTextCharFormat());
+                insertShown(c, p.shown);
+                if (i < todo.size())
+                    shift += static_cast<int>(p.shown.text.size()) - (p.to - p.from);
+                mayHaveMarks_ = mayHaveMarks_ || !p.shown.marks.empty();
+            }
+            c.endEditBlock();
+        });
+        const Place& end = todo.back();
+        c.setPosition(end.from + shift + static_cast<int>(end.shown.text.size()));
+        setTextCursor(c);
+        ensureCursorVisible();
+        return static_cast<ULONG>(todo.size());
+    }
+
+    // Leaves out the places whose change would take the text past its limit, counted in the
+    // encoding the text will have.
+    template <typename Places>
+    void keepUnderLimit(Places& todo)
+    {
+        Encoding enc =
+            fieldEncoding_ == Encoding::Cp437 && lineTotals_->notCp437 == 0 ? Encoding::Cp437 : Encoding::Utf8;
+        for (const auto& p : todo)
+            if (enc == Encoding::Cp437 && shownLength(p.shown, enc) == SIZE_MAX)
+                enc = Encoding::Utf8;  // one character outside code page 437 makes the whole text UTF-8
+        size_t length = limitedLength(enc == Encoding::Utf8);
+        const size_t limit = static_cast<size_t>(limit_);
+        Places kept;
+        for (auto& p : todo) {
+            size_t removed = 0;
+            walkText(document(), p.from, p.to,
+                     [&](const QChar* s, size_t n, int mark) { removed += runLength(s, n, mark, enc); });
+            const size_t added = shownLength(p.shown, enc);
+            if (length - removed + added > limit)
+                continue;
+            length = length - removed + added;
+            kept.push_back(std::move(p));
+        }
+        todo = std::move(kept);
+    }
+
     // ---- Selection and search ----
 
     size_t querySel(ULONG which)
@@ -1001,6 +1078,8 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(e->import(static_cast<IPT*>(mp1), LONGFROMMP(mp2)));
     case MLM_EXPORT:
         return MRFROMLONG(e->exportTo(static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
+    case MLM_REPLACE:
+        return MRFROMLONG(e->replacePlaces(static_cast<const MLE_REPLACE*>(mp1), LONGFROMMP(mp2)));
     case MLM_SEARCH:
         return MRFROMLONG(e->search(LONGFROMMP(mp1), static_cast<MLE_SEARCHDATA*>(mp2)));
     case MLM_CUT:

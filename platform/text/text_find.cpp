@@ -2,6 +2,7 @@
 // searched as bytes (its case folding is ASCII's); any other text is decoded by the
 // windows' rule and searched as characters, with the match mapped back to bytes.
 #include <QChar>
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "platform/pmtext.h"
 #include "platform/pmtypes.h"
 #include "text/mle_text.h"
+#include "text/text_codec.h"
 
 namespace {
 
@@ -67,11 +69,60 @@ struct PmTextFinder::Impl {
     QString needle;          // folded without case
     std::string asciiNeedle; // the needle's bytes when it is ASCII (folded without case); else empty
     bool needleAscii = false;
+    bool regex = false;
+    QRegularExpression expression;  // valid, or the finder is empty
+    std::string error;
+
+    // Calls found with each non-empty match of the expression and the match itself.
+    template <typename F>
+    void eachMatch(const char* data, size_t length, bool* utf8, F&& found) const;
 };
 
-PmTextFinder::PmTextFinder(const char* typed, size_t length, bool caseSensitive, bool wholeWords)
-    : impl_(new Impl{caseSensitive, wholeWords, QString::fromUtf8(typed, static_cast<qsizetype>(length)), {}, false})
+template <typename F>
+void PmTextFinder::Impl::eachMatch(const char* data, size_t length, bool* utf8, F&& found) const
 {
+    const bool ascii = pm::mle::isAscii(data, length);
+    const Encoding enc = ascii ? Encoding::Utf8 : pm::mle::chooseEncoding(data, length);
+    if (utf8)
+        *utf8 = enc == Encoding::Utf8;
+    const QString text = pm::mle::decodePlain(data, length, enc);
+    // Code page 437 and ASCII have one character per byte.
+    pm::mle::ByteText bytes;
+    const bool mapped = !ascii && enc == Encoding::Utf8;
+    if (mapped)
+        bytes.assign(std::string(data, length), enc);
+    auto byteAt = [&](qsizetype i) { return mapped ? bytes.byteFromChar(static_cast<size_t>(i)) : static_cast<size_t>(i); };
+    QRegularExpressionMatchIterator it = expression.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength() == 0)
+            continue;
+        if (!found(PmFound{byteAt(m.capturedStart()), byteAt(m.capturedEnd())}, m))
+            return;
+    }
+}
+
+PmTextFinder::PmTextFinder(const char* typed, size_t length, bool caseSensitive, bool wholeWords, bool regex)
+    : impl_(new Impl{})
+{
+    impl_->caseSensitive = caseSensitive;
+    impl_->wholeWords = wholeWords;
+    impl_->needle = QString::fromUtf8(typed, static_cast<qsizetype>(length));
+    if (regex) {
+        impl_->regex = true;
+        QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+        if (!caseSensitive)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        QRegularExpression plain(impl_->needle, options);
+        if (!impl_->needle.isEmpty() && !plain.isValid()) {
+            impl_->error = "The expression is wrong at character " + std::to_string(plain.patternErrorOffset() + 1) +
+                           ": " + plain.errorString().toStdString() + ".";
+            impl_->needle.clear();
+            return;
+        }
+        impl_->expression = wholeWords ? QRegularExpression("\\b(?:" + impl_->needle + ")\\b", options) : plain;
+        return;
+    }
     if (!caseSensitive)
         foldInPlace(impl_->needle);
     QByteArray utf8 = impl_->needle.toUtf8();
@@ -90,6 +141,11 @@ bool PmTextFinder::empty() const
     return impl_->needle.isEmpty();
 }
 
+const std::string& PmTextFinder::error() const
+{
+    return impl_->error;
+}
+
 void PmTextFinder::findAll(const char* data, size_t length, bool (*found)(void*, PmFound), void* context,
                            bool* utf8) const
 {
@@ -98,6 +154,10 @@ void PmTextFinder::findAll(const char* data, size_t length, bool (*found)(void*,
         *utf8 = true;
     if (m.needle.isEmpty() || !data || length == 0)
         return;
+    if (m.regex) {
+        m.eachMatch(data, length, utf8, [&](PmFound f, const QRegularExpressionMatch&) { return found(context, f); });
+        return;
+    }
     if (pm::mle::isAscii(data, length)) {
         // ASCII text folds only to ASCII: a needle that does not fold to ASCII is not in it.
         if (!m.needleAscii || m.asciiNeedle.size() > length)
@@ -198,6 +258,95 @@ bool PmTextFinder::findFirst(const char* data, size_t length, PmFound* match) co
         },
         &ctx);
     return any;
+}
+
+namespace {
+
+// The typed replacement with the groups of the match in place of \0 to \9.
+std::string expandGroups(const QString& with, const QRegularExpressionMatch& m)
+{
+    QString out;
+    for (qsizetype i = 0; i < with.size(); ++i) {
+        const QChar c = with[i];
+        if (c == u'\\' && i + 1 < with.size()) {
+            const QChar n = with[i + 1];
+            if (n.isDigit() && n.unicode() < 0x80) {
+                out += m.captured(n.unicode() - u'0');
+                ++i;
+                continue;
+            }
+            if (n == u'\\') {
+                out += c;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return pm::encodeText(out);
+}
+
+}  // namespace
+
+void PmTextFinder::replaceAll(const char* data, size_t length, const char* with, size_t withLength,
+                              bool (*found)(void*, PmFound, const std::string&), void* context) const
+{
+    const Impl& m = *impl_;
+    if (m.needle.isEmpty() || !data || length == 0)
+        return;
+    if (m.regex) {
+        const QString typed = QString::fromUtf8(with, static_cast<qsizetype>(withLength));
+        m.eachMatch(data, length, nullptr, [&](PmFound f, const QRegularExpressionMatch& match) {
+            return found(context, f, expandGroups(typed, match));
+        });
+        return;
+    }
+    struct Ctx {
+        std::string text;
+        bool (*found)(void*, PmFound, const std::string&);
+        void* context;
+    } ctx{std::string(with, withLength), found, context};
+    findAll(
+        data, length,
+        [](void* c, PmFound f) {
+            auto* x = static_cast<Ctx*>(c);
+            return x->found(x->context, f, x->text);
+        },
+        &ctx);
+}
+
+std::string PmReplacePlaces(const char* data, size_t length, const PmPlace* places, size_t count)
+{
+    const bool cp437 = !pm::mle::isAscii(data, length) &&
+                       pm::mle::chooseEncoding(data, length) == Encoding::Cp437;
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    bool fits = cp437;
+    for (size_t i = 0; i < count && fits; ++i) {
+        std::string bytes;
+        fits = pm::encodeCp437(QString::fromUtf8(places[i].text.data(), static_cast<qsizetype>(places[i].text.size())),
+                               bytes);
+        texts.push_back(std::move(bytes));
+    }
+    // Kept bytes of legacy text that turns UTF-8 are its characters in UTF-8.
+    auto kept = [&](size_t from, size_t to) {
+        if (!cp437 || fits)
+            return std::string(data + from, to - from);
+        return pm::encodeText(pm::decodeCp437(data + from, to - from));
+    };
+    std::string out;
+    out.reserve(length);
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const PmFound& f = places[i].at;
+        if (f.begin < at || f.end > length || f.end < f.begin)
+            continue;  // not a place of this text
+        out += kept(at, f.begin);
+        out += cp437 && fits ? texts[i] : places[i].text;
+        at = f.end;
+    }
+    out += kept(at, length);
+    return out;
 }
 
 std::string PmDisplayUtf8Part(const char* data, size_t begin, size_t end, bool utf8)

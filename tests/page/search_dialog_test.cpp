@@ -242,3 +242,73 @@ INSTANTIATE_TEST_SUITE_P(Ends, SearchPageEnds,
                          [](const ::testing::TestParamInfo<PageEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct ReplaceCase {
+    const char* name;
+    std::string text;
+    const char* needle;
+    const char* with;
+    bool caseSensitive;
+    USHORT button;
+    std::string replaced;  // the page's bytes after the button, once
+};
+
+class ReplaceCases : public SearchTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+}  // namespace
+
+// Replace changes the selected match (when the selection is one) and finds the next; Replace
+// all every match; either is one step that Undo takes back to the same bytes.
+TEST_P(ReplaceCases, OneStepThatUndoTakesBackToTheSameBytes)
+{
+    const ReplaceCase& c = GetParam();
+    NodeRecord* node = makeNode(c.text);
+    HWND page = openPage(node);
+    HWND dlg = openSearch(node);
+    WinSetWindowText(WinWindowFromID(dlg, SEARCH_REPLACE_ID), c.with);
+    find(dlg, c.needle, c.caseSensitive);
+    WinSendDlgItemMsg(dlg, c.button, BM_CLICK, nullptr, nullptr);
+    pmtest::processEvents();
+    HWND editor = editorOf(node);
+    EXPECT_EQ(editorText(editor), c.replaced);
+    EXPECT_EQ(notFoundBoxes(), 0u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(editor, MLM_QUERYUNDO, nullptr, nullptr)), MLUNDO_REPLACE);
+    command(page, PAGE_CMD_UNDO);
+    EXPECT_EQ(editorText(editor), c.text);
+    command(page, PAGE_CMD_REDO);
+    EXPECT_EQ(editorText(editor), c.replaced);
+    EXPECT_STREQ(node->info->searchState->replaceText, c.with);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReplaceCases,
+    ::testing::Values(
+        ReplaceCase{"One", "cat dog cat", "cat", "emu", false, SEARCH_CMD_REPLACE, "emu dog cat"},
+        ReplaceCase{"All", "Cat dog\ncat", "cat", "emu", false, SEARCH_CMD_REPLACE_ALL, "emu dog\nemu"},
+        ReplaceCase{"AllWithCase", "Cat dog cat", "cat", "emu", true, SEARCH_CMD_REPLACE_ALL, "Cat dog emu"},
+        // Code page 437 text stays code page 437 while the new characters fit, else turns UTF-8.
+        ReplaceCase{"Cp437Fits", "K\x94ln und K\x94ln", "k\xC3\xB6ln", "M\xC3\xBCnchen", false, SEARCH_CMD_REPLACE_ALL,
+                    "M\x81nchen und M\x81nchen"},
+        ReplaceCase{"Cp437ToUtf8", "K\x94ln", "k\xC3\xB6ln", "\xE2\x82\xAC", false, SEARCH_CMD_REPLACE_ALL,
+                    "\xE2\x82\xAC"}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, ReplaceAllWithoutAMatchSaysSoAndALimitKeepsTheText)
+{
+    NodeRecord* node = makeNode("aa bb aa");
+    openPage(node);
+    HWND dlg = openSearch(node);
+    WinSetWindowText(WinWindowFromID(dlg, SEARCH_REPLACE_ID), "cccc");
+    WinSetWindowText(WinWindowFromID(dlg, SEARCH_FIELD_ID), "zz");
+    WinSendDlgItemMsg(dlg, SEARCH_CMD_REPLACE_ALL, BM_CLICK, nullptr, nullptr);
+    pmtest::processEvents();
+    EXPECT_EQ(notFoundBoxes(), 1u);
+    // Under a limit of 10 bytes only the first place fits: the second is left as it was.
+    HWND editor = editorOf(node);
+    WinSendMsg(editor, MLM_SETTEXTLIMIT, MPFROMLONG(10), nullptr);
+    const MLE_REPLACE places[] = {{0, 2, "cccc", 4}, {6, 8, "cccc", 4}};
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(editor, MLM_REPLACE, MPFROMP(places), MPFROMLONG(2))), 1u);
+    EXPECT_EQ(editorText(editor), "cccc bb aa");
+}

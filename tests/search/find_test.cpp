@@ -17,6 +17,8 @@
 #include "platform/pmtypes.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
+#include "outline/outline_undo.h"
+#include "search/document_replace.h"
 #include "search/document_search.h"
 #include "search/find_window.h"
 #include "tests/app/spine_fixture.h"
@@ -98,6 +100,69 @@ TEST(TextFinder, MatchesAsAPersonReadsTheText)
     for (const Case& c : cases)
         EXPECT_EQ(matchesOf(c.typed, c.text, c.caseSensitive, c.wholeWords), c.found)
             << c.typed << " in " << c.text << (c.caseSensitive ? " (case)" : "") << (c.wholeWords ? " (words)" : "");
+}
+
+TEST(TextFinder, RegularExpressionsAndTheirReplacements)
+{
+    const std::string cp437 = "K\x94ln 1999, Gr\x81\xE1" "e 2001";  // Köln 1999, Grüße 2001
+    struct Case {
+        const char* typed;
+        std::string text;
+        const char* with;
+        bool caseSensitive;
+        bool wholeWords;
+        const char* result;  // the text with every match replaced; null: the expression is wrong
+    } cases[] = {
+        {"(\\w+)@(\\w+)", "ann@home, bob@work", "\\2:\\1", false, false, "home:ann, work:bob"},
+        {"colou?r", "Color and COLOUR", "hue", false, false, "hue and hue"},
+        {"colou?r", "Color and COLOUR", "hue", true, false, "Color and COLOUR"},
+        {"cat", "cat concat cat", "dog", false, true, "dog concat dog"},
+        {"\\d+", cp437, "#", false, false, "K\x94ln #, Gr\x81\xE1" "e #"},
+        {"k(.)ln", cp437, "C\\1ln", false, false, "C\x94ln 1999, Gr\x81\xE1" "e 2001"},  // still code page 437
+        {"x*", "abc", "-", false, false, "abc"},                                         // empty matches are none
+        {"a\\\\b", "a\\b", "\\\\\\0", false, false, "\\a\\b"},
+        {"(unclosed", "anything", "", false, false, nullptr},
+        {"[z-a]", "anything", "", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        PmTextFinder finder(c.typed, std::strlen(c.typed), c.caseSensitive, c.wholeWords, true);
+        if (!c.result) {
+            EXPECT_TRUE(finder.empty()) << c.typed;
+            EXPECT_NE(finder.error().find("at character"), std::string::npos) << finder.error();
+            EXPECT_FALSE(finder.findFirst(c.text.data(), c.text.size(), nullptr)) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(finder.error(), "") << c.typed;
+        std::vector<PmPlace> places;
+        finder.replaceAll(
+            c.text.data(), c.text.size(), c.with, std::strlen(c.with),
+            [](void* ctx, PmFound f, const std::string& r) {
+                static_cast<std::vector<PmPlace>*>(ctx)->push_back({f, r});
+                return true;
+            },
+            &places);
+        EXPECT_EQ(PmReplacePlaces(c.text.data(), c.text.size(), places.data(), places.size()), c.result) << c.typed;
+    }
+}
+
+TEST(TextFinder, ReplacedTextKeepsItsEncodingWhileItFits)
+{
+    const std::string cp437 = "K\x94ln\x01";  // Köln and a control byte
+    struct Case {
+        std::string text;
+        size_t end;  // of the replaced second character
+        const char* with;
+        std::string result;
+    } cases[] = {
+        {cp437, 2, "\xC3\xA4", "K\x84ln\x01"},                   // ä has a byte in code page 437
+        {cp437, 2, "\xE2\x82\xAC", "K\xE2\x82\xACln\x01"},        // € has none: the text turns UTF-8
+        {"Koln", 2, "\xC3\xB6", "K\xC3\xB6ln"},                    // plain ASCII takes UTF-8
+        {"K\xC3\xB6ln \xE9", 3, "\xC3\xA9", "K\xC3\xA9ln \xE9"},   // a stray byte elsewhere stays itself
+    };
+    for (const Case& c : cases) {
+        const PmPlace place{{1, c.end}, c.with};
+        EXPECT_EQ(PmReplacePlaces(c.text.data(), c.text.size(), &place, 1), c.result) << c.with;
+    }
 }
 
 class FindTest : public SpineTest {
@@ -330,4 +395,156 @@ TEST_F(FindTest, ItsDialogTakesNoOtherDialogsPlace)
         ASSERT_NE(dlg, nullptr) << other;
         EXPECT_STRNE(dlg->title, "Find in document") << other;
     }
+}
+
+namespace {
+
+std::string contentOf(NodeRecord* node)
+{
+    return node->info->content ? std::string(reinterpret_cast<char*>(node->info->content), node->info->contentSize)
+                               : std::string();
+}
+
+// What a save writes of the nodes: names, written stamps and contents.
+std::vector<std::string> snapshot(std::initializer_list<NodeRecord*> nodes)
+{
+    std::vector<std::string> out;
+    for (NodeRecord* n : nodes)
+        out.push_back(std::string(n->core.pszTree) + "|" +
+                      std::string(reinterpret_cast<const char*>(&n->written), sizeof n->written) + "|" + contentOf(n) +
+                      "|" + std::to_string(n->info->entries));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FindTest, ReplaceAllIsOneUndoStepThatPutsEveryPlaceBack)
+{
+    build();
+    openView(utf);
+    struct Case {
+        const char* typed;
+        const char* with;
+        bool regex;
+        const char* status;
+    } cases[] = {
+        {"boiler", "kettle", false, "Replaced 3 places in 2 entries."},
+        {"k(.)ln", "C\\1ln", true, "Replaced 1 place in 1 entry."},
+        {"br\xC3\xBBl\xC3\xA9" "e", "\xE2\x82\xAC", false, "Replaced 1 place in 1 entry."},  // in the open page
+        {"soup", "stew", false, "Replaced 2 places in 1 entry."},                          // name and text
+        {"(bad", "x", true, nullptr},
+    };
+    HWND dlg = NULLHANDLE;
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = snapshot({soups, legacy, utf, contacts, tasks, shopping});
+        if (dlg)
+            WinSetWindowText(WinWindowFromID(dlg, FIND_FIELD_ID), "");
+        if (dlg && (LONGFROMMR(WinSendDlgItemMsg(dlg, FIND_REGEX_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0) != c.regex)
+            WinSendDlgItemMsg(dlg, FIND_REGEX_ID, BM_CLICK, nullptr, nullptr);
+        dlg = openFind(c.typed);
+        if ((LONGFROMMR(WinSendDlgItemMsg(dlg, FIND_REGEX_ID, BM_QUERYCHECK, nullptr, nullptr)) != 0) != c.regex) {
+            WinSendDlgItemMsg(dlg, FIND_REGEX_ID, BM_CLICK, nullptr, nullptr);
+            pmtest::processEvents();
+        }
+        for (int i = 0; i < 50 && !FindSearchDone(); ++i)
+            pmtest::processEvents();
+        WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), c.with);
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE_ALL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        pmtest::processEvents();
+        char status[256] = "";
+        WinQueryWindowText(WinWindowFromID(dlg, FIND_STATUS_ID), sizeof status, status);
+        if (!c.status) {
+            EXPECT_NE(std::string(status).find("at character 5"), std::string::npos) << status;
+            continue;
+        }
+        EXPECT_STREQ(status, c.status) << c.typed;
+        EXPECT_EQ(FindResultCount(), 0u) << c.typed;
+        const std::vector<std::string> after = snapshot({soups, legacy, utf, contacts, tasks, shopping});
+        EXPECT_NE(after, before) << c.typed;
+        const std::string places = std::string(c.status + 9).substr(0, std::string(c.status + 9).find(" in "));
+        EXPECT_EQ(OutlineUndoMenuText(false).find("~Undo replace of " + places + "\t"), 0u)
+            << OutlineUndoMenuText(false);
+        ASSERT_TRUE(OutlineUndo());
+        EXPECT_EQ(snapshot({soups, legacy, utf, contacts, tasks, shopping}), before) << c.typed;
+        ASSERT_TRUE(OutlineRedo());
+        EXPECT_EQ(snapshot({soups, legacy, utf, contacts, tasks, shopping}), after) << c.typed;
+    }
+    // The code page 437 page stayed code page 437; the open UTF-8 page took the euro sign.
+    EXPECT_EQ(contentOf(legacy), "Gr\x81\xE1" "e aus C\x94ln\n");
+    EXPECT_EQ(contentOf(utf), "Cr\xC3\xA8me \xE2\x82\xAC\n");
+    EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the kettle"));
+}
+
+TEST_F(FindTest, ReplaceKeepsADamagedTableByteForByte)
+{
+    build();
+    // A row that ends before its last cell: kept as loaded.
+    const std::string damaged = s0("Item") + s0("Amount") + s0("Flour") + s0("500 g") + dateBytes(2, 2, 2032) + s0("Flour");
+    setContent(shopping, damaged, 2);
+    HWND dlg = openFind("flour");
+    WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), "Sugar");
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE_ALL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    pmtest::processEvents();
+    char status[256] = "";
+    WinQueryWindowText(WinWindowFromID(dlg, FIND_STATUS_ID), sizeof status, status);
+    EXPECT_STREQ(status, "Replaced 0 places in 0 entries. 1 place was not replaced (a damaged table or a text limit).");
+    EXPECT_EQ(contentOf(shopping), damaged);
+}
+
+TEST_F(FindTest, ReplaceChangesTheSelectedResultAndSelectsTheNext)
+{
+    build();
+    HWND dlg = openFind("boiler");
+    ASSERT_EQ(FindResultCount(), 2u);
+    WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), "urn");
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    pmtest::processEvents();
+    // Only the result's own match: the line's second Boiler stays.
+    EXPECT_EQ(contentOf(soups), "Tomato soup\nThe urn note: check the Boiler valve\n");
+    EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the boiler"));
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    pmtest::processEvents();
+    EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the urn"));
+    ASSERT_TRUE(OutlineUndo());
+    EXPECT_EQ(contentOf(tasks).substr(16), s0("Fix the boiler"));
+
+    // A renamed node's next result is still its own.
+    WinSetWindowText(WinWindowFromID(dlg, FIND_FIELD_ID), "");
+    openFind("soup");
+    ASSERT_EQ(FindResultCount(), 2u);
+    WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), "Stew");
+    for (int i = 0; i < 2; ++i) {
+        WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        pmtest::processEvents();
+    }
+    EXPECT_STREQ(soups->core.pszTree, "Stews");
+    EXPECT_EQ(contentOf(soups).substr(0, 12), "Tomato Stew\n");
+}
+
+TEST_F(FindTest, AnOpenTableChangesInItsRowsWithTheEditStampAndUndoPutsThemBack)
+{
+    build();
+    openView(contacts);
+    HWND cnr = contacts->info->viewControl;
+    auto* ann = reinterpret_cast<AddressRecord*>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+    auto* zelda = reinterpret_cast<AddressRecord*>(
+        PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(ann), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
+    ASSERT_NE(zelda, nullptr);
+    const std::string stored = contentOf(contacts);
+    HWND dlg = openFind("elm");
+    ASSERT_EQ(FindResultCount(), 1u);
+    WinSetWindowText(WinWindowFromID(dlg, FIND_REPLACE_ID), "Oak");
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(FIND_CMD_REPLACE_ALL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    pmtest::processEvents();
+    EXPECT_STREQ(zelda->addressText, "Oak Street");
+    CDATE today{};
+    StampNow(&today, nullptr);
+    EXPECT_EQ(std::memcmp(&zelda->rowDate, &today, sizeof today), 0);  // as a cell edit stamps it
+    EXPECT_EQ(ann->rowDate.year, 1990);
+    EXPECT_NE(contentOf(contacts).find(s0("Oak Street")), std::string::npos) << "stored";
+    ASSERT_TRUE(OutlineUndo());
+    EXPECT_STREQ(zelda->addressText, "Elm Street");
+    EXPECT_EQ(zelda->rowDate.year, 1993);
+    EXPECT_EQ(contentOf(contacts), stored);
 }

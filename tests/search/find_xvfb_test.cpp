@@ -110,4 +110,45 @@ TEST_F(FindInTheProgram, EnterOnAnAddressRowOpensTheBookWithThatRowSelected)
     EXPECT_EQ(contentOf(saved, 264), kAnn);
 }
 
+// Replace all from the Find window, then Save: the file holds the new word in the page and in
+// the table's cell, and nothing else changed.
+TEST_F(FindInTheProgram, ReplaceAllThenSaveWritesEveryPlace)
+{
+    std::string doc = "PMTSY";
+    put32(doc, 101);
+    doc.resize(139, '\0');
+    record(doc, 0, 258, 8 | 1 | 2, "Home", "", 0);
+    record(doc, 1, 263, 0, "Notes", "The boiler was serviced in May.\n", 1);
+    record(doc, 1, 264, 0, "Contacts", kAnn + kZelda, 2);
+    const std::string path = dir_.file("replace.TSY");
+    std::ofstream(path, std::ios::binary).write(doc.data(), static_cast<std::streamsize>(doc.size()));
+    const QDateTime written = QFileInfo(QString::fromStdString(path)).lastModified();
+    QThread::msleep(1100);
+
+    startProgram({QString::fromStdString(path)});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - ")));
+    keys({QStringLiteral("ctrl+f")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^Find in document$")));
+    type(QStringLiteral("boiler"));
+    QThread::msleep(300);
+    // Into "Replace with:", then past the options, the results, Open and Replace.
+    keys({QStringLiteral("Tab")});
+    type(QStringLiteral("kettle"));
+    for (int i = 0; i < 7; ++i)
+        keys({QStringLiteral("Tab")});
+    keys({QStringLiteral("space")});
+    QThread::msleep(500);
+    const std::string folder = std::string(PM_BINARY).substr(0, std::string(PM_BINARY).rfind('/'));
+    screenshot(folder + "/find_window_replaced.png");
+    keys({QStringLiteral("Escape")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - ")));
+    clickAt(0.125, 0.5);
+    keys({QStringLiteral("ctrl+s")});
+    std::vector<unsigned char> saved = waitForFile(path, written);
+    EXPECT_EQ(contentOf(saved, 263), "The kettle was serviced in May.\n");
+    const std::string table = contentOf(saved, 264);
+    EXPECT_EQ(table.substr(0, kAnn.size()), kAnn);
+    EXPECT_NE(table.find(z("kettleman")), std::string::npos);
+}
+
 }  // namespace

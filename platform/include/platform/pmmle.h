@@ -56,6 +56,11 @@ constexpr ULONG MLM_REDO = 0x01C5;       // → TRUE when an edit was made again
 // mp1 BOOL → TRUE. FALSE: no history is kept (the one there was is forgotten); TRUE: a
 // history starts from the text as it stands. On when the field is made.
 constexpr ULONG MLM_SETUNDO = 0x01C6;
+// Replaces places of the text as typing would, all of them one step of the history
+// (MLUNDO_REPLACE): mp1 MLE_REPLACE* (in order, not overlapping, insertion points in the
+// present format), mp2 ULONG count → ULONG places replaced. Under a text limit a place that
+// would break it stays as it is. The cursor ends after the last place replaced.
+constexpr ULONG MLM_REPLACE = 0x01D0;
 
 // ---- MLM_QUERYUNDO, MLM_QUERYREDO ----
 constexpr ULONG MLUNDO_TYPING = 1;
@@ -63,6 +68,7 @@ constexpr ULONG MLUNDO_CUT = 2;
 constexpr ULONG MLUNDO_PASTE = 3;
 constexpr ULONG MLUNDO_CLEAR = 4;
 constexpr ULONG MLUNDO_IMPORT = 5;
+constexpr ULONG MLUNDO_REPLACE = 6;
 
 // ---- Import and export formats ----
 constexpr ULONG MLFIE_CFTEXT = 0;   // line break CR LF (the default)
@@ -94,6 +100,13 @@ struct MLE_SEARCHDATA {
     LONG cchFound;
 };
 using PMLE_SEARCHDATA = MLE_SEARCHDATA*;
+
+struct MLE_REPLACE {
+    IPT iptStart;
+    IPT iptEnd;
+    PCSZ pchText;  // cchText bytes of UTF-8
+    LONG cchText;
+};
 
 namespace pm {
 // Registers WC_MLE with the window system (called once, with the other built-in classes).
