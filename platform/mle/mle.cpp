@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "text/mle_text.h"
+#include "window/accessibility.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -1043,6 +1044,7 @@ QWidget* makeMle(HWND hwnd, QWidget* parentArea, const CREATESTRUCT& cs)
     if (cs.pszText && *cs.pszText)
         e->setAllText(cs.pszText, std::strlen(cs.pszText));
     e->changed_ = false;
+    nameAfterFrame(hwnd, e);
     return e;
 }
 
