@@ -17,6 +17,7 @@
 #include "controls/dialog_impl.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
+#include "window/accessibility.h"
 #include "window/menus.h"
 #include "window/window_impl.h"
 
@@ -389,6 +390,7 @@ void nameFieldsAfterLabels(const std::vector<HWND>& controls)
             name += text[i];
         }
         field->widget->setAccessibleName(name);
+        field->widget->setProperty(kNamedByLabel, true);
     }
 }
 

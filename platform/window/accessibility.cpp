@@ -17,6 +17,28 @@ namespace pm {
 
 namespace {
 
+// A menu item's text as Qt holds it ("&Copy\tCtrl+Insert"): the name a reader says ("Copy")
+// and the accelerator it tells apart ("Ctrl+Insert").
+QString menuItemName(const QString& qtText)
+{
+    const QString label = qtText.section(u'\t', 0, 0);
+    QString out;
+    out.reserve(label.size());
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        // "&x" marks the mnemonic x; "&&" is an ampersand.
+        if (label[i] == u'&' && ++i == label.size())
+            break;
+        out += label[i];
+    }
+    return out;
+}
+
+QString menuItemAccelerator(const QString& qtText)
+{
+    const qsizetype tab = qtText.indexOf(u'\t');
+    return tab < 0 ? QString() : qtText.mid(tab + 1).trimmed();
+}
+
 // A menu item the window system made: Qt's own would speak the accelerator as part of the
 // name. Its parent is the menu or menu bar that holds it.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -128,33 +150,20 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     return nullptr;
 }
 
-void applyFrameName(HWND control, QWidget* widget)
-{
-    Window* frame = window(frameOf(control));
-    if (!widget || !frame)
-        return;
-    const QString title = decodeBytes(frame->text.data(), frame->text.size());
-    widget->setAccessibleName(title);
-    // A container shows its records in item views of its own: those are what a reader meets.
-    for (QAbstractItemView* view : widget->findChildren<QAbstractItemView*>())
-        if (!qobject_cast<QHeaderView*>(view))
-            view->setAccessibleName(title);
-}
-
 bool namedAfterFrame(const Window* w)
 {
     return w && (w->className == WC_CONTAINER || w->className == WC_MLE);
 }
 
-void renameBelow(HWND frame, const Window* w)
+void renameBelow(const Window* w)
 {
     for (HWND c : w->children) {
         const Window* child = window(c);
         if (!child || child->isFrame)
             continue;  // a frame inside names its own
         if (namedAfterFrame(child))
-            applyFrameName(c, child->widget);
-        renameBelow(frame, child);
+            nameAfterFrame(c, child->widget);
+        renameBelow(child);
     }
 }
 
@@ -165,35 +174,24 @@ void installAccessibility()
     QAccessible::installFactory(factory);
 }
 
-QString menuItemName(const QString& qtText)
-{
-    const QString label = qtText.section(u'\t', 0, 0);
-    QString out;
-    out.reserve(label.size());
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        // "&x" marks the mnemonic x; "&&" is an ampersand.
-        if (label[i] == u'&' && ++i == label.size())
-            break;
-        out += label[i];
-    }
-    return out;
-}
-
-QString menuItemAccelerator(const QString& qtText)
-{
-    const qsizetype tab = qtText.indexOf(u'\t');
-    return tab < 0 ? QString() : qtText.mid(tab + 1).trimmed();
-}
-
 void nameAfterFrame(HWND control, QWidget* widget)
 {
-    applyFrameName(control, widget);
+    Window* frame = window(frameOf(control));
+    // A dialog's field named by its label keeps that name.
+    if (!widget || !frame || widget->property(kNamedByLabel).toBool())
+        return;
+    const QString title = decodeBytes(frame->text.data(), frame->text.size());
+    widget->setAccessibleName(title);
+    // A container shows its records in item views of its own: those are what a reader meets.
+    for (QAbstractItemView* view : widget->findChildren<QAbstractItemView*>())
+        if (!qobject_cast<QHeaderView*>(view))
+            view->setAccessibleName(title);
 }
 
 void renameFrameControls(HWND frame)
 {
     if (const Window* f = window(frame); f && f->isFrame)
-        renameBelow(frame, f);
+        renameBelow(f);
 }
 
 }  // namespace pm
