@@ -60,6 +60,8 @@ std::vector<std::string> InstalledFiles()
         "share/mime/packages/" + kId + ".xml",
         "share/metainfo/" + kId + ".metainfo.xml",
         "share/man/man1/pmtessary.1.gz",
+        "share/doc/pmtessary/copyright",
+        "share/doc/pmtessary/changelog.gz",
         "share/icons/hicolor/scalable/apps/" + kId + ".svg",
         "share/icons/hicolor/scalable/mimetypes/" + kDocIcon + ".svg",
     };
@@ -173,7 +175,7 @@ TEST_F(Installed, MimeDatabaseKnowsTheDocumentType)
     }
 }
 
-// The package is made once for its tests, as `cpack -G DEB` makes it.
+// The package, made as `cpack -G DEB` makes it, once for the tests a run of this program holds.
 class DebianPackage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -205,9 +207,7 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr)
 {
     Result contents = RunTool("dpkg-deb", {"--contents", deb_});
     ASSERT_EQ(contents.exitCode, 0) << contents.err;
-    std::vector<std::string> files = InstalledFiles();
-    files.insert(files.end(), {"share/doc/pmtessary/copyright", "share/doc/pmtessary/changelog.gz"});
-    for (const std::string& f : files)
+    for (const std::string& f : InstalledFiles())
         EXPECT_NE(contents.out.find(" ./usr/" + f + "\n"), std::string::npos) << f;
     Result depends = RunTool("dpkg-deb", {"--field", deb_, "Depends"});
     EXPECT_NE(depends.out.find("libqt6widgets6"), std::string::npos) << depends.out;
