@@ -14,6 +14,42 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/cli/command_line.cpp APPEND PROPERTY COM
              PM_VERSION="${PROJECT_VERSION}")
 target_compile_definitions(pmtessary PRIVATE PM_APPLICATION_ID="${PM_APPLICATION_ID}")
 
+set(PM_HOMEPAGE https://pmtessary.org/)
+
+# The release history is the Debian changelog (desktop/changelog): the metainfo lists each of
+# its versions with its date, the package's maintainer and the manual page's date are those of
+# the newest, and that one must be the version built.
+file(STRINGS ${CMAKE_SOURCE_DIR}/desktop/changelog PM_CHANGELOG REGEX "^pmtessary \\(|^ -- ")
+set(PM_METAINFO_RELEASES "")
+set(PM_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+foreach(line IN LISTS PM_CHANGELOG)
+  if(line MATCHES "^pmtessary \\(([^)]+)\\)")
+    set(version ${CMAKE_MATCH_1})
+    if(NOT PM_RELEASE_VERSION)
+      set(PM_RELEASE_VERSION ${version})
+    endif()
+  elseif(line MATCHES "^ -- (.+ <[^>]+>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(signer ${CMAKE_MATCH_1})
+    set(day ${CMAKE_MATCH_2})
+    set(year ${CMAKE_MATCH_4})
+    list(FIND PM_MONTHS ${CMAKE_MATCH_3} month)
+    math(EXPR month "${month} + 1")
+    string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+    string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+    set(date ${year}-${month}-${day})
+    if(NOT PM_RELEASE_DATE)
+      set(PM_RELEASE_DATE ${date})
+      set(PM_MAINTAINER ${signer})
+    endif()
+    string(APPEND PM_METAINFO_RELEASES "    <release version=\"${version}\" date=\"${date}\"/>\n")
+  endif()
+endforeach()
+if(NOT PM_RELEASE_VERSION STREQUAL PROJECT_VERSION OR NOT PM_RELEASE_DATE)
+  message(FATAL_ERROR "desktop/changelog must begin with an entry for version ${PROJECT_VERSION}, "
+                      "signed with a name, an address and a date")
+endif()
+string(STRIP "${PM_METAINFO_RELEASES}" PM_METAINFO_RELEASES)
+
 # The text files, with the id and the version filled in.
 set(PM_DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
 configure_file(${CMAKE_SOURCE_DIR}/desktop/app.desktop.in ${PM_DESKTOP_OUT}/${PM_APPLICATION_ID}.desktop @ONLY)
@@ -23,6 +59,10 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/pmtessary.1.in ${PM_DESKTOP_OUT}/pmte
 add_custom_command(OUTPUT ${PM_DESKTOP_OUT}/pmtessary.1.gz
   COMMAND gzip -9 -n -k -f ${PM_DESKTOP_OUT}/pmtessary.1
   DEPENDS ${PM_DESKTOP_OUT}/pmtessary.1 VERBATIM)
+# A package whose version has no Debian revision keeps its changelog as changelog.gz.
+add_custom_command(OUTPUT ${PM_DESKTOP_OUT}/changelog.gz
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/desktop/changelog > ${PM_DESKTOP_OUT}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/desktop/changelog VERBATIM)
 
 # The icons: drawn as SVG for each size by icon_art, rendered by rsvg-convert into a hicolor
 # tree in the build folder, where the program running from the build finds them too.
@@ -58,13 +98,15 @@ foreach(kind IN ITEMS app document)
     DEPENDS icon_art VERBATIM)
   list(APPEND PM_ICON_FILES ${svg})
 endforeach()
-add_custom_target(desktop_files ALL DEPENDS ${PM_ICON_FILES} ${PM_DESKTOP_OUT}/pmtessary.1.gz)
+add_custom_target(desktop_files ALL DEPENDS ${PM_ICON_FILES} ${PM_DESKTOP_OUT}/pmtessary.1.gz ${PM_DESKTOP_OUT}/changelog.gz)
 
 install(FILES ${PM_DESKTOP_OUT}/${PM_APPLICATION_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PM_DESKTOP_OUT}/${PM_APPLICATION_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PM_DESKTOP_OUT}/${PM_APPLICATION_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PM_DESKTOP_OUT}/pmtessary.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/copyright ${PM_DESKTOP_OUT}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pmtessary)
 
 # The tests need the names chosen here.
 if(TARGET test_cli)
@@ -82,7 +124,8 @@ endif()
 # shared libraries the program links (dpkg-shlibdeps).
 set(CPACK_PACKAGE_NAME pmtessary)
 set(CPACK_PACKAGE_VENDOR "The PM Tessary developers")
-set(CPACK_PACKAGE_CONTACT "The PM Tessary developers <pmtessary@localhost>")
+set(CPACK_PACKAGE_CONTACT "${PM_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PM_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal organiser that keeps notes, addresses and to-do lists in one outline")
 set(CPACK_PACKAGE_DESCRIPTION "PM Tessary keeps everything in one document that holds an outline of books,
 chapters, sections and pages with free text, and address books, to-do lists and
@@ -93,4 +136,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -4,6 +4,7 @@
 
 #include "container/container_widget.h"
 #include "platform/pmcnr.h"
+#include "window/accessibility.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -73,7 +74,9 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 QWidget* makeContainer(HWND hwnd, QWidget* parentArea, const CREATESTRUCT& cs)
 {
-    return new ContainerWidget(hwnd, cs.flStyle, parentArea);
+    auto* made = new ContainerWidget(hwnd, cs.flStyle, parentArea);
+    nameAfterFrame(hwnd, made);
+    return made;
 }
 
 }  // namespace

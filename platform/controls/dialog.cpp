@@ -18,6 +18,7 @@
 #include "controls/dialog_impl.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
+#include "window/accessibility.h"
 #include "window/menus.h"
 #include "window/window_impl.h"
 
@@ -363,6 +364,52 @@ POINTL dialogPosition(const DLGTEMPLATEDEF& tpl, const DialogUnits& du, HWND par
     return p;
 }
 
+// A field is read out by screen readers with the text that labels it: the nearest static
+// text on its line to its left, else the nearest one above it (a row of labels over a row of
+// fields, as in a date's Year, Month and Day).
+void nameFieldsAfterLabels(const std::vector<HWND>& controls)
+{
+    for (HWND c : controls) {
+        const Window* field = window(c);
+        if (!field || !field->widget ||
+            !(isClass(field, WC_ENTRYFIELD) || isClass(field, WC_SPINBUTTON) || isClass(field, WC_MLE)))
+            continue;
+        const Window* best = nullptr;
+        bool bestBeside = false;
+        LONG bestGap = 0;
+        for (HWND l : controls) {
+            const Window* label = window(l);
+            if (!label || !isClass(label, WC_STATIC) || (label->style & SS_KINDMASK) != SS_TEXT || label->text.empty())
+                continue;
+            const bool sameLine = label->y < field->y + field->cy && field->y < label->y + label->cy;
+            const bool overlapsAcross = label->x < field->x + field->cx && field->x < label->x + label->cx;
+            const bool beside = sameLine && label->x + label->cx / 2 < field->x;
+            const bool above = overlapsAcross && label->y + label->cy / 2 > field->y + field->cy;
+            const LONG gap = beside ? field->x - (label->x + label->cx) : label->y - (field->y + field->cy);
+            // Further off than two lines of text, it labels something else.
+            if ((!beside && !above) || gap > 2 * label->cy)
+                continue;
+            if (!best || (beside && !bestBeside) || (beside == bestBeside && gap < bestGap)) {
+                best = label;
+                bestBeside = beside;
+                bestGap = gap;
+            }
+        }
+        if (!best)
+            continue;
+        // "~" marks the mnemonic; "~~" is a tilde.
+        const QString text = decodeBytes(best->text.data(), best->text.size());
+        QString name;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'~' && ++i == text.size())
+                break;
+            name += text[i];
+        }
+        field->widget->setAccessibleName(name);
+        field->widget->setProperty(kNamedByLabel, true);
+    }
+}
+
 // Shows a dialog and gives the focus to the control chosen at WM_INITDLG.
 void showDialog(HWND hwnd)
 {
@@ -423,6 +470,7 @@ HWND loadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg, 
         }
         state->controls.push_back(c);
     }
+    nameFieldsAfterLabels(state->controls);
 
     HWND first = firstTabStop(state);
     HWND focusBefore = trackedFocus();

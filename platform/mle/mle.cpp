@@ -39,6 +39,7 @@
 #include <memory>
 
 #include "text/mle_text.h"
+#include "window/accessibility.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -1136,6 +1137,7 @@ QWidget* makeMle(HWND hwnd, QWidget* parentArea, const CREATESTRUCT& cs)
     if (cs.pszText && *cs.pszText)
         e->setAllText(cs.pszText, std::strlen(cs.pszText));
     e->changed_ = false;
+    nameAfterFrame(hwnd, e);
     return e;
 }
 

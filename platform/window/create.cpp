@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "window/accessibility.h"
 #include "window/frame_widgets.h"
 #include "window/menus.h"
 #include "window/window_core.h"
@@ -45,6 +46,7 @@ HAB WinInitialize(ULONG)
         registerBuiltinClass(WC_FRAME, frameProc, 8, nullptr);
         registerMenuClass();
         installInputFilter();
+        installAccessibility();
         installScreenFit();
         registerBuiltinControls();
     }

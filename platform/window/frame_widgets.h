@@ -39,6 +39,8 @@ public:
 
 // The inside of a frame: menu bar on top, body below (the client, or a dialog's controls).
 class FrameWidget : public QWidget {
+    Q_OBJECT  // the accessibility factory tells frames by class
+
 public:
     explicit FrameWidget(HWND hwnd);
     QWidget* body() const { return body_; }

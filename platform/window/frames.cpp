@@ -9,6 +9,7 @@
 
 #include "platform/pmres.h"
 #include "text/text_codec.h"
+#include "window/accessibility.h"
 #include "window/frame_widgets.h"
 #include "window/menus.h"
 #include "window/window_core.h"
@@ -149,6 +150,7 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETWINDOWPARAMS:
         if (f->outer)
             f->outer->setWindowTitle(decodeBytes(f->text.data(), f->text.size()));
+        renameFrameControls(hwnd);
         return MRFROMLONG(TRUE);
     case WM_SYSCOMMAND:
         switch (SHORT1FROMMP(mp1)) {

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ std::vector<std::string> InstalledFiles()
         "share/mime/packages/" + kId + ".xml",
         "share/metainfo/" + kId + ".metainfo.xml",
         "share/man/man1/pmtessary.1.gz",
+        "share/doc/pmtessary/copyright",
+        "share/doc/pmtessary/changelog.gz",
         "share/icons/hicolor/scalable/apps/" + kId + ".svg",
         "share/icons/hicolor/scalable/mimetypes/" + kDocIcon + ".svg",
     };
@@ -172,23 +175,55 @@ TEST_F(Installed, MimeDatabaseKnowsTheDocumentType)
     }
 }
 
-TEST(DebianPackage, HoldsTheInstalledFilesUnderUsr)
+// The package, made as `cpack -G DEB` makes it, once for the tests a run of this program holds.
+class DebianPackage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new testsupport::TempDir;
+        Result c = RunTool(PM_CPACK, {"-G", "DEB", "--config", PM_BUILD_DIR "/CPackConfig.cmake", "-B",
+                                      QString::fromStdString(dir_->path())});
+        made_ = c.out + c.err;
+        const QStringList debs = QDir(QString::fromStdString(dir_->path())).entryList({"*.deb"}, QDir::Files);
+        if (c.exitCode == 0 && debs.size() == 1)
+            deb_ = QString::fromStdString(dir_->path()) + "/" + debs.front();
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_FALSE(deb_.isEmpty()) << made_; }
+
+    static testsupport::TempDir* dir_;
+    static std::string made_;
+    static QString deb_;
+};
+testsupport::TempDir* DebianPackage::dir_ = nullptr;
+std::string DebianPackage::made_;
+QString DebianPackage::deb_;
+
+TEST_F(DebianPackage, HoldsTheInstalledFilesUnderUsr)
 {
-    testsupport::TempDir dir;
-    Result c = RunTool(PM_CPACK, {"-G", "DEB", "--config", PM_BUILD_DIR "/CPackConfig.cmake", "-B",
-                              QString::fromStdString(dir.path())});
-    ASSERT_EQ(c.exitCode, 0) << c.out << c.err;
-    QStringList debs = QDir(QString::fromStdString(dir.path())).entryList({"*.deb"}, QDir::Files);
-    ASSERT_EQ(debs.size(), 1) << c.out;
-    const QString deb = QString::fromStdString(dir.path()) + "/" + debs.front();
-    Result contents = RunTool("dpkg-deb", {"--contents", deb});
+    Result contents = RunTool("dpkg-deb", {"--contents", deb_});
     ASSERT_EQ(contents.exitCode, 0) << contents.err;
     for (const std::string& f : InstalledFiles())
         EXPECT_NE(contents.out.find(" ./usr/" + f + "\n"), std::string::npos) << f;
-    Result depends = RunTool("dpkg-deb", {"--field", deb, "Depends"});
+    Result depends = RunTool("dpkg-deb", {"--field", deb_, "Depends"});
     EXPECT_NE(depends.out.find("libqt6widgets6"), std::string::npos) << depends.out;
-    Result package = RunTool("dpkg-deb", {"--field", deb, "Package"});
+    Result package = RunTool("dpkg-deb", {"--field", deb_, "Package"});
     EXPECT_EQ(package.out, "pmtessary\n");
+}
+
+// Debian's checker has neither errors nor warnings about the package.
+TEST_F(DebianPackage, LintianHasNothingToSay)
+{
+    if (QStandardPaths::findExecutable("lintian").isEmpty())
+        GTEST_SKIP() << "no lintian to check the package with (scripts/deps.sh installs it)";
+    Result l = RunTool("lintian", {"--fail-on", "error,warning", "--tag-display-limit", "0", deb_});
+    EXPECT_EQ(l.exitCode, 0) << l.out << l.err;
+    for (const QString& line : QString::fromStdString(l.out).split('\n'))
+        EXPECT_FALSE(line.startsWith("E: ") || line.startsWith("W: ")) << line.toStdString();
 }
 
 // The main window carries the icon of the desktop entry at every size, and the entry's name.

@@ -80,6 +80,8 @@ struct Entry {
     ULONG kind;
     std::string name;
     Content content;
+    ULONG infoFlags = 0;
+    SWP placement{};
 };
 
 // The header, then each entry with the has-children flag where the next one is deeper.
@@ -99,6 +101,8 @@ inline Bytes Document(const std::vector<Entry>& entries)
         f.contentSize = static_cast<ULONG>(e.content.bytes.size());
         f.content = e.content.bytes.data();
         f.entries = e.content.entries;
+        f.infoFlags = e.infoFlags;
+        f.placement = e.placement;
         WriteNodeFileRecord(out, f);
     }
     return bytes;

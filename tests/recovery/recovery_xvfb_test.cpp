@@ -139,10 +139,22 @@ TEST_F(RecoveryProgram, APipePlantedAsTheLockIsAskedAboutAndYesOpensTheDocument)
     testsupport::writeFile(path, std::vector<unsigned char>(document.begin(), document.end()));
     ASSERT_EQ(mkfifo(LockPathOf(path).c_str(), 0600), 0);
     startProgram({QString::fromStdString(path)});
+    ASSERT_TRUE(waitForError("pmtessary: the lock beside " + path + " is held: asking whether to open it anyway"));
     ASSERT_TRUE(waitForShown(QStringLiteral("PM Tessary"))) << "the question shows";
-    keys({QStringLiteral("alt+y")});
-    EXPECT_TRUE(waitForShown(QStringLiteral("PM Tessary - #0")));
-    EXPECT_TRUE(waitForError("pmtessary: the lock beside " + path + " is held: asking whether to open it anyway"));
+    // The main window may still be titled as the question is, before its document is in:
+    // Yes goes to each such window until the document's title shows.
+    bool opened = false;
+    for (int tries = 0; tries < 5 && !opened; ++tries) {
+        const QString ids = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^PM Tessary$")});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+            QThread::msleep(300);
+            keys({QStringLiteral("alt+y")});
+        }
+        opened = focusWindow(QStringLiteral("^PM Tessary - #0$"), true);
+    }
+    EXPECT_TRUE(opened);
     struct stat st {};
     EXPECT_TRUE(lstat(LockPathOf(path).c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the pipe is not ours to remove";
 }
