@@ -3,7 +3,9 @@
 set -euo pipefail
 # The desktop files: rsvg-convert draws the icons, cpack finds the programs to package with
 # file; the rest check the files and the installed document type.
-desktop_packages=(librsvg2-bin file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl)
+# The metainfo's screenshots are taken from the real program with imagemagick's import.
+desktop_packages=(librsvg2-bin file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
+                  imagemagick)
 # The export tests read the Markdown back with a GFM reader.
 export_packages=(cmark-gfm)
 # The reminder tests show notifications through a real service on a bus of their own.
