@@ -19,15 +19,7 @@ public:
     template <class Each>
     RecordStatus ForEach(NodeFields& fields, Each&& each)
     {
-        for (;;) {
-            fields = NodeFields{};
-            DocumentRecordPlace place;
-            const RecordStatus status = Next(fields, place);
-            if (status != NODE_RECORD_OK)
-                return status;
-            if (!each(fields, place))
-                return NODE_RECORD_OK;
-        }
+        return ForEachRecord(*this, fields, each);
     }
     APIRET readError() const { return error_; }
 

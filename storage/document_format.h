@@ -70,6 +70,21 @@ struct DocumentRecordPlace {
     bool expand = false;
 };
 
+// The record loop of a reader with Next(fields, place), over a span or a file alike.
+template <class Reader, class Each>
+RecordStatus ForEachRecord(Reader& reader, NodeFields& fields, Each&& each)
+{
+    for (;;) {
+        fields = NodeFields{};
+        DocumentRecordPlace place;
+        const RecordStatus status = reader.Next(fields, place);
+        if (status != NODE_RECORD_OK)
+            return status;
+        if (!each(fields, place))
+            return NODE_RECORD_OK;
+    }
+}
+
 class DocumentReader {
 public:
     DocumentReader(const uint8_t* data, size_t size) : in_(data, size) {}
@@ -88,15 +103,7 @@ public:
     template <class Each>
     RecordStatus ForEach(NodeFields& fields, Each&& each)
     {
-        for (;;) {
-            fields = NodeFields{};
-            DocumentRecordPlace place;
-            const RecordStatus status = Next(fields, place);
-            if (status != NODE_RECORD_OK)
-                return status;
-            if (!each(fields, place))
-                return NODE_RECORD_OK;
-        }
+        return ForEachRecord(*this, fields, each);
     }
 
     size_t recordsRead() const { return count_; }
