@@ -8,12 +8,14 @@
 
 namespace pm {
 
-namespace {
-
-// The one context every resource text is kept under in the program's .ts files.
-constexpr const char* kContext = "PmTessary";
-
-}  // namespace
+bool loadProgramTranslation(QTranslator& translator, const QLocale& locale)
+{
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    for (const QString& folder : {exeDir + "/translations", exeDir + "/../share/pmtessary/translations"})
+        if (translator.load(locale, "pmtessary", "_", folder))
+            return true;
+    return false;
+}
 
 void installTranslators()
 {
@@ -27,16 +29,11 @@ void installTranslators()
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
-    // The program's own: beside the program in a build, in its data folder when installed.
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    for (const QString& folder : {exeDir + "/translations", exeDir + "/../share/pmtessary/translations"}) {
-        auto* own = new QTranslator(app);
-        if (own->load(locale, "pmtessary", "_", folder)) {
-            QCoreApplication::installTranslator(own);
-            break;
-        }
+    auto* own = new QTranslator(app);
+    if (loadProgramTranslation(*own, locale))
+        QCoreApplication::installTranslator(own);
+    else
         delete own;
-    }
 }
 
 std::string translatedText(const char* english)
@@ -45,7 +42,7 @@ std::string translatedText(const char* english)
         return english ? english : "";
     if (!QCoreApplication::instance())
         return english;
-    const QString t = QCoreApplication::translate(kContext, english);
+    const QString t = QCoreApplication::translate(kTranslationContext, english);
     return t.toUtf8().toStdString();
 }
 

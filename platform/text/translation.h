@@ -5,7 +5,17 @@
 
 #include <string>
 
+class QLocale;
+class QTranslator;
+
 namespace pm {
+
+// The one context every resource text is kept under in the program's .ts files.
+inline constexpr const char* kTranslationContext = "PmTessary";
+
+// Loads the program's own catalogue for the locale: beside the program in a build, in its
+// data folder when installed; false when the locale has none (English has none).
+bool loadProgramTranslation(QTranslator& translator, const QLocale& locale);
 
 // Loads Qt's own translations and the program's for the user's locale; once, after the
 // application object exists.

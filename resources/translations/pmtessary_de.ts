@@ -471,5 +471,13 @@
         <source>Save as</source>
         <translation>Speichern unter</translation>
     </message>
+    <message>
+        <source>PM Tessary</source>
+        <translation>PM Tessary</translation>
+    </message>
+    <message>
+        <source>~Save...</source>
+        <translation>~Speichern...</translation>
+    </message>
 </context>
 </TS>
