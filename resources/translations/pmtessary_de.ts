@@ -479,5 +479,60 @@
         <source>~Save...</source>
         <translation>~Speichern...</translation>
     </message>
+    <message>
+        <source>PM Tessary Help</source>
+        <translation>PM Tessary Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>pm::help::HelpWindow</name>
+    <message>
+        <source>&amp;Index</source>
+        <translation>&amp;Index</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vorwärts</translation>
+    </message>
+    <message>
+        <source>&amp;Using help</source>
+        <translation>Hilfe &amp;benutzen</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Index:</source>
+        <translation>Index:</translation>
+    </message>
+    <message>
+        <source>Type to find a topic</source>
+        <translation>Tippen, um ein Thema zu finden</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Help not available</source>
+        <translation>Hilfe nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>This help is available in English only.</source>
+        <translation>Diese Hilfe gibt es nur auf Englisch.</translation>
+    </message>
+    <message>
+        <source>Choose a topic, or type in the Index field to find one.</source>
+        <translation>Wählen Sie ein Thema, oder tippen Sie in das Feld Index, um eines zu finden.</translation>
+    </message>
+    <message>
+        <source>The help library has no panel %1. Choose a topic from the index.</source>
+        <translation>Die Hilfebibliothek hat keine Seite %1. Wählen Sie ein Thema aus dem Index.</translation>
+    </message>
 </context>
 </TS>
