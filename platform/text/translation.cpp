@@ -42,7 +42,11 @@ std::string translatedText(const char* english)
         return english ? english : "";
     if (!QCoreApplication::instance())
         return english;
+    // Untranslated, the bytes stay as they are: they need not be UTF-8 (a name in code page
+    // 437 shown in a message).
     const QString t = QCoreApplication::translate(kTranslationContext, english);
+    if (t == QString::fromUtf8(english))
+        return english;
     return t.toUtf8().toStdString();
 }
 

@@ -19,8 +19,8 @@ TEST(Translation, EnglishAndCLocalesLoadNoCatalogue)
         QTranslator t;
         EXPECT_FALSE(pm::loadProgramTranslation(t, QLocale(QString::fromLatin1(name)))) << name;
     }
-    // With no catalogue installed a text comes back byte for byte.
-    for (const char* text : {"~Open...\tCtrl+O", "Size:", "", "Gr\xC3\xB6\xC3\x9F" "e"})
+    // With no catalogue installed a text comes back byte for byte, UTF-8 or code page 437.
+    for (const char* text : {"~Open...\tCtrl+O", "Size:", "", "Gr\xC3\xB6\xC3\x9F" "e", "\x81" "ber \x94l"})
         EXPECT_EQ(pm::translatedText(text), text);
 }
 
