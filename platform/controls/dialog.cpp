@@ -18,6 +18,7 @@
 #include "controls/dialog_impl.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
+#include "text/translation.h"
 #include "window/accessibility.h"
 #include "window/menus.h"
 #include "window/window_impl.h"
@@ -434,12 +435,13 @@ HWND loadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg, 
     LONG cx = du.x(tpl.cx), cy = du.y(tpl.cy);
 
     FRAMECDATA fcd{sizeof(FRAMECDATA), tpl.frameFlags, NULLHANDLE, static_cast<USHORT>(tpl.id)};
-    HWND hwnd = WinCreateWindow(parent, WC_FRAME, tpl.title, tpl.style & ~WS_VISIBLE, 0, 0, cx, cy, owner, HWND_TOP,
+    const std::string title = pm::translatedText(tpl.title);
+    HWND hwnd = WinCreateWindow(parent, WC_FRAME, title.c_str(), tpl.style & ~WS_VISIBLE, 0, 0, cx, cy, owner, HWND_TOP,
                                 tpl.id, &fcd, nullptr);
     Window* f = window(hwnd);
     if (!f)
         return NULLHANDLE;
-    WinSetWindowText(hwnd, tpl.title ? tpl.title : "");
+    WinSetWindowText(hwnd, title.c_str());
     if (tpl.frameFlags & FCF_SYSMENU)
         createSystemMenu(hwnd);
     f = window(hwnd);
@@ -461,7 +463,8 @@ HWND loadDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg, 
     state->frameProc = WinSubclassWindow(hwnd, EXPENTRY_dialogDispatch);
 
     for (const DLGITEMDEF& item : tpl.items) {
-        HWND c = WinCreateWindow(hwnd, item.className, item.text, item.style | WS_VISIBLE, du.x(item.x), du.y(item.y),
+        const std::string text = pm::translatedText(item.text);
+        HWND c = WinCreateWindow(hwnd, item.className, text.c_str(), item.style | WS_VISIBLE, du.x(item.x), du.y(item.y),
                                  du.x(item.cx), du.y(item.cy), hwnd, HWND_BOTTOM, item.id, nullptr, nullptr);
         state = dialogState(hwnd);
         if (!c || !state) {

@@ -11,6 +11,7 @@
 #include "controls/dialog_impl.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
+#include "text/translation.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -77,8 +78,8 @@ using namespace pm;
 
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, ULONG flStyle)
 {
-    std::string text = pszText ? pszText : "";
-    std::string title = pszCaption ? pszCaption : "";
+    std::string text = pm::translatedText(pszText);
+    std::string title = pm::translatedText(pszCaption);
     bool answered = false;
     ULONG answer = askResponder(static_cast<int>(pmtest::ModalEvent::Kind::MessageBox), NULLHANDLE, hwndOwner, title,
                                 text, flStyle, nullptr, &answered);
@@ -146,8 +147,8 @@ ULONG WinMessageBox2(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
 {
     if (!info || !info->buttons || info->cButtons == 0)
         return MBID_ERROR;
-    std::string text = pszText ? pszText : "";
-    std::string title = pszCaption ? pszCaption : "";
+    std::string text = pm::translatedText(pszText);
+    std::string title = pm::translatedText(pszCaption);
     bool answered = false;
     ULONG answer = askResponder(static_cast<int>(pmtest::ModalEvent::Kind::MessageBox), NULLHANDLE, hwndOwner, title,
                                 text, info->flStyle, const_cast<MB2INFO*>(info), &answered);
@@ -165,8 +166,8 @@ ULONG WinMessageBox2(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
     box.setIcon(iconOf(info->flStyle));
     std::vector<std::pair<QAbstractButton*, ULONG>> buttons;
     for (ULONG i = 0; i < info->cButtons; ++i) {
-        const char* label = info->buttons[i].pszText ? info->buttons[i].pszText : "";
-        QString shown = decodeBytes(label, std::strlen(label));
+        const std::string label = pm::translatedText(info->buttons[i].pszText);
+        QString shown = decodeBytes(label.data(), label.size());
         shown.replace(u'&', QStringLiteral("&&")).replace(u'~', u'&');
         // One role for all keeps them in the given order on every style.
         QPushButton* b = box.addButton(shown, QMessageBox::ActionRole);

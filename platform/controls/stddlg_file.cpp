@@ -13,6 +13,7 @@
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
+#include "text/translation.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -99,9 +100,8 @@ QString fromBytes(const char* data, size_t n)
 
 QString recordText(PCSZ text, const char* fallback)
 {
-    if (!text)
-        return QString::fromUtf8(fallback);
-    return decodeBytes(text, std::strlen(text));
+    const std::string shown = pm::translatedText(text ? text : fallback);
+    return decodeBytes(shown.data(), shown.size());
 }
 
 LONG runQtFileDialog(HWND hwndOwner, FILEDLG* fd)

@@ -19,6 +19,7 @@
 #include "help/help_library.h"
 #include "help/help_manager.h"
 #include "help/help_window.h"
+#include "text/translation.h"
 #include "platform/pmhelp.h"
 #include "window/window_impl.h"
 
@@ -471,7 +472,7 @@ HWND WinCreateHelpInstance(HAB hab, HELPINIT* init)
         return NULLHANDLE;
     }
     in->hwnd = hwnd;
-    in->title = QString::fromUtf8(init->pszHelpWindowTitle ? init->pszHelpWindowTitle : "Help");
+    in->title = QString::fromStdString(pm::translatedText(init->pszHelpWindowTitle ? init->pszHelpWindowTitle : "Help"));
     in->showIds = init->fShowPanelId == CMIC_SHOW_PANEL_ID;
     in->table = *table;
     instances().push_back(std::move(in));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -251,9 +252,17 @@ QString HelpWindow::pageTitle() const
     return QString();
 }
 
+QString HelpWindow::languageNote() const
+{
+    const QLocale::Language language = QLocale().language();
+    if (current_ != firstPage_ || language == QLocale::English || language == QLocale::C)
+        return QString();
+    return "<p><i>" + tr("This help is available in English only.").toHtmlEscaped() + "</i></p>";
+}
+
 QString HelpWindow::panelHtml(const Panel& panel) const
 {
-    QString html = kStyle;
+    QString html = kStyle + languageNote();
     QString title = fromUtf8(panel.title).toHtmlEscaped();
     if (showIds_)
         title = QString::number(panel.id) + "  " + title;
@@ -286,7 +295,7 @@ QString HelpWindow::panelHtml(const Panel& panel) const
 
 QString HelpWindow::indexHtml() const
 {
-    QString html = kStyle;
+    QString html = kStyle + languageNote();
     html += "<h2>" + tr("Index").toHtmlEscaped() + "</h2><p>" +
             tr("Choose a topic, or type in the Index field to find one.").toHtmlEscaped() + "</p><ul>";
     for (int i = 0; i < indexList_->count(); ++i) {
@@ -300,6 +309,8 @@ QString HelpWindow::indexHtml() const
 
 void HelpWindow::render()
 {
+    if (firstPage_ == kNothing)
+        firstPage_ = current_;
     if (current_ == kIndexPage) {
         browser_->setHtml(indexHtml());
     } else if (current_ >= kMissingBase) {

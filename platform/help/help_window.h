@@ -16,6 +16,8 @@ class QTextBrowser;
 namespace pm::help {
 
 class HelpWindow : public QWidget {
+    Q_OBJECT
+
 public:
     // The page shown: a panel's number, or one of these.
     static constexpr int kNothing = -1;
@@ -46,6 +48,7 @@ private:
     void filterIndex(const QString& text);
     void updateButtons();
     void raiseWindow();
+    QString languageNote() const;
     QString panelHtml(const Panel& panel) const;
     QString indexHtml() const;
 
@@ -53,6 +56,9 @@ private:
     QString title_;
     bool showIds_;
     int current_ = kNothing;
+    // The first page this window shows, which says that the help is English only when the
+    // rest of the program speaks another language.
+    int firstPage_ = kNothing;
     std::vector<int> backStack_;
     std::vector<int> forwardStack_;
     QTextBrowser* browser_ = nullptr;

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/pmprocess.h"
+#include "text/translation.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void PmCreateProcess(int& argc, char** argv, const char* applicationName)
     }
     qInstallMessageHandler(g_earlier);
     QApplication::setApplicationName(QString::fromUtf8(applicationName));
+    pm::installTranslators();
 }
 
 void PmEndProcess()

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "text/text_codec.h"
+#include "text/translation.h"
 #include "window/frame_widgets.h"
 #include "window/menus.h"
 #include "window/window_impl.h"
@@ -86,7 +87,7 @@ std::vector<MenuItem> fromTemplate(const std::vector<MENUITEMDEF>& defs)
     for (const MENUITEMDEF& d : defs) {
         MenuItem m;
         m.id = d.id;
-        m.text = d.text ? d.text : "";
+        m.text = pm::translatedText(d.text);
         m.style = d.style;
         m.attr = d.attr;
         m.items = fromTemplate(d.items);
@@ -296,7 +297,7 @@ HWND createSystemMenu(HWND frame)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(f->outer.data())) {
         // A window inside a main window closes with Ctrl+F4; Alt+F4 is the main window's.
         if (MenuItem* close = findItem(menus()[m].items, SC_CLOSE))
-            close->text = "~Close\tCtrl+F4";
+            close->text = pm::translatedText("~Close\tCtrl+F4");
         auto* qmenu = new QMenu(sub);
         buildInto(m, qmenu, menus()[m].items, true);
         sub->setSystemMenu(qmenu);
