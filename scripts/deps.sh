@@ -16,12 +16,14 @@ xcb_packages=(libxcb1-dev)
 wm_packages=(openbox)
 # The exchange tests read the exported cards back with an independent vCard reader.
 vcard_packages=(python3-vobject)
+# Spelling is checked through Hunspell with the system's dictionaries (the tests use en_US too).
+spell_packages=(libhunspell-dev hunspell-en-us)
 # libical reads and writes the to-do lists' iCalendar files.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
           libxkbcommon-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps
           fonts-dejavu-core pkg-config libical-dev)
 missing=()
-for p in "${packages[@]}" "${desktop_packages[@]}" "${export_packages[@]}" "${notify_packages[@]}" "${print_packages[@]}" "${xcb_packages[@]}" "${wm_packages[@]}" "${vcard_packages[@]}"; do
+for p in "${packages[@]}" "${desktop_packages[@]}" "${export_packages[@]}" "${notify_packages[@]}" "${print_packages[@]}" "${xcb_packages[@]}" "${wm_packages[@]}" "${vcard_packages[@]}" "${spell_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
