@@ -67,10 +67,12 @@ QByteArray firstWord(const QString& dicPath, std::string* why)
     const long count = f.readLine(64).trimmed().toLong(&ok);
     QByteArray word;
     while (ok && count > 0 && word.isEmpty() && !f.atEnd()) {
+        // "word/FLAGS\tmorphology": the word ends at the first slash or white space.
         const QByteArray line = f.readLine(4096).trimmed();
-        word = line.left(line.indexOf('/')).trimmed();
-        if (word.contains('\t'))
-            word = word.left(word.indexOf('\t'));
+        qsizetype end = 0;
+        while (end < line.size() && line[end] != '/' && line[end] != '\t' && line[end] != ' ')
+            ++end;
+        word = line.left(end);
     }
     if (!ok || count <= 0 || word.isEmpty())
         *why = "The dictionary " + dicPath.toStdString() + " is damaged.";
@@ -142,7 +144,7 @@ HSPELL PmSpellOpen(const char* language, const char* folder, std::string* why)
     if (!s->latin1 && enc != "UTF-8") {
         *why = "The dictionary " + aff.toStdString() + " is in an encoding that is not supported (" + enc.toStdString() + ").";
     } else if (!Hunspell_spell(s->handle, first.constData())) {
-        *why = "The dictionary " + dic.toStdString() + " is damaged.";
+        *why = "The dictionary " + dic.toStdString() + " is damaged: it does not know its own words.";
     }
     if (!why->empty()) {
         PmSpellClose(s);

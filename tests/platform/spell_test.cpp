@@ -20,7 +20,7 @@ void write(const std::string& path, const std::string& bytes)
 
 const char* const kAff = "SET UTF-8\nTRY esianrtolcdugmphbyfvkwzESIANRTOLCDUGMPHBYFVKWZ'\n"
                          "SFX S Y 1\nSFX S 0 s .\n";
-const char* const kDic = "5\nhouse/S\ngarden\ncafé\ndon't\nGreen\n";
+const char* const kDic = "5\ngarden\nhouse/S\ncafé\ndon't\nGreen\n";
 
 class SpellTest : public ::testing::Test {
 protected:
