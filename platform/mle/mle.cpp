@@ -233,6 +233,8 @@ public:
         connect(document(), &QTextDocument::undoCommandAdded, this, [this] { editAdded(); });
         spell_ = new mle::SpellMarks(this, &spellQuiet_);
     }
+    // The marks go first: they point at this field's flag.
+    ~MleWidget() override { delete spell_; }
 
     // ---- Undo ----
     //

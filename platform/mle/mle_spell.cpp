@@ -42,9 +42,9 @@ void SpellMarks::recheckAll()
 
 void SpellMarks::changed(int at, int removed, int added)
 {
-    if (*quiet_ && removed == added)
-        return;  // our own marks, or the editor's own formatting
     (void)removed;
+    if (*quiet_)
+        return;  // our own marks
     QTextDocument* doc = edit_->document();
     const QTextBlock first = doc->findBlock(at);
     const QTextBlock last = doc->findBlock(std::min(at + added, doc->characterCount() - 1));

@@ -303,7 +303,7 @@ std::vector<PmSpellError> PmSpellErrors(HSPELL speller, const char* text, size_t
             chars += c.isHighSurrogate() ? 2 : 1;
             byte += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
         }
-        return byte;
+        return std::min(byte, length);
     };
     pm::spell::errors(speller, shown, [&](int start, int n) {
         const size_t b = advance(start);

@@ -70,6 +70,10 @@ TEST_F(SpellTest, MarksTheWordsNotInTheDictionary)
     };
     for (const Case& c : cases)
         EXPECT_EQ(errors(s, c.text), c.bad) << c.text;
+    // Bytes that are not UTF-8: the ranges stay inside the text.
+    const std::string broken = "\xff\xfe\xfd gardn \xe9\xe9\xe9 houze\xc3";
+    for (const PmSpellError& e : PmSpellErrors(s, broken.data(), broken.size()))
+        EXPECT_TRUE(e.begin <= e.end && e.end <= broken.size());
     PmSpellClose(s);
 }
 

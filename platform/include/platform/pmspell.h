@@ -36,7 +36,7 @@ BOOL PmSpellAddWord(HSPELL speller, const char* word, size_t length);
 void PmSpellIgnoreWord(HSPELL speller, const char* word, size_t length);
 
 // The misspelled words of a UTF-8 text, as byte ranges in order. Words with digits are not
-// checked.
+// checked. In bytes that are not UTF-8 the ranges may be off, but never leave the text.
 struct PmSpellError {
     size_t begin;
     size_t end;
