@@ -28,6 +28,7 @@
 #include "program/view_protocol.h"
 #include "recovery/recovery.h"
 #include "reminders/reminders.h"
+#include "spelling/spelling.h"
 #include "resources/resources.h"
 #include "search/find_window.h"
 #include "storage/document_state.h"
@@ -156,6 +157,7 @@ int StartApplication(int argc, char** argv)
     fillDialogRecords();
     RecoveryStart();
     RemindersStart();
+    SpellingStart();
 
     // Exactly one argument names a document; none or several make a new one.
     if (argc == 2) {
@@ -173,6 +175,7 @@ void StopApplication()
 {
     RecoveryStop();  // a normal end: the recovery copy and the lock go
     RemindersStop();
+    SpellingStop();
     if (mainWindow.helpInstance)
         WinDestroyHelpInstance(mainWindow.helpInstance);
     mainWindow.helpInstance = NULLHANDLE;

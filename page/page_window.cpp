@@ -22,6 +22,7 @@
 #include "program/print_request.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
+#include "spelling/spelling.h"
 #include "storage/document_state.h"
 #include "storage/file_names.h"
 #include "storage/node.h"
@@ -388,6 +389,8 @@ bool HasFindText(NodeInfo* info)
 
 void Command(HWND page, USHORT cmd)
 {
+    if (SpellingCommand(cmd, PAGE_CMD_SPELLING))
+        return;
     NodeRecord* node = nodeOf(page);
     if (!node || !node->info || !node->info->viewControl)
         return;
@@ -552,6 +555,8 @@ void InitMenu(HWND page, USHORT submenu)
 {
     HWND frame = frameOf(page);
     SetActiveHelpWindow(frame);
+    if (submenu == PAGE_CMD_EDIT || submenu == PAGE_CMD_SPELLING)
+        SpellingInitMenu(WinWindowFromID(frame, FID_MENU), PAGE_CMD_SPELLING);
     if (submenu != PAGE_CMD_EDIT)
         return;
     HWND menu = WinWindowFromID(frame, FID_MENU);

@@ -26,6 +26,8 @@ constexpr USHORT PAGE_CMD_UNDO = 517;
 constexpr USHORT PAGE_CMD_REDO = 518;
 constexpr USHORT PAGE_CMD_PRINT = 540;
 constexpr USHORT PAGE_CMD_PRINT_PREVIEW = 541;
+// The Edit menu's "Spelling" submenu and its items (spelling/spelling.h).
+constexpr USHORT PAGE_CMD_SPELLING = 560;
 
 // The editor that fills the page window.
 constexpr ULONG PAGE_EDITOR_ID = 259;

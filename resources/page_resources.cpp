@@ -2,6 +2,7 @@
 
 #include "page/page_window.h"
 #include "platform/pmres.h"
+#include "spelling/spelling.h"
 
 void RegisterPageResources()
 {
@@ -30,6 +31,8 @@ void RegisterPageResources()
                                {0, "", MIS_SEPARATOR, 0, {}},
                                {PAGE_CMD_FIND, "~Find...\tCtrl+F", MIS_TEXT, 0, {}},
                                {PAGE_CMD_FIND_NEXT, "Find ~next\tCtrl+N", MIS_TEXT, 0, {}},
+                               {0, "", MIS_SEPARATOR, 0, {}},
+                               {PAGE_CMD_SPELLING, "~Spelling", MIS_TEXT | MIS_SUBMENU, 0, SpellingMenuItems(PAGE_CMD_SPELLING)},
                            }},
                       });
     // Clear has no accelerator: the text field takes the Delete key itself.

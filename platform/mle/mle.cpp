@@ -38,6 +38,8 @@
 #include <cstring>
 #include <memory>
 
+#include "mle/mle_spell.h"
+#include "platform/pmspell.h"
 #include "text/mle_text.h"
 #include "window/accessibility.h"
 #include "window/window_impl.h"
@@ -224,13 +226,16 @@ public:
         connect(document(), &QTextDocument::contentsChange, this, [this](int at, int removed, int added) {
             if (limit_ >= 0)
                 measureLines(at, added);
-            if (internal_ || (removed == 0 && added == 0))
+            if (internal_ || spellQuiet_ || (removed == 0 && added == 0))
                 return;
             cacheValid_ = false;
             changed_ = true;
         });
         connect(document(), &QTextDocument::undoCommandAdded, this, [this] { editAdded(); });
+        spell_ = new mle::SpellMarks(this, &spellQuiet_);
     }
+    // The marks go first: they point at this field's flag.
+    ~MleWidget() override { delete spell_; }
 
     // ---- Undo ----
     //
@@ -814,6 +819,8 @@ public:
     LONG limit_ = -1;
     bool changed_ = false;
     bool internal_ = false;  // our own document changes keep the cache and the changed flag
+    bool spellQuiet_ = false;  // spelling marks being drawn: no edit at all
+    mle::SpellMarks* spell_ = nullptr;
     Encoding fieldEncoding_ = Encoding::Utf8;  // chosen by the last load; typing into nothing is UTF-8
     bool mayHaveMarks_ = false;  // a marked character went into the document since the last load
     ByteText cache_;
@@ -952,11 +959,77 @@ protected:
         ensureCursorVisible();
     }
 
+    // Above the editor's own menu, for a misspelled word: what it may have been meant to be,
+    // "Add to dictionary" and "Ignore".
+    void addSpellingActions(QMenu* menu, int position)
+    {
+        HSPELL speller = PmSpellInEditors();
+        int start = 0, length = 0;
+        if (!speller || !spell_->wordAt(position, &start, &length))
+            return;
+        QTextCursor word(document());
+        word.setPosition(start);
+        word.setPosition(start + length, QTextCursor::KeepAnchor);
+        const QByteArray utf8 = word.selectedText().toUtf8();
+        QAction* before = menu->actions().value(0);
+        const std::vector<std::string> guesses = PmSpellSuggest(speller, utf8.constData(), utf8.size(), 8);
+        for (const std::string& g : guesses) {
+            QAction* a = new QAction(QString::fromStdString(g), menu);
+            connect(a, &QAction::triggered, this, [this, start, length, g] { replaceWord(start, length, g); });
+            menu->insertAction(before, a);
+        }
+        if (guesses.empty()) {
+            QAction* none = new QAction(QStringLiteral("(no suggestions)"), menu);
+            none->setEnabled(false);
+            menu->insertAction(before, none);
+        }
+        menu->insertSeparator(before);
+        QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);
+        connect(add, &QAction::triggered, this, [utf8] {
+            if (HSPELL s = PmSpellInEditors()) {
+                PmSpellAddWord(s, utf8.constData(), utf8.size());
+                PmSpellUseInEditors(s);  // every editor checks again
+            }
+        });
+        menu->insertAction(before, add);
+        QAction* ignore = new QAction(QStringLiteral("Ignore"), menu);
+        connect(ignore, &QAction::triggered, this, [utf8] {
+            if (HSPELL s = PmSpellInEditors()) {
+                PmSpellIgnoreWord(s, utf8.constData(), utf8.size());
+                PmSpellUseInEditors(s);
+            }
+        });
+        menu->insertAction(before, ignore);
+        menu->insertSeparator(before);
+    }
+
+    // A suggestion taken: the word replaced as a paste would replace it, one step.
+    void replaceWord(int start, int length, const std::string& by)
+    {
+        Shown shown = mle::fromClipboard(QString::fromStdString(by), fieldEncoding_);
+        QTextCursor c(document());
+        c.setPosition(start);
+        c.setPosition(start + length, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        if (limit_ >= 0 && !fits(shown)) {
+            WinAlarm(HWND_DESKTOP, WA_WARNING);
+            return;
+        }
+        mayHaveMarks_ = mayHaveMarks_ || !shown.marks.empty();
+        asStep(MLUNDO_PASTE, [&] {
+            c.beginEditBlock();
+            insertShown(c, shown);
+            c.endEditBlock();
+        });
+        setTextCursor(c);
+    }
+
     // The editor's own menu, with Undo and Redo through the field's history.
     void contextMenuEvent(QContextMenuEvent* e) override
     {
         flushImport();
         std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+        addSpellingActions(menu.get(), cursorForPosition(e->pos()).position());
         for (QAction* a : menu->actions()) {
             const QString name = a->objectName();
             if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {

@@ -175,6 +175,11 @@ std::string PmConfigFolder()
     return xdgFolder("XDG_CONFIG_HOME", "/.config");
 }
 
+std::string PmDataFolder()
+{
+    return xdgFolder("XDG_DATA_HOME", "/.local/share");
+}
+
 APIRET PmMakeFolders(PCSZ path)
 {
     if (!path || !*path)

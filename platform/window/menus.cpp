@@ -178,6 +178,7 @@ void buildInto(HWND hwndMenu, QWidget* parent, std::vector<MenuItem>& items, boo
             QAction* a = new QAction(qtMenuText(m.text), parent);
             parent->addAction(a);
             m.action = a;
+            a->setVisible(!m.text.empty());
             a->setProperty("pmMenuId", id);
             QObject::connect(a, &QAction::triggered, a, [hwndMenu, id, systemCommands]() {
                 HWND owner = menuOwner(hwndMenu);
@@ -235,8 +236,10 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (!m)
             return MRFROMLONG(FALSE);
         m->text = mp2 ? static_cast<const char*>(mp2) : "";
-        if (m->action)
+        if (m->action) {
             m->action->setText(qtMenuText(m->text));
+            m->action->setVisible(!m->text.empty());
+        }
         return MRFROMLONG(TRUE);
     }
     case MM_QUERYITEMTEXT: {

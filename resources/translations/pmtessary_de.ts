@@ -364,6 +364,22 @@
         <translation>Optionen</translation>
     </message>
     <message>
+        <source>~Spelling</source>
+        <translation>Rechtschrei~bung</translation>
+    </message>
+    <message>
+        <source>~Check spelling</source>
+        <translation>Rechtschreibung ~prüfen</translation>
+    </message>
+    <message>
+        <source>No dictionary is installed.</source>
+        <translation>Kein Wörterbuch ist installiert.</translation>
+    </message>
+    <message>
+        <source>No language is chosen.</source>
+        <translation>Keine Sprache ist gewählt.</translation>
+    </message>
+    <message>
         <source>Case sensitive</source>
         <translation>Groß-/Kleinschreibung</translation>
     </message>

@@ -43,6 +43,9 @@ std::string PmStateFolder();
 // The user's settings folder: $XDG_CONFIG_HOME/pmtessary when that is an absolute path, else
 // ~/.config/pmtessary. Only named here, as the state folder is.
 std::string PmConfigFolder();
+// The user's data folder: $XDG_DATA_HOME/pmtessary when that is an absolute path, else
+// ~/.local/share/pmtessary. Only named here.
+std::string PmDataFolder();
 // Creates the folder and the folders above it that are missing, for the user alone (0700).
 APIRET PmMakeFolders(PCSZ path);
 
