@@ -310,18 +310,26 @@ public:
         QProcess p;
         p.setProcessEnvironment(env_);
         p.start(QStringLiteral("dunstctl"), args);
-        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+        const bool finished = p.waitForFinished(5000);
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            failure_ = "dunstctl " + args.join(' ').toStdString() +
+                       (finished ? " failed: " + p.readAllStandardError().toStdString() : std::string(" did not end")) +
+                       (bus_.state() == QProcess::NotRunning ? "; the service has ended" : "");
             return false;
+        }
         if (out)
             *out = p.readAllStandardOutput().toStdString();
         return true;
     }
+    // Why the last dunstctl that failed did, for a test's message.
+    const std::string& failure() const { return failure_; }
 
 private:
     testsupport::XServer x_;
     QProcess bus_;
     QProcessEnvironment env_;
     std::string address_;
+    std::string failure_;
     long pid_ = 0;
 };
 
@@ -361,7 +369,7 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     ASSERT_NE(list, nullptr);
     std::string count;
     ASSERT_TRUE(waitFor([&] { return service.ctl({"count", "displayed"}, &count) && count.rfind("1", 0) == 0; }))
-        << "one notification for the one list with due tasks; displayed: " << count;
+        << "one notification for the one list with due tasks; displayed: " << count << service.failure();
     EXPECT_EQ(list->info->viewWindow, NULLHANDLE);
 
     // Activated, it opens the list with the first due task selected.
@@ -371,9 +379,12 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     ASSERT_TRUE(waitFor([&] { return (rowsOf(cnr)[0]->flRecordAttr & CRA_SELECTED) != 0; }));
     EXPECT_EQ(theOutline.currentNode, list);
 
+    // What it said is read from the history, where a notification goes once closed; dunst's
+    // own expiry is not waited for, as it holds notifications while the display seems idle.
     std::string history;
+    ASSERT_TRUE(service.ctl({"close-all"}, nullptr)) << service.failure();
     ASSERT_TRUE(waitFor([&] { return service.ctl({"history"}, &history) && history.find("due in") != std::string::npos; }))
-        << history;
+        << history << service.failure();
     EXPECT_NE(history.find("\"2 tasks due in Home / To do\""), std::string::npos) << history;
     EXPECT_NE(history.find("Pay rent\\nBuy milk"), std::string::npos) << history;
     EXPECT_EQ(history.find("Call Ann"), std::string::npos) << "tomorrow's task waits";
@@ -382,10 +393,11 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     // new tells nothing.
     setClock(2, 1, 2027, 0, 0, 5);
     WinSendMsg(mainWindow.mainClient, WM_TIMER, MPFROMLONG(REMINDERS_TIMER_ID), nullptr);
-    ASSERT_TRUE(waitFor([&] { return service.ctl({"count", "displayed"}, &count) && count.rfind("1", 0) == 0; }));
-    ASSERT_TRUE(service.ctl({"close-all"}, nullptr));
+    ASSERT_TRUE(waitFor([&] { return service.ctl({"count", "displayed"}, &count) && count.rfind("1", 0) == 0; }))
+        << count << service.failure();
+    ASSERT_TRUE(service.ctl({"close-all"}, nullptr)) << service.failure();
     ASSERT_TRUE(waitFor([&] { return service.ctl({"history"}, &history) && history.find("3 tasks due") != std::string::npos; }))
-        << history;
+        << history << service.failure();
     setClock(3, 1, 2027, 0, 0, 5);
     WinSendMsg(mainWindow.mainClient, WM_TIMER, MPFROMLONG(REMINDERS_TIMER_ID), nullptr);
     QThread::msleep(300);
