@@ -408,7 +408,8 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     EXPECT_EQ(theOutline.currentNode, list);
 
     // What it said is read from the history, where a notification goes once closed; dunst's
-    // own expiry is not waited for, as it holds notifications while the display seems idle.
+    // own expiry, seconds later and not at all while it takes the display to be idle, is not
+    // waited for.
     std::string history;
     ASSERT_TRUE(service.ctl({"close-all"}, nullptr)) << service.failure();
     ASSERT_TRUE(waitFor([&] { return service.ctl({"history"}, &history) && history.find("due in") != std::string::npos; }))
