@@ -47,6 +47,7 @@ public:
             process_.kill();
         process_.waitForFinished(kWaitMs);
     }
+    bool running() const { return process_.state() != QProcess::NotRunning; }
     const QString& display() const { return display_; }
 
 private:

@@ -260,7 +260,7 @@ class NotificationService {
 public:
     bool start(std::string* why)
     {
-        for (const char* tool : {"dbus-run-session", "dunst", "dunstctl"})
+        for (const char* tool : {"dbus-run-session", "dbus-send", "dunst", "dunstctl"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 *why = std::string("no ") + tool + " (Debian: dbus, dunst)";
                 return false;
@@ -274,7 +274,6 @@ public:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/nonexistent"));  // dunst's defaults
         bus_.setProcessEnvironment(env);
-        bus_.setStandardErrorFile(QProcess::nullDevice());
         bus_.start(QStringLiteral("dbus-run-session"),
                    {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
                     QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; echo $$; exec dunst")});
@@ -290,9 +289,11 @@ public:
         pid_ = lines[1].toLong();
         env_ = env;
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(address_));
-        // Up once it answers on the bus.
+        // Up once our dunst owns the name. Nothing is sent to the name before: a message to a
+        // name without an owner makes the bus start a dunst of its own from its service file,
+        // and of the two, the one that loses the name ends, and with ours goes the bus.
         for (QDeadlineTimer t(10000); !t.hasExpired(); QThread::msleep(50))
-            if (ctl({QStringLiteral("is-paused")}, nullptr))
+            if (ownerPid() == pid_)
                 return true;
         *why = "dunst did not come up on the bus";
         return false;
@@ -310,18 +311,53 @@ public:
         QProcess p;
         p.setProcessEnvironment(env_);
         p.start(QStringLiteral("dunstctl"), args);
-        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+        const bool finished = p.waitForFinished(5000);
+        if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            failure_ = "dunstctl " + args.join(' ').toStdString() +
+                       (finished ? " failed: " + p.readAllStandardError().toStdString() : std::string(" did not end")) +
+                       ended();
             return false;
+        }
         if (out)
             *out = p.readAllStandardOutput().toStdString();
         return true;
     }
+    // The process that owns the notification service's name on the bus, asked of the bus
+    // itself, which starts nothing; 0 while it has none.
+    long ownerPid()
+    {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
+                 QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                 QStringLiteral("string:org.freedesktop.Notifications")});
+        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+            return 0;
+        // "uint32 1234"
+        return p.readAllStandardOutput().trimmed().split(' ').last().toLong();
+    }
+    // How the service and its X server stand, when one of them has ended.
+    std::string ended()
+    {
+        std::string out;
+        if (bus_.state() == QProcess::NotRunning)
+            out += "; the service ended (" + std::to_string(bus_.exitCode()) +
+                   "): " + bus_.readAllStandardError().toStdString();
+        if (!x_.running())
+            out += "; its X server ended";
+        return out;
+    }
+    // Why the last dunstctl that failed did, for a test's message.
+    const std::string& failure() const { return failure_; }
 
 private:
     testsupport::XServer x_;
     QProcess bus_;
     QProcessEnvironment env_;
     std::string address_;
+    std::string failure_;
     long pid_ = 0;
 };
 
@@ -361,7 +397,7 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     ASSERT_NE(list, nullptr);
     std::string count;
     ASSERT_TRUE(waitFor([&] { return service.ctl({"count", "displayed"}, &count) && count.rfind("1", 0) == 0; }))
-        << "one notification for the one list with due tasks; displayed: " << count;
+        << "one notification for the one list with due tasks; displayed: " << count << service.failure();
     EXPECT_EQ(list->info->viewWindow, NULLHANDLE);
 
     // Activated, it opens the list with the first due task selected.
@@ -371,9 +407,13 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     ASSERT_TRUE(waitFor([&] { return (rowsOf(cnr)[0]->flRecordAttr & CRA_SELECTED) != 0; }));
     EXPECT_EQ(theOutline.currentNode, list);
 
+    // What it said is read from the history, where a notification goes once closed; dunst's
+    // own expiry, seconds later and not at all while it takes the display to be idle, is not
+    // waited for.
     std::string history;
+    ASSERT_TRUE(service.ctl({"close-all"}, nullptr)) << service.failure();
     ASSERT_TRUE(waitFor([&] { return service.ctl({"history"}, &history) && history.find("due in") != std::string::npos; }))
-        << history;
+        << history << service.failure();
     EXPECT_NE(history.find("\"2 tasks due in Home / To do\""), std::string::npos) << history;
     EXPECT_NE(history.find("Pay rent\\nBuy milk"), std::string::npos) << history;
     EXPECT_EQ(history.find("Call Ann"), std::string::npos) << "tomorrow's task waits";
@@ -382,10 +422,11 @@ TEST_F(NotifyTest, ADocumentOpenedTellsItsDueListsAndTheNotificationOpensTheList
     // new tells nothing.
     setClock(2, 1, 2027, 0, 0, 5);
     WinSendMsg(mainWindow.mainClient, WM_TIMER, MPFROMLONG(REMINDERS_TIMER_ID), nullptr);
-    ASSERT_TRUE(waitFor([&] { return service.ctl({"count", "displayed"}, &count) && count.rfind("1", 0) == 0; }));
-    ASSERT_TRUE(service.ctl({"close-all"}, nullptr));
+    ASSERT_TRUE(waitFor([&] { return service.ctl({"count", "displayed"}, &count) && count.rfind("1", 0) == 0; }))
+        << count << service.failure();
+    ASSERT_TRUE(service.ctl({"close-all"}, nullptr)) << service.failure();
     ASSERT_TRUE(waitFor([&] { return service.ctl({"history"}, &history) && history.find("3 tasks due") != std::string::npos; }))
-        << history;
+        << history << service.failure();
     setClock(3, 1, 2027, 0, 0, 5);
     WinSendMsg(mainWindow.mainClient, WM_TIMER, MPFROMLONG(REMINDERS_TIMER_ID), nullptr);
     QThread::msleep(300);
