@@ -18,3 +18,8 @@ constexpr USHORT OUTLINE_CMD_REDO = 419;
 constexpr USHORT OUTLINE_CMD_VIEW_MENU = 420;
 constexpr USHORT OUTLINE_CMD_ICON = 421;
 constexpr USHORT OUTLINE_CMD_FONT = 422;
+// The keyboard's moves of the current entry: among its siblings, one level out or in.
+constexpr USHORT OUTLINE_CMD_MOVE_UP = 430;
+constexpr USHORT OUTLINE_CMD_MOVE_DOWN = 431;
+constexpr USHORT OUTLINE_CMD_MOVE_OUT = 432;
+constexpr USHORT OUTLINE_CMD_MOVE_IN = 433;

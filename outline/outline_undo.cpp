@@ -64,6 +64,43 @@ std::size_t nodeBytes(const NodeRecord* node)
     return bytes;
 }
 
+// A subtree's shape while it is out of the container, breadth first: every node after its
+// parent, and siblings in their order, so that appending each under its parent rebuilds it.
+struct HeldNode {
+    NodeRecord* node;
+    size_t parent;  // index in the list (the top has none)
+    bool expanded;
+};
+
+std::vector<HeldNode> captureSubtree(NodeRecord* top)
+{
+    std::vector<HeldNode> held{{top, 0, isExpanded(top)}};
+    for (size_t i = 0; i < held.size(); ++i)
+        for (NodeRecord* c = FirstChild(held[i].node); c; c = NextSibling(c))
+            held.push_back({c, i, isExpanded(c)});
+    return held;
+}
+
+// Puts a captured subtree back under parent after order, opened as it was. On failure
+// whatever went in is taken out again.
+bool reinsertSubtree(HWND container, const std::vector<HeldNode>& held, NodeRecord* parent, PRECORDCORE order)
+{
+    if (!InsertNode(container, held[0].node, parent, order))
+        return false;
+    for (size_t i = 1; i < held.size(); ++i) {
+        if (!InsertNode(container, held[i].node, held[held[i].parent].node, RECORD_END())) {
+            PRECORDCORE rec = &held[0].node->core;
+            WinSendMsg(container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
+            return false;
+        }
+    }
+    // Deepest first: opening a node whose parents are still closed lays out nothing.
+    for (size_t i = held.size(); i-- > 0;)
+        if (held[i].expanded)
+            WinSendMsg(container, CM_EXPANDTREE, MPFROMP(&held[i].node->core), nullptr);
+    return true;
+}
+
 // A subtree that a step moves in and out of the outline. In, the outline owns its nodes;
 // out, the step does, and frees them when it goes.
 class SubtreeStep final : public undo::Step {
@@ -99,7 +136,7 @@ public:
         while (!pending.empty()) {
             NodeRecord* n = pending.back();
             pending.pop_back();
-            bytes_ += nodeBytes(n) + sizeof(Held);
+            bytes_ += nodeBytes(n) + sizeof(HeldNode);
             for (NodeRecord* c = FirstChild(n); c; c = NextSibling(c))
                 pending.push_back(c);
         }
@@ -149,19 +186,8 @@ public:
         // document is not the one it was recorded in.
         if ((parent_ && !NodeInOutline(parent_)) || (prev_ && (!NodeInOutline(prev_) || ParentOf(prev_) != parent_)))
             return false;
-        if (!InsertNode(container_, top_, parent_, prev_ ? &prev_->core : RECORD_FIRST()))
+        if (!reinsertSubtree(container_, held_, parent_, prev_ ? &prev_->core : RECORD_FIRST()))
             return false;
-        for (size_t i = 1; i < held_.size(); ++i) {
-            if (!InsertNode(container_, held_[i].node, held_[held_[i].parent].node, RECORD_END())) {
-                PRECORDCORE rec = &top_->core;
-                WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
-                return false;
-            }
-        }
-        // Deepest first: opening a node whose parents are still closed lays out nothing.
-        for (size_t i = held_.size(); i-- > 0;)
-            if (held_[i].expanded)
-                WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&held_[i].node->core), nullptr);
         in_ = true;
         setExpanded(parent_, parentExpandedIn_);
         held_.clear();
@@ -187,22 +213,7 @@ public:
     std::size_t bytes_ = 0;
 
 private:
-    struct Held {
-        NodeRecord* node;
-        size_t parent;  // index in held_ (the top has none)
-        bool expanded;
-    };
-
-    // Breadth first: every node after its parent, and siblings in their order, so that
-    // appending each under its parent rebuilds the subtree.
-    void capture()
-    {
-        held_.clear();
-        held_.push_back({top_, 0, isExpanded(top_)});
-        for (size_t i = 0; i < held_.size(); ++i)
-            for (NodeRecord* c = FirstChild(held_[i].node); c; c = NextSibling(c))
-                held_.push_back({c, i, isExpanded(c)});
-    }
+    void capture() { held_ = captureSubtree(top_); }
 
     void freeHeld()
     {
@@ -217,7 +228,7 @@ private:
                            MPFROMSHORT(static_cast<USHORT>(records.size())));
             records.clear();
         };
-        for (const Held& h : held_) {
+        for (const HeldNode& h : held_) {
             FreeNodeBlocks(h.node);
             records.push_back(&h.node->core);
             if (records.size() == 65535)
@@ -227,7 +238,7 @@ private:
         held_.clear();
     }
 
-    std::vector<Held> held_;
+    std::vector<HeldNode> held_;
 };
 
 SubtreeStep* g_lastRemoval = nullptr;  // the latest Delete, which a Cut names as its own
@@ -253,6 +264,89 @@ private:
     NodeRecord* node_;
     std::string names_[2];
     NodeStamp written_[2];
+};
+
+// Whether parent, prev is a place where top could stand: both in the outline, prev among
+// parent's children, and parent not within top's own subtree.
+bool placeFor(NodeRecord* top, NodeRecord* parent, NodeRecord* prev)
+{
+    if (!NodeInOutline(top) || (parent && !NodeInOutline(parent)))
+        return false;
+    if (prev && (prev == top || !NodeInOutline(prev) || ParentOf(prev) != parent))
+        return false;
+    for (NodeRecord* p = parent; p; p = ParentOf(p))
+        if (p == top)
+            return false;
+    return true;
+}
+
+// Takes top out and puts it in under parent after prev (none: first), the same nodes with
+// their subtree as it was. Open views stay open: they belong to the nodes, not the place.
+// When the new place cannot be had, top goes back where it was.
+bool relocate(NodeRecord* top, NodeRecord* parent, NodeRecord* prev)
+{
+    if (!placeFor(top, parent, prev))
+        return false;
+    NodeRecord* oldParent = ParentOf(top);
+    NodeRecord* oldPrev = queryRecord(top, CMA_PREV);
+    std::vector<HeldNode> held;
+    try {
+        held = captureSubtree(top);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    PRECORDCORE rec = &top->core;
+    WinSendMsg(theDocument.container, CM_REMOVERECORD, MPFROMP(&rec), MPFROM2SHORT(1, CMA_INVALIDATE));
+    if (!reinsertSubtree(theDocument.container, held, parent, prev ? &prev->core : RECORD_FIRST())) {
+        reinsertSubtree(theDocument.container, held, oldParent, oldPrev ? &oldPrev->core : RECORD_FIRST());
+        makeCurrent(top);
+        return false;
+    }
+    makeCurrent(top);
+    theDocument.documentModified = TRUE;
+    return true;
+}
+
+// A subtree moved from one place to another: the same nodes, contents and stamps, only
+// the place and the two parents' opening change.
+class MoveStep final : public undo::Step {
+public:
+    // Made once the move is done; openedBefore is the two parents' opening before it (the
+    // move itself may close the old parent).
+    MoveStep(NodeRecord* top, NodeRecord* fromParent, NodeRecord* fromPrev, const bool openedBefore[2])
+        : top_(top), name_(undo::MenuName(top->core.pszTree))
+    {
+        places_[0] = {fromParent, fromPrev};
+        places_[1] = {ParentOf(top), queryRecord(top, CMA_PREV)};
+        for (int p = 0; p < 2; ++p) {
+            expanded_[0][p] = openedBefore[p];
+            expanded_[1][p] = isExpanded(places_[p].parent);
+        }
+    }
+    std::string name() const override { return "move of " + name_; }
+    std::size_t bytes() const override { return sizeof(*this) + name_.size(); }
+    bool undo() override { return apply(0); }
+    bool redo() override { return apply(1); }
+
+private:
+    bool apply(int side)
+    {
+        if (!relocate(top_, places_[side].parent, places_[side].prev))
+            return false;
+        for (int p = 0; p < 2; ++p)
+            if (places_[p].parent && FirstChild(places_[p].parent))
+                setExpanded(places_[p].parent, expanded_[side][p]);
+        return true;
+    }
+
+    struct Place {
+        NodeRecord* parent;
+        NodeRecord* prev;
+    };
+    NodeRecord* top_;
+    std::string name_;
+    Place places_[2];
+    bool expanded_[2][2] = {};  // [before, after][old parent, new parent]
 };
 
 class IconStep final : public undo::Step {
@@ -470,4 +564,25 @@ void RecordOutlineFont(const FATTRS& oldFont, SHORT oldPoints)
     } catch (const std::bad_alloc&) {
         ClearOutlineHistory();
     }
+}
+
+BOOL MoveSubtreeUndoably(NodeRecord* node, NodeRecord* parent, NodeRecord* prev)
+{
+    if (!node || node == theDocument.rootNode || !placeFor(node, parent, prev))
+        return FALSE;
+    NodeRecord* fromParent = ParentOf(node);
+    NodeRecord* fromPrev = queryRecord(node, CMA_PREV);
+    if (fromParent == parent && fromPrev == prev)
+        return FALSE;
+    const bool opened[2] = {isExpanded(fromParent), isExpanded(parent)};
+    if (!relocate(node, parent, prev))
+        return FALSE;
+    // The entry stays in sight where it went.
+    setExpanded(parent, true);
+    try {
+        record(std::make_unique<MoveStep>(node, fromParent, fromPrev, opened));
+    } catch (const std::bad_alloc&) {
+        ClearOutlineHistory();
+    }
+    return TRUE;
 }

@@ -1,5 +1,5 @@
 // The outline's Undo and Redo: one history of the document's outline changes (Add, Name,
-// Delete, Cut, Paste, Paste after, Icon, Font), kept across saves and dropped when the
+// Delete, Cut, Paste, Paste after, the moves, Icon, Font), kept across saves and dropped when the
 // document closes.
 //
 // A change is recorded as a step after it is made. Steps that move a subtree in or out of
@@ -48,6 +48,12 @@ void MarkLatestRemovalAsCut(NodeRecord* top);
 // is the parent's expansion before; countsOnRoot is what the change added to the root's
 // count of entries.
 void RecordSubtreeInsertion(NodeRecord* top, SubtreeVerb verb, bool parentWasExpanded, ULONG countsOnRoot);
+
+// Moves node and its subtree under parent (none: the top level) after prev (none: first
+// among parent's children), the same nodes with their contents, stamps and open views, as
+// one step ("move of Letters"). FALSE, and nothing changes, when node is the root, the
+// place is within node's own subtree or not in the outline, or node stands there already.
+BOOL MoveSubtreeUndoably(NodeRecord* node, NodeRecord* parent, NodeRecord* prev);
 
 // Records a committed rename: the node's name and written stamp before it.
 void RecordRename(NodeRecord* node, const char* oldName, const NodeStamp& oldWritten);

@@ -39,6 +39,10 @@ constexpr USHORT CMD_REDO = OUTLINE_CMD_REDO;
 constexpr USHORT CMD_VIEW_MENU = OUTLINE_CMD_VIEW_MENU;
 constexpr USHORT CMD_ICON = OUTLINE_CMD_ICON;
 constexpr USHORT CMD_FONT = OUTLINE_CMD_FONT;
+constexpr USHORT CMD_MOVE_UP = OUTLINE_CMD_MOVE_UP;
+constexpr USHORT CMD_MOVE_DOWN = OUTLINE_CMD_MOVE_DOWN;
+constexpr USHORT CMD_MOVE_OUT = OUTLINE_CMD_MOVE_OUT;
+constexpr USHORT CMD_MOVE_IN = OUTLINE_CMD_MOVE_IN;
 constexpr USHORT CONTAINER_ID = 259;
 
 void setMenuItemEnabled(HWND menu, USHORT id, bool enabled)
@@ -140,6 +144,52 @@ void addNode(USHORT kind)
     }
 }
 
+NodeRecord* relative(NodeRecord* node, USHORT which)
+{
+    return static_cast<NodeRecord*>(PVOIDFROMMR(
+        WinSendMsg(theDocument.container, CM_QUERYRECORD, MPFROMP(&node->core), MPFROM2SHORT(which, CMA_ITEMORDER))));
+}
+
+// Where a move command would put node: the parent and the sibling to follow (none: first).
+// FALSE where it cannot go: the root stays, nothing goes beside the root, and the first
+// entry has nothing to go above or into.
+bool movePlace(USHORT cmd, NodeRecord* node, NodeRecord** parent, NodeRecord** prev)
+{
+    if (!node || node == theDocument.rootNode || !NodeInOutline(node))
+        return false;
+    NodeRecord* above = relative(node, CMA_PREV);
+    *parent = ParentOf(node);
+    switch (cmd) {
+    case CMD_MOVE_UP:
+        *prev = above ? relative(above, CMA_PREV) : nullptr;
+        return above != nullptr;
+    case CMD_MOVE_DOWN:
+        *prev = relative(node, CMA_NEXT);
+        return *prev != nullptr;
+    case CMD_MOVE_OUT:
+        if (!*parent || *parent == theDocument.rootNode || !ParentOf(*parent))
+            return false;
+        *prev = *parent;
+        *parent = ParentOf(*parent);
+        return true;
+    case CMD_MOVE_IN:
+        *parent = above;
+        *prev = above ? relative(above, CMA_LASTCHILD) : nullptr;
+        return above != nullptr;
+    default:
+        return false;
+    }
+}
+
+void moveCurrent(USHORT cmd)
+{
+    NodeRecord* parent = nullptr;
+    NodeRecord* prev = nullptr;
+    if (!movePlace(cmd, theOutline.currentNode, &parent, &prev) ||
+        !MoveSubtreeUndoably(theOutline.currentNode, parent, prev))
+        WinAlarm(HWND_DESKTOP, WA_NOTE);
+}
+
 // The name and stamp of the node being renamed, kept from the moment the container asks for
 // room for the new name until the edit ends.
 struct PendingRename {
@@ -219,6 +269,12 @@ MRESULT command(HWND hwnd, USHORT cmd)
         if (theOutline.currentNode)
             OutlinePaste(TRUE);
         return nullptr;
+    case CMD_MOVE_UP:
+    case CMD_MOVE_DOWN:
+    case CMD_MOVE_OUT:
+    case CMD_MOVE_IN:
+        moveCurrent(cmd);
+        return nullptr;
     default:
         return nullptr;
     }
@@ -243,6 +299,11 @@ void initMenu(USHORT submenu, HWND shown)
         setMenuItemEnabled(menu, CMD_CUT, notRoot);
         setMenuItemEnabled(menu, CMD_COPY, notRoot);
         setMenuItemEnabled(menu, CMD_DELETE, notRoot);
+        for (USHORT move : {CMD_MOVE_UP, CMD_MOVE_DOWN, CMD_MOVE_OUT, CMD_MOVE_IN}) {
+            NodeRecord* parent = nullptr;
+            NodeRecord* prev = nullptr;
+            setMenuItemEnabled(menu, move, movePlace(move, theOutline.currentNode, &parent, &prev));
+        }
         break;
     }
     case CMD_VIEW_MENU:

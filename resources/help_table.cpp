@@ -39,7 +39,7 @@ void RegisterHelpTables()
     // Name (417) has no entry: F1 on it shows the outline's extended panel, which links to
     // the Name panel.
     PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 418, 419, 411, 412, 413,
-                                                  414, 415, 416, 420, 421, 422}));
+                                                  414, 415, 416, 430, 431, 432, 433, 420, 421, 422}));
     PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 540, 541, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516, 560, 561, 562, 563, 564, 565, 566, 567, 568, 569}));
     PmAddHelpSubTableResource(264, itemsAsPanels({600, 602, 640, 641, 630, 631, 632, 633, 603, 604, 610, 620, 621, 611, 612, 613, 614, 615}));
     PmAddHelpSubTableResource(265, withShared(itemsAsPanels({700, 702, 740, 741, 730, 731, 734, 735, 703, 704, 705, 706, 710, 711,

@@ -70,6 +70,11 @@ void RegisterMainResources()
                                     {OUTLINE_CMD_PASTE_AFTER, "Paste ~after\tCtrl+A", MIS_TEXT, 0, {}},
                                     {OUTLINE_CMD_DELETE, "D~elete\tDelete", MIS_TEXT, 0, {}},
                                     {OUTLINE_CMD_DETAIL, "~Detail...\tEnter", MIS_TEXT, 0, {}},
+                                    {0, nullptr, MIS_SEPARATOR, 0, {}},
+                                    {OUTLINE_CMD_MOVE_UP, "Move ~up\tCtrl+Up", MIS_TEXT, 0, {}},
+                                    {OUTLINE_CMD_MOVE_DOWN, "Move ~down\tCtrl+Down", MIS_TEXT, 0, {}},
+                                    {OUTLINE_CMD_MOVE_OUT, "Move ~out\tCtrl+Left", MIS_TEXT, 0, {}},
+                                    {OUTLINE_CMD_MOVE_IN, "Move ~in\tCtrl+Right", MIS_TEXT, 0, {}},
                                 }},
                                {OUTLINE_CMD_VIEW_MENU, "~View", MIS_TEXT, 0,
                                 {
@@ -98,6 +103,10 @@ void RegisterMainResources()
                                 {AF_CHAR | AF_CONTROL, 'a', OUTLINE_CMD_PASTE_AFTER},
                                 {AF_VIRTUALKEY, VK_DELETE, OUTLINE_CMD_DELETE},
                                 {AF_CHAR | AF_CONTROL, 'i', OUTLINE_CMD_ICON},
+                                {AF_VIRTUALKEY | AF_CONTROL, VK_UP, OUTLINE_CMD_MOVE_UP},
+                                {AF_VIRTUALKEY | AF_CONTROL, VK_DOWN, OUTLINE_CMD_MOVE_DOWN},
+                                {AF_VIRTUALKEY | AF_CONTROL, VK_LEFT, OUTLINE_CMD_MOVE_OUT},
+                                {AF_VIRTUALKEY | AF_CONTROL, VK_RIGHT, OUTLINE_CMD_MOVE_IN},
                             });
     RegisterIcons();
 }

@@ -14,6 +14,7 @@
 
 #include "platform/pmclip.h"
 #include "platform/pmdos.h"
+#include "system/format_mime.h"
 #include "text/text_codec.h"
 
 namespace {
@@ -301,4 +302,14 @@ ULONG WinEnumClipbrdFmts(HAB /*hab*/, ULONG fmt)
     if (it == s.formats.end() || it + 1 == s.formats.end())
         return 0;
     return *(it + 1);
+}
+
+QString pm::mimeForClipboardFormat(ULONG fmt)
+{
+    return mimeForFormat(fmt);
+}
+
+QString pm::textBytesMime()
+{
+    return QString::fromLatin1(kTextBytesMime);
 }

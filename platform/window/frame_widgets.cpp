@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "system/drag_impl.h"
 #include "window/paint.h"
 #include "window/widget_events.h"
 
@@ -32,6 +37,7 @@ private:
 ClientWidget::ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAcceptDrops(true);
 }
 
 void ClientWidget::paintEvent(QPaintEvent* e)
@@ -51,6 +57,65 @@ void ClientWidget::paintEvent(QPaintEvent* e)
 void ClientWidget::resizeEvent(QResizeEvent*)
 {
     clientWidgetResized(hwnd_, width(), height());
+}
+
+namespace {
+
+DRAGINFO dragInfoAt(QWidget* widget, const QDropEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    return dragInfoFor(e->mimeData(), e->possibleActions(), e->modifiers(),
+                       POINTL{p.x(), widget->height() - 1 - p.y()});
+}
+
+// The window's answer to a drag at the event's place (DOR_*), which the event takes: a
+// drop there, or none.
+USHORT askDragOver(HWND hwnd, QWidget* widget, QDropEvent* e)
+{
+    DRAGINFO info = dragInfoAt(widget, e);
+    const MRESULT answer = WinSendMsg(hwnd, DM_DRAGOVER, MPFROMP(&info), nullptr);
+    const USHORT operation = SHORT2FROMMR(answer);
+    if (SHORT1FROMMR(answer) != DOR_DROP || !(info.allowed & operation)) {
+        e->ignore();
+        return SHORT1FROMMR(answer) == DOR_NEVERDROP ? DOR_NEVERDROP : DOR_NODROP;
+    }
+    e->setDropAction(dropActionOf(operation));
+    e->accept();
+    return DOR_DROP;
+}
+
+}  // namespace
+
+void ClientWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    // Entering is accepted unless the window never takes the drag, so that the moves that
+    // follow are asked about each place.
+    if (askDragOver(hwnd_, this, e) != DOR_NEVERDROP)
+        e->accept();
+}
+
+void ClientWidget::dragMoveEvent(QDragMoveEvent* e)
+{
+    askDragOver(hwnd_, this, e);
+}
+
+void ClientWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    WinSendMsg(hwnd_, DM_DRAGLEAVE, nullptr, nullptr);
+}
+
+void ClientWidget::dropEvent(QDropEvent* e)
+{
+    if (askDragOver(hwnd_, this, e) != DOR_DROP)
+        return;
+    DRAGINFO info = dragInfoAt(this, e);
+    const USHORT done = SHORT1FROMMR(WinSendMsg(hwnd_, DM_DROP, MPFROMP(&info), nullptr));
+    if (done == DO_NONE) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(dropActionOf(done));
+    e->accept();
 }
 
 ChildFrameArea::ChildFrameArea(QWidget* parent) : QMdiArea(parent)

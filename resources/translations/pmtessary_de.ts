@@ -380,6 +380,22 @@
         <translation>Keine Sprache ist gewählt.</translation>
     </message>
     <message>
+        <source>Move ~up&#x9;Ctrl+Up</source>
+        <translation>Nach ~oben&#x9;Strg+Hoch</translation>
+    </message>
+    <message>
+        <source>Move ~down&#x9;Ctrl+Down</source>
+        <translation>Nach ~unten&#x9;Strg+Runter</translation>
+    </message>
+    <message>
+        <source>Move ~out&#x9;Ctrl+Left</source>
+        <translation>Eine Ebene ~höher&#x9;Strg+Links</translation>
+    </message>
+    <message>
+        <source>Move ~in&#x9;Ctrl+Right</source>
+        <translation>Eine Ebene ~tiefer&#x9;Strg+Rechts</translation>
+    </message>
+    <message>
         <source>Case sensitive</source>
         <translation>Groß-/Kleinschreibung</translation>
     </message>

@@ -1,5 +1,6 @@
 // Undo and Redo in the outline, through the outline window's commands in a running program:
 // each change, undone and redone, gives the document's saved bytes of before and after it.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -37,6 +38,7 @@ public:
     void build()
     {
         start();
+        root = theDocument.rootNode;
         DATETIME fixed{14, 5, 9, 0, 3, 1, 1993, 0, 0};
         PmTestSetClock(&fixed);
         letters = add(KIND_BOOK);
@@ -63,6 +65,15 @@ public:
         pmtest::processEvents();
     }
 
+    // Ctrl and an arrow key on the outline, with node current.
+    void moveByKey(NodeRecord* node, USHORT key)
+    {
+        select(node);
+        WinSetFocus(HWND_DESKTOP, theDocument.container);
+        pmtest::pressKey(AF_VIRTUALKEY | AF_CONTROL, key);
+        pmtest::processEvents();
+    }
+
     Bytes saved()
     {
         std::string path = dir.file("saved.TSY");
@@ -86,6 +97,7 @@ public:
         return !LONGFROMMR(WinSendMsg(outlineMenu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED)));
     }
 
+    NodeRecord* root = nullptr;
     NodeRecord* letters = nullptr;
     NodeRecord* draft = nullptr;
     NodeRecord* old = nullptr;
@@ -161,6 +173,19 @@ TEST_F(OutlineUndoTest, EachChangeUndoesAndRedoesToTheSameSavedBytes)
              EXPECT_STREQ(t.draft->core.pszTree, "Reply");
          },
          "rename of Reply"},
+        // The moves, from their keys.
+        {"move up, above the first entry of the level",
+         [](OutlineUndoTest& t) { t.moveByKey(t.lists, VK_UP); }, "move of Lists"},
+        {"move down, below a closed sibling with children",
+         [](OutlineUndoTest& t) { t.moveByKey(t.draft, VK_DOWN); }, "move of Draft"},
+        {"move out of a closed parent, which loses its only child",
+         [](OutlineUndoTest& t) { t.moveByKey(t.note, VK_LEFT); }, "move of Note"},
+        {"move in, last under an open entry with children",
+         [](OutlineUndoTest& t) { t.moveByKey(t.lists, VK_RIGHT); }, "move of Lists"},
+        {"move in, under an entry without children",
+         [](OutlineUndoTest& t) { t.moveByKey(t.last, VK_RIGHT); }, "move of Last"},
+        {"move in of a closed subtree",
+         [](OutlineUndoTest& t) { t.moveByKey(t.old, VK_RIGHT); }, "move of Old"},
         {"icons", [](OutlineUndoTest& t) { t.command(theOutline.outlineClient, 421); }, "hide icons"},
         {"font",
          [](OutlineUndoTest& t) {
@@ -366,6 +391,90 @@ TEST_F(OutlineUndoTest, UndoWhileNamingTakesTheTypedNameBack)
     EXPECT_FALSE(theOutline.outlineEditing);
     EXPECT_STREQ(draft->core.pszTree, "Draft");
     EXPECT_EQ(itemText(kRedo), "~Redo rename of Half\tCtrl+Y");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr USHORT kMoveUp = 430;
+constexpr USHORT kMoveDown = 431;
+constexpr USHORT kMoveOut = 432;
+constexpr USHORT kMoveIn = 433;
+
+// Where each move puts its entry among the others; where it cannot go the item is not
+// offered and the command only sounds the alarm.
+TEST_F(OutlineUndoTest, MovesPutTheEntryAtItsPlaceOrAreRefused)
+{
+    using T = OutlineUndoTest;
+    struct Case {
+        const char* what;
+        NodeRecord* T::*node;
+        USHORT move;
+        NodeRecord* T::*parent;             // null: refused
+        std::vector<std::string> children;  // of parent afterwards
+    };
+    const Case cases[] = {
+        {"up, from the second place", &T::old, kMoveUp, &T::letters, {"Old", "Draft"}},
+        {"down, to the last place", &T::lists, kMoveDown, &T::root, {"Letters", "Last", "Lists"}},
+        {"out, right after its parent", &T::draft, kMoveOut, &T::root, {"Letters", "Draft", "Lists", "Last"}},
+        {"in, last under the entry above", &T::last, kMoveIn, &T::lists, {"Last"}},
+        {"up, the first of its level", &T::letters, kMoveUp, nullptr, {}},
+        {"down, the last of its level", &T::last, kMoveDown, nullptr, {}},
+        {"out, beside the top entry", &T::letters, kMoveOut, nullptr, {}},
+        {"in, with nothing above", &T::draft, kMoveIn, nullptr, {}},
+        {"the top entry", &T::root, kMoveUp, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        NodeRecord* node = this->*c.node;
+        select(node);
+        const Bytes before = saved();
+        const int alarms = pmtest::alarmCount();
+        EXPECT_EQ(enabled(c.move), c.parent != nullptr);
+        command(theOutline.outlineClient, c.move);
+        if (c.parent) {
+            NodeRecord* parent = this->*c.parent;
+            EXPECT_EQ(ParentOf(node), parent);
+            std::vector<std::string> names;
+            for (NodeRecord* n = FirstChild(parent); n; n = NextSibling(n))
+                names.push_back(n->core.pszTree);
+            EXPECT_EQ(names, c.children);
+            EXPECT_EQ(theOutline.currentNode, node);
+            EXPECT_TRUE(parent->core.flRecordAttr & CRA_EXPANDED) << "the moved entry stays in sight";
+            EXPECT_EQ(pmtest::alarmCount(), alarms);
+        } else {
+            EXPECT_EQ(saved(), before);
+            EXPECT_EQ(pmtest::alarmCount(), alarms + 1);
+            EXPECT_FALSE(OutlineHistory().canUndo());
+        }
+    }
+}
+
+// A moved entry keeps its open window and what was typed there but not yet stored, and so
+// do the entries below it; Undo and Redo move them back and forth the same way.
+TEST_F(OutlineUndoTest, AMoveKeepsOpenViewsAndTheirTyping)
+{
+    build();
+    select(draft);
+    command(theOutline.outlineClient, 416);
+    HWND view = draft->info->viewWindow;
+    ASSERT_NE(view, NULLHANDLE);
+    WinSetWindowText(draft->info->viewControl, "typed, not stored");
+    select(letters);
+    command(theOutline.outlineClient, kMoveDown);
+    EXPECT_EQ(ParentOf(letters), theDocument.rootNode);
+    EXPECT_EQ(ParentOf(draft), letters);
+    command(theOutline.outlineClient, kUndo);
+    command(theOutline.outlineClient, kRedo);
+    EXPECT_EQ(draft->info->viewWindow, view);
+    EXPECT_TRUE(WinIsWindow(mainWindow.hab, view));
+    char text[64] = {};
+    WinQueryWindowText(draft->info->viewControl, sizeof text, text);
+    EXPECT_STREQ(text, "typed, not stored");
+    const Bytes moved = saved();  // stores the open view
+    EXPECT_NE(std::search(moved.begin(), moved.end(), text, text + std::strlen(text)), moved.end());
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ inline MRESULT MRFROMP(const void* p) { return const_cast<void*>(p); }
 inline MRESULT MRFROMSHORT(USHORT s) { return reinterpret_cast<MRESULT>(static_cast<uintptr_t>(s)); }
 inline ULONG LONGFROMMR(MRESULT mr) { return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mr)); }
 inline USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(reinterpret_cast<uintptr_t>(mr) & 0xFFFF); }
+inline USHORT SHORT2FROMMR(MRESULT mr) { return static_cast<USHORT>((reinterpret_cast<uintptr_t>(mr) >> 16) & 0xFFFF); }
+inline MRESULT MRFROM2SHORT(USHORT s1, USHORT s2)
+{
+    return reinterpret_cast<MRESULT>(static_cast<uintptr_t>(s1) | (static_cast<uintptr_t>(s2) << 16));
+}
 inline PVOID PVOIDFROMMR(MRESULT mr) { return mr; }
 
 struct POINTL {
