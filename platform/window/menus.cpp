@@ -235,7 +235,9 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         MenuItem* m = findItem(data.items, SHORT1FROMMP(mp1));
         if (!m)
             return MRFROMLONG(FALSE);
-        m->text = mp2 ? static_cast<const char*>(mp2) : "";
+        // A text the program sets as it runs is looked up as a resource's is; one that names
+        // something (an Undo step) has no entry and stays as it is.
+        m->text = mp2 ? pm::translatedText(static_cast<const char*>(mp2)) : "";
         if (m->action) {
             m->action->setText(qtMenuText(m->text));
             m->action->setVisible(!m->text.empty());
