@@ -837,6 +837,8 @@ RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, c
     // One insertion for the whole batch: row by row, a large import into the middle of a large
     // table would cost the table's length for every row.
     if (read == RowRead::Ok) {
+        if (kind.rowsAdded)
+            kind.rowsAdded(rows);
         PRECORDCORE after = SelectedRow(cnr);
         if (!after)
             after = lastRow(cnr);  // none selected: at the end

@@ -116,6 +116,9 @@ struct ListKind {
     void (*enter)(HWND view, NodeRecord* node, PRECORDCORE row) = nullptr;  // After the rows are loaded, and as the view goes: what the kind keeps in the node.
     bool (*loaded)(HWND view, NodeRecord* node) = nullptr;
     void (*released)(NodeRecord* node) = nullptr;
+    // Rows decoded into the view by a paste or an import, before they go in: what the view
+    // shows of them beyond their bytes (the decoder also serves readers without a view).
+    void (*rowsAdded)(std::span<const PRECORDCORE> rows) = nullptr;
     // The kind's own items of the Edit menu, as it opens (menu bar) or is built (pop-up).
     void (*initEditMenu)(HWND view, NodeRecord* node, HWND menu) = nullptr;
 };

@@ -77,7 +77,6 @@ void setCheck(TodoRecord* t)
 {
     t->checkText[0] = t->done ? TODO_CHECK_MARK : ' ';
     t->checkText[1] = 0;
-    markDue(t, today());
 }
 
 RowRead decodeRow(ByteReader& in, PRECORDCORE r)
@@ -303,7 +302,17 @@ bool loaded(HWND, NodeRecord* node)
 {
     auto* request = static_cast<DateEditRequest*>(std::calloc(1, sizeof(DateEditRequest)));
     node->info->dateEdit = request;
+    if (request)
+        MarkDueRows(node->info->viewControl);
     return request != nullptr;
+}
+
+// Pasted and imported rows show what is due as loaded ones do, with one look at the clock.
+void rowsAdded(std::span<const PRECORDCORE> rows)
+{
+    const CDATE day = today();
+    for (PRECORDCORE r : rows)
+        markDue(rowOf(r), day);
 }
 
 void released(NodeRecord* node)
@@ -351,6 +360,7 @@ const ListKind kKind = {
     .enter = toggleDone,
     .loaded = loaded,
     .released = released,
+    .rowsAdded = rowsAdded,
     .initEditMenu = initEditMenu,
 };
 
