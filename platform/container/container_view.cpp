@@ -356,15 +356,6 @@ void CnrTitleEditor::keyPressEvent(QKeyEvent* e)
     }
 }
 
-// Qt asks this for Tab and Shift+Tab before the key reaches keyPressEvent.
-bool CnrTitleEditor::focusNextPrevChild(bool next)
-{
-    if (!actions_.move)
-        return QPlainTextEdit::focusNextPrevChild(next);
-    actions_.move(next);
-    return true;
-}
-
 void CnrTitleEditor::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
