@@ -641,6 +641,7 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CREATE:
         return MRFROMLONG(0);
     case UM_LOAD_VIEW:
+        SpellingForEditors();
         return LoadView(hwnd, static_cast<NodeRecord*>(PVOIDFROMMP(mp1)));
     case UM_STORE_VIEW:
         return StoreView(hwnd);

@@ -20,6 +20,10 @@ struct State {
     std::string language;
     std::string why;
     HSPELL speller = nullptr;
+    // The choice is read at start, its dictionary opened only when a page first needs it:
+    // a start that opens no page pays nothing for it.
+    bool pending = false;
+    bool chosen = false;  // the choice came from the settings file
 };
 
 State& state()
@@ -60,6 +64,17 @@ void apply()
     PmSpellClose(old);
 }
 
+void openPending()
+{
+    State& s = state();
+    if (!s.pending)
+        return;
+    s.pending = false;
+    apply();
+    if (!s.chosen && !s.speller)
+        s.wanted = false;
+}
+
 }  // namespace
 
 void SpellingStart(const char* folder)
@@ -68,8 +83,9 @@ void SpellingStart(const char* folder)
     s.folder = folder ? folder : "";
     s.wanted = false;
     s.language.clear();
+    s.chosen = false;
     std::vector<uint8_t> data;
-    bool read = false;
+    bool& read = s.chosen;
     if (PmReadSmallFile((PmConfigFolder() + kFileName).c_str(), kLimit, &data) == NO_ERROR) {
         const std::string text(data.begin(), data.end());
         if (text.rfind(std::string(kFirstLine) + "\n", 0) == 0) {
@@ -87,13 +103,17 @@ void SpellingStart(const char* folder)
         s.language = PmSpellDefaultLanguage(folderArg());
         s.wanted = !s.language.empty();
     }
-    apply();
-    if (!read && !s.speller)
-        s.wanted = false;
+    s.pending = true;
+}
+
+void SpellingForEditors()
+{
+    openPending();
 }
 
 void SpellingStop()
 {
+    state().pending = false;
     PmSpellUseInEditors(nullptr);
     PmSpellClose(state().speller);
     state().speller = nullptr;
@@ -101,6 +121,7 @@ void SpellingStop()
 
 bool SpellingOn()
 {
+    openPending();
     return state().speller != nullptr;
 }
 
@@ -111,11 +132,13 @@ std::string SpellingLanguage()
 
 std::string SpellingWhyOff()
 {
+    openPending();
     return state().why;
 }
 
 void SetSpellingOn(bool on)
 {
+    state().pending = false;
     state().wanted = on;
     apply();
     save();
@@ -123,6 +146,7 @@ void SetSpellingOn(bool on)
 
 void SetSpellingLanguage(const std::string& language)
 {
+    state().pending = false;
     state().language = language;
     state().wanted = true;
     apply();
@@ -143,6 +167,7 @@ std::vector<MENUITEMDEF> SpellingMenuItems(USHORT base)
 
 void SpellingInitMenu(HWND menu, USHORT base)
 {
+    openPending();
     const State& s = state();
     auto attr = [&](USHORT item, USHORT mask, bool set) {
         WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(base + item, TRUE), MPFROM2SHORT(mask, set ? mask : 0));

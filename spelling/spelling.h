@@ -19,9 +19,11 @@ constexpr USHORT SPELL_MENU_LANGUAGES = 7;
 // The submenu's items for a menu resource (the languages' items are filled in when it opens).
 std::vector<MENUITEMDEF> SpellingMenuItems(USHORT base);
 
-// Reads the setting and opens its dictionary for the editors; folder (nullptr: the
-// system's) is where dictionaries are looked for. Called once at start, again by tests.
+// Reads the setting; folder (nullptr: the system's) is where dictionaries are looked for.
+// Called once at start, again by tests. The dictionary opens when first needed.
 void SpellingStart(const char* folder = nullptr);
+// Opens the chosen dictionary for the editors, once: a page calls it as it loads.
+void SpellingForEditors();
 // Closes the dictionary (at the end).
 void SpellingStop();
 
