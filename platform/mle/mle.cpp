@@ -41,6 +41,7 @@
 #include "mle/mle_spell.h"
 #include "platform/pmspell.h"
 #include "text/mle_text.h"
+#include "text/spell_menu.h"
 #include "window/accessibility.h"
 #include "window/window_impl.h"
 
@@ -963,44 +964,15 @@ protected:
     // "Add to dictionary" and "Ignore".
     void addSpellingActions(QMenu* menu, int position)
     {
-        HSPELL speller = PmSpellInEditors();
         int start = 0, length = 0;
-        if (!speller || !spell_->wordAt(position, &start, &length))
+        if (!PmSpellInEditors() || !spell_->wordAt(position, &start, &length))
             return;
         QTextCursor word(document());
         word.setPosition(start);
         word.setPosition(start + length, QTextCursor::KeepAnchor);
-        const QByteArray utf8 = word.selectedText().toUtf8();
-        QAction* before = menu->actions().value(0);
-        const std::vector<std::string> guesses = PmSpellSuggest(speller, utf8.constData(), utf8.size(), 8);
-        for (const std::string& g : guesses) {
-            QAction* a = new QAction(QString::fromStdString(g), menu);
-            connect(a, &QAction::triggered, this, [this, start, length, g] { replaceWord(start, length, g); });
-            menu->insertAction(before, a);
-        }
-        if (guesses.empty()) {
-            QAction* none = new QAction(QStringLiteral("(no suggestions)"), menu);
-            none->setEnabled(false);
-            menu->insertAction(before, none);
-        }
-        menu->insertSeparator(before);
-        QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);
-        connect(add, &QAction::triggered, this, [utf8] {
-            if (HSPELL s = PmSpellInEditors()) {
-                PmSpellAddWord(s, utf8.constData(), utf8.size());
-                PmSpellUseInEditors(s);  // every editor checks again
-            }
+        spell::addWordActions(menu, word.selectedText(), [this, start, length](const QString& guess) {
+            replaceWord(start, length, guess.toStdString());
         });
-        menu->insertAction(before, add);
-        QAction* ignore = new QAction(QStringLiteral("Ignore"), menu);
-        connect(ignore, &QAction::triggered, this, [utf8] {
-            if (HSPELL s = PmSpellInEditors()) {
-                PmSpellIgnoreWord(s, utf8.constData(), utf8.size());
-                PmSpellUseInEditors(s);
-            }
-        });
-        menu->insertAction(before, ignore);
-        menu->insertSeparator(before);
     }
 
     // A suggestion taken: the word replaced as a paste would replace it, one step.

@@ -380,6 +380,18 @@
         <translation>Keine Sprache ist gewählt.</translation>
     </message>
     <message>
+        <source>(no suggestions)</source>
+        <translation>(keine Vorschläge)</translation>
+    </message>
+    <message>
+        <source>Add to dictionary</source>
+        <translation>Zum Wörterbuch hinzufügen</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorieren</translation>
+    </message>
+    <message>
         <source>Move ~up&#x9;Ctrl+Up</source>
         <translation>Nach ~oben&#x9;Strg+Hoch</translation>
     </message>
