@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "container/cell_spell.h"
 #include "text/text_codec.h"
 #include "window/window_impl.h"
 
@@ -1305,6 +1306,9 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
         auto* ed = new CnrLineEditor(std::move(actions), view->viewport());
         ed->setText(edit_.originalText);
         ed->selectAll();
+        // Cells are checked as pages are; names are not (the outline has no Spelling menu).
+        if (kind == EditKind::Cell)
+            new CellSpelling(ed);
         edit_.editor = ed;
         {
             QuietScope quiet(quiet_);
