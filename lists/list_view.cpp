@@ -21,6 +21,7 @@
 #include "program/print_request.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
+#include "spelling/spelling.h"
 #include "storage/document_state.h"
 
 const USHORT kLeftPaneId = CID_LEFTDVWND;
@@ -549,6 +550,9 @@ void ChooseFont(HWND view, NodeRecord* node)
 
 void Command(const ListKind& kind, HWND view, USHORT cmd)
 {
+    // The user's spelling choice is no edit of the rows: a cell being typed in stays open.
+    if (SpellingCommand(cmd, kind.cmdSpelling()))
+        return;
     NodeRecord* node = ListNodeOf(view);
     if (!node || !node->info || !node->info->viewControl)
         return;
@@ -656,10 +660,12 @@ void InitMenu(const ListKind& kind, HWND view, USHORT submenu)
 {
     HWND frame = frameOf(view);
     SetActiveHelpWindow(frame);
+    HWND menu = WinWindowFromID(frame, FID_MENU);
+    if (submenu == kind.cmdEditMenu() || submenu == kind.cmdSpelling())
+        SpellingInitMenu(menu, kind.cmdSpelling());
     NodeInfo* info = infoOf(view);
     if (submenu != kind.cmdEditMenu() || !info || !info->viewControl)
         return;
-    HWND menu = WinWindowFromID(frame, FID_MENU);
     SetHistoryItems(kind, view, menu);
     SetItemEnabled(menu, kind.cmdPaste(), ClipboardHasFormat(view, kind.format()) != FALSE);
     const bool selected = SelectedRow(info->viewControl) != nullptr;
@@ -678,6 +684,7 @@ void ContextMenu(const ListKind& kind, HWND view, NodeInfo* info, PRECORDCORE ro
         return;
     SetItemEnabled(menu, kind.cmdDelete(), row != nullptr);
     SetHistoryItems(kind, view, menu);
+    SpellingInitMenu(menu, kind.cmdSpelling());
     if (kind.initEditMenu)
         kind.initEditMenu(view, ListNodeOf(view), menu);
     if (row)
@@ -698,6 +705,7 @@ MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM 
     switch (code) {
     case CN_BEGINEDIT:
         info->viewEditing = 1;
+        SpellingForEditors();  // the cell's editor checks with it; opened once, as it is first needed
         return MRFROMLONG(TRUE);
     case CN_ENDEDIT:
         info->viewEditing = 0;

@@ -41,6 +41,7 @@ constexpr USHORT TABLE_OFFSET_UNDO = 20;
 constexpr USHORT TABLE_OFFSET_REDO = 21;
 constexpr USHORT TABLE_OFFSET_PRINT = 40;  // the File menu
 constexpr USHORT TABLE_OFFSET_PRINT_PREVIEW = 41;
+constexpr USHORT TABLE_OFFSET_SPELLING = 60;  // the Edit menu's Spelling submenu and its items
 
 // The most columns a kind has: room for what is kept per column while a table is read.
 constexpr size_t TABLE_MAX_COLUMNS = 8;
@@ -81,6 +82,7 @@ struct ListKind {
     USHORT cmdRedo() const { return cmdBase + TABLE_OFFSET_REDO; }
     USHORT cmdPrint() const { return cmdBase + TABLE_OFFSET_PRINT; }
     USHORT cmdPrintPreview() const { return cmdBase + TABLE_OFFSET_PRINT_PREVIEW; }
+    USHORT cmdSpelling() const { return cmdBase + TABLE_OFFSET_SPELLING; }
     USHORT cmdFont = 0;
     USHORT cmdFirstEdit = 0;  // posted after Add: opens the new row for typing
     std::span<const USHORT> rowCommands = {};      // enabled in the Edit menu only with a selected row

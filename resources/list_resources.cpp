@@ -5,6 +5,7 @@
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
 #include "platform/pmres.h"
+#include "spelling/spelling.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ std::vector<ACCEL> rowKeys(const RowCommands& c)
     };
 }
 
+// Ends an Edit menu with the Spelling submenu, the same in every view, at the kind's ids.
+void addSpelling(std::vector<MENUITEMDEF>& edit, USHORT file)
+{
+    const USHORT base = static_cast<USHORT>(file + TABLE_OFFSET_SPELLING);
+    edit.insert(edit.end(), {kSeparator, submenu(base, "~Spelling", SpellingMenuItems(base))});
+}
+
 // The frame names the step in Undo's and Redo's texts as the menu opens.
 std::vector<MENUITEMDEF> rowItems(const RowCommands& c)
 {
@@ -72,6 +80,7 @@ void addressBook()
                              item(ADDR_CMD_NEXT_EDIT, "~Next edit\tCtrl+N"),
                              item(ADDR_CMD_PREVIOUS_EDIT, "P~revious edit\tCtrl+P"),
                              item(ADDR_CMD_END_EDIT, "~End edit\tCtrl+E")});
+    addSpelling(edit, ADDR_CMD_FILE);
     PmAddMenuResource(KIND_ADDRESS_BOOK, {
                                              submenu(ADDR_CMD_FILE, "~File",
                                                      fileItems(ADDR_CMD_FILE, {
@@ -100,6 +109,7 @@ void todoList()
                              item(TODO_CMD_TARGET_DATE, "Tar~get date"),
                              item(TODO_CMD_DONE_DATE, "Co~mpletion date"), kSeparator,
                              item(TODO_CMD_REMIND, "Remind me of due tasks")});
+    addSpelling(edit, TODO_CMD_FILE);
     PmAddMenuResource(KIND_TODO_LIST, {
                                           submenu(TODO_CMD_FILE, "~File",
                                                   fileItems(TODO_CMD_FILE, {
@@ -125,6 +135,7 @@ void twoColumnList()
     edit.insert(edit.end(), {kSeparator, item(LIST_CMD_COLUMN_1, "Column ~1\tCtrl+1"),
                              item(LIST_CMD_COLUMN_2, "Column ~2\tCtrl+2"), item(LIST_CMD_END_EDIT, "~End edit\tCtrl+E"),
                              item(LIST_CMD_COLUMN_TITLES, "Column ~titles\tCtrl+T")});
+    addSpelling(edit, LIST_CMD_FILE);
     PmAddMenuResource(KIND_LIST, {
                                      submenu(LIST_CMD_FILE, "~File",
                                              fileItems(LIST_CMD_FILE, {

@@ -75,10 +75,10 @@ TEST_F(AccessibilityTree, WindowsDialogsMenusAndFieldsAreNamed)
     });
     testsupport::writeFile(dir_.file("home.tsy"), std::vector<unsigned char>(doc.begin(), doc.end()));
     // The click selects the task row (the windows stand where they always open on this screen);
-    // the fourth of the Edit menu's items, counted from below, is Entry date.
+    // the fifth of the Edit menu's items, counted from below, is Entry date.
     std::map<std::string, std::string> d =
         dumps("home.tsy", {"dump=main", "focus=^PM Tessary - Home$", "click=760,214", "key=alt+e",
-                           "key=Up Up Up Up Return", "dump=date", "key=Return",
+                           "key=Up Up Up Up Up Return", "dump=date", "key=Return",
                            "focus=^PM Tessary - Home$", "key=ctrl+f", "dump=find", "key=Escape",
                            "focus=^PM Tessary - Home$", "key=ctrl+q", "dump=question"});
     for (const char* label : {"main", "date", "find", "question"})
