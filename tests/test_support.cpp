@@ -33,4 +33,10 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+void writeTestDictionary(const std::string& folder, const std::string& language)
+{
+    std::ofstream(folder + "/" + language + ".aff") << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n";
+    std::ofstream(folder + "/" + language + ".dic") << "3\nhouse\ngarden\nwall\n";
+}
+
 }  // namespace testsupport

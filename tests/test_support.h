@@ -23,4 +23,8 @@ private:
 std::vector<unsigned char> readFile(const std::string& path);
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
+// The small dictionary the editors' spelling tests check with, as language's .aff and .dic
+// in folder: it knows "house", "garden" and "wall".
+void writeTestDictionary(const std::string& folder, const std::string& language = "xx_XX");
+
 }  // namespace testsupport

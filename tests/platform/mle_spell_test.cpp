@@ -7,7 +7,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +22,7 @@ class MleSpell : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        {
-            std::ofstream aff(dir_.file("xx_XX.aff")), dic(dir_.file("xx_XX.dic"));
-            aff << "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n";
-            dic << "3\nhouse\ngarden\nwall\n";
-        }
+        testsupport::writeTestDictionary(dir_.path());
         setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
         std::string why;
         speller_ = PmSpellOpen("xx_XX", dir_.path().c_str(), &why);
