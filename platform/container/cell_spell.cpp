@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/pmspell.h"
 #include "platform/pmwin.h"
@@ -17,7 +18,7 @@ namespace pm {
 
 CellSpelling::CellSpelling(QLineEdit* line) : QObject(line), line_(line)
 {
-    connect(line_, &QLineEdit::textChanged, this, [this] { check(); });
+    connect(line_, &QLineEdit::textChanged, this, [this](const QString& text) { changed(text); });
     line_->installEventFilter(this);
     spell::addEditor(this, [this] { check(); });
     check();
@@ -30,10 +31,60 @@ CellSpelling::~CellSpelling()
 
 void CellSpelling::check()
 {
+    text_ = line_->text();
     marks_.clear();
     if (HSPELL speller = PmSpellInEditors())
-        spell::errors(speller, line_->text(), [this](int start, int length) { marks_.push_back({start, length}); });
+        spell::errors(speller, text_, [this](int start, int length) { marks_.push_back({start, length}); });
     show();
+}
+
+// Only the words the change touched are checked again (a cell may hold thousands); the
+// marks after it move with the text.
+void CellSpelling::changed(const QString& text)
+{
+    const QString before = text_;
+    text_ = text;
+    HSPELL speller = PmSpellInEditors();
+    if (!speller && marks_.empty())
+        return;
+    const qsizetype shorter = std::min(before.size(), text.size());
+    qsizetype same = 0;  // alike at the start
+    while (same < shorter && before[same] == text[same])
+        ++same;
+    qsizetype tail = 0;  // alike at the end, after those
+    while (tail < shorter - same && before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    // The change, widened to the white space around it: no word crosses white space.
+    qsizetype from = same, to = text.size() - tail;
+    while (from > 0 && !text[from - 1].isSpace())
+        --from;
+    while (to < text.size() && !text[to].isSpace())
+        ++to;
+    const int moved = static_cast<int>(text.size() - before.size());
+    const int oldTo = static_cast<int>(to) - moved;
+    std::vector<Mark> marks;
+    bool differ = false;
+    for (const Mark& m : marks_)
+        if (m.start + m.length <= from)
+            marks.push_back(m);
+    if (speller) {
+        spell::errors(speller, text.mid(from, to - from), [&](int start, int length) {
+            marks.push_back({static_cast<int>(from) + start, length});
+            differ = true;
+        });
+    }
+    for (const Mark& m : marks_) {
+        if (m.start >= oldTo) {
+            marks.push_back({m.start + moved, m.length});
+            differ = differ || moved != 0;
+        } else if (m.start + m.length > from) {
+            differ = true;  // its word was changed
+        }
+    }
+    marks_ = std::move(marks);
+    // Marks in place before the change are still where the editor has them.
+    if (differ)
+        show();
 }
 
 // The editor places an input method's formats from its cursor; an event without text and

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <vector>
 
 class QLineEdit;
@@ -35,10 +36,12 @@ protected:
 
 private:
     void check();
+    void changed(const QString& text);
     void show();
     void take(int start, int length, const QString& word, const QString& guess);
 
     QLineEdit* line_;
+    QString text_;  // as last checked
     std::vector<Mark> marks_;
     bool shown_ = false;      // the layout has marks that a change must take away
     bool composing_ = false;  // an input method shows text not yet typed: its formats rule
