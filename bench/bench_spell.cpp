@@ -1,13 +1,16 @@
 // Spelling checked as the user types: a keystroke (a letter typed, then taken back with
 // Backspace) in the middle of a 1 MB page, with checking off (0) and on (1); and loading a
 // 20 MB page with checking off and on, which must cost about the same since the rest of
-// the text is checked later in slices. Uses the installed en_US dictionary.
+// the text is checked later in slices. A keystroke at the end of a table cell being typed
+// in, off and on, in a cell of a usual length and in one at the editor's limit. Uses the
+// installed en_US dictionary.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "platform/pmmle.h"
 #include "platform/pmspell.h"
 #include "platform/pmwin.h"
+#include "platform/container/cell_spell.h"
 #include "platform/window/window_impl.h"
 
 namespace {
@@ -108,7 +112,30 @@ void Open(benchmark::State& state)
     stopChecking(speller);
 }
 
+// The cell's editor as a table view opens it: a line editor that checks as it is typed in.
+void CellKeystroke(benchmark::State& state)
+{
+    HSPELL speller = useChecking(state, state.range(0) != 0);
+    QLineEdit line;
+    line.setMaxLength(32767);
+    line.setText(QString::fromStdString(sampleText(static_cast<size_t>(state.range(1)))).replace('\n', ' '));
+    new pm::CellSpelling(&line);
+    line.resize(400, 24);
+    line.show();
+    line.end(false);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&line, &press);
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(&line, &back);
+    }
+    stopChecking(speller);
+}
+
 BENCHMARK(Keystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CellKeystroke)
+    ->Args({0, 60})->Args({1, 60})->Args({0, 1000})->Args({1, 1000})->Args({0, 32000})->Args({1, 32000})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Open)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
