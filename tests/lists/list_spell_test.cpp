@@ -311,6 +311,27 @@ TEST_F(ListSpell, EachViewsSpellingSubmenuChangesTheOneSetting)
     }
 }
 
+// Without a dictionary every view's submenu says why checking is off and cannot turn it on.
+TEST_F(ListSpell, WithoutADictionaryEachViewsSubmenuSaysWhy)
+{
+    SpellingStop();
+    SpellingStart(dir_.file("none").c_str());
+    for (const CellCase& c : cellCases("gardn")) {
+        HWND view = openCell(c);
+        EXPECT_TRUE(marked(view).empty()) << c.name;
+        pmtest::pressKey(AF_VIRTUALKEY, VK_ESC);
+        WinSendMsg(view, WM_INITMENU, MPFROMSHORT(c.spelling), nullptr);
+        HWND menu = WinWindowFromID(WinQueryWindow(view, QW_PARENT), FID_MENU);
+        char why[100] = "";
+        WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(c.spelling + SPELL_MENU_WHY, sizeof why), MPFROMP(why));
+        EXPECT_STREQ(why, "No dictionary is installed.") << c.name;
+        EXPECT_FALSE(checked(view, c.spelling + SPELL_MENU_CHECK)) << c.name;
+        EXPECT_TRUE(LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(c.spelling + SPELL_MENU_CHECK, TRUE),
+                                          MPFROMSHORT(MIA_DISABLED))))
+            << c.name;
+    }
+}
+
 // The installed American English dictionary, where it is there.
 TEST_F(ListSpell, RealEnglishDictionary)
 {
