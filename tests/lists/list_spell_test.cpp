@@ -196,20 +196,18 @@ TEST_F(ListSpell, TheMenuOffersSuggestionsAndTheCellsOwnItems)
     HWND view = openCell(cellCases("gardn wall")[1]);
     QLineEdit* line = editorOf(view);
     ASSERT_NE(line, nullptr);
-    {
-        QMenu* menu = menuAt(view, 2);
-        ASSERT_NE(item(menu, "garden"), nullptr);
-        EXPECT_EQ(menu->actions().front()->text(), "garden") << "the suggestions come first";
-        EXPECT_NE(item(menu, "Add to dictionary"), nullptr);
-        EXPECT_NE(item(menu, "Ignore"), nullptr);
-        EXPECT_NE(item(menu, "Select All"), nullptr) << "the editor's own items stay";
-        // On a word spelled right: only the editor's items.
-        QMenu* plain = menuAt(view, 8);
-        EXPECT_EQ(item(plain, "Ignore"), nullptr);
-        EXPECT_NE(item(plain, "Select All"), nullptr);
+    QMenu* menu = menuAt(view, 2);
+    ASSERT_NE(item(menu, "garden"), nullptr);
+    EXPECT_EQ(menu->actions().front()->text(), "garden") << "the suggestions come first";
+    EXPECT_NE(item(menu, "Add to dictionary"), nullptr);
+    EXPECT_NE(item(menu, "Ignore"), nullptr);
+    EXPECT_NE(item(menu, "Select All"), nullptr) << "the editor's own items stay";
+    // On a word spelled right: only the editor's items.
+    QMenu* plain = menuAt(view, 8);
+    EXPECT_EQ(item(plain, "Ignore"), nullptr);
+    EXPECT_NE(item(plain, "Select All"), nullptr);
 
-        item(menu, "garden")->trigger();
-    }
+    item(menu, "garden")->trigger();
     EXPECT_EQ(line->text(), "garden wall");
     EXPECT_TRUE(marked(view).empty());
     line->undo();  // one step of the cell, as typing it would be
@@ -217,7 +215,7 @@ TEST_F(ListSpell, TheMenuOffersSuggestionsAndTheCellsOwnItems)
     EXPECT_EQ(marked(view), (Words{"gardn"}));
     pmtest::pressKey(AF_VIRTUALKEY, VK_END);
     QTest::keyClicks(line, " hous");
-    QMenu* menu = menuAt(view, 12);
+    menu = menuAt(view, 12);
     item(menu, "house")->trigger();
     pmtest::pressKey(AF_VIRTUALKEY, VK_ENTER);
     EXPECT_STREQ(reinterpret_cast<TodoRecord*>(rows(cnrOf(ListNodeOf(view)))[0])->taskText, "gardn wall house");
