@@ -11,6 +11,7 @@
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
+#include "platform/pmlang.h"
 #include "platform/pmmle.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
@@ -70,10 +71,8 @@ void showStatus()
         setStatus("");
         return;
     }
-    std::string n = std::to_string(s.hits.size());
-    std::string text = s.hits.size() == 1 ? "1 result" : n + " results";
-    if (!s.search->done())
-        text += ", searching...";
+    std::string text = s.search->done() ? PmTextN(s.hits.size(), "%n result", "%n results")
+                                        : PmTextN(s.hits.size(), "%n result, searching...", "%n results, searching...");
     setStatus(text);
 }
 
