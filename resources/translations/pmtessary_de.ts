@@ -956,6 +956,420 @@
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
     </message>
+    <message>
+        <source>holds a zero byte: this is not a text file</source>
+        <translation>enthält ein Null-Byte: das ist keine Textdatei</translation>
+    </message>
+    <message>
+        <source>begins a %1 file, which is not CSV</source>
+        <translation>beginnt eine %1-Datei, die kein CSV ist</translation>
+    </message>
+    <message>
+        <source>begins a quoted field that does not end</source>
+        <translation>beginnt ein Feld in Anführungszeichen, das nicht endet</translation>
+    </message>
+    <message>
+        <source>has text after the closing quote of a field</source>
+        <translation>hat Text nach dem schließenden Anführungszeichen eines Feldes</translation>
+    </message>
+    <message>
+        <source>has "%1" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 and 3/15/2024)</source>
+        <translation>hat „%1“ in %2, was kein Datum ist (gelesen werden die Formen 2024-03-15, 15.03.2024 und 3/15/2024)</translation>
+    </message>
+    <message>
+        <source>is not a header line: it names none of the columns %1</source>
+        <translation>ist keine Kopfzeile: sie nennt keine der Spalten %1</translation>
+    </message>
+    <message>
+        <source>has %1 fields, more than the %2 columns of the header line</source>
+        <translation>hat %1 Felder, mehr als die %2 Spalten der Kopfzeile</translation>
+    </message>
+    <message>
+        <source>has "%1" in %2, which is neither yes nor no</source>
+        <translation>hat „%1“ in %2, was weder yes noch no ist</translation>
+    </message>
+    <message>
+        <source>holds a zero byte: this is not an iCalendar file</source>
+        <translation>enthält ein Null-Byte: das ist keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file</source>
+        <translation>beginnt keinen Kalender (BEGIN:VCALENDAR): das ist keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>is not an iCalendar property (it has no colon)</source>
+        <translation>ist keine iCalendar-Eigenschaft (sie hat keinen Doppelpunkt)</translation>
+    </message>
+    <message>
+        <source>stands outside any calendar</source>
+        <translation>steht außerhalb jedes Kalenders</translation>
+    </message>
+    <message>
+        <source>ends %1 where the %2 begun on line %3 is open</source>
+        <translation>beendet %1, wo das in Zeile %3 begonnene %2 offen ist</translation>
+    </message>
+    <message>
+        <source>is empty: this is not an iCalendar file</source>
+        <translation>ist leer: das ist keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>begins a %1 that does not end: the file is cut short</source>
+        <translation>beginnt ein %1, das nicht endet: die Datei ist abgeschnitten</translation>
+    </message>
+    <message numerus="yes">
+        <source>holds %n events and no to-do</source>
+        <translation>
+            <numerusform>enthält %n Termin und keine Aufgabe</numerusform>
+            <numerusform>enthält %n Termine und keine Aufgabe</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>holds no to-do</source>
+        <translation>enthält keine Aufgabe</translation>
+    </message>
+    <message>
+        <source>begins a to-do that libical cannot read</source>
+        <translation>beginnt eine Aufgabe, die libical nicht lesen kann</translation>
+    </message>
+    <message>
+        <source>begins a to-do that cannot be read: %1</source>
+        <translation>beginnt eine Aufgabe, die nicht gelesen werden kann: %1</translation>
+    </message>
+    <message>
+        <source>begins a to-do that cannot be read</source>
+        <translation>beginnt eine Aufgabe, die nicht gelesen werden kann</translation>
+    </message>
+    <message>
+        <source>holds a zero byte: this is not a vCard file</source>
+        <translation>enthält ein Null-Byte: das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>is not a vCard line: this is not a vCard file</source>
+        <translation>ist keine vCard-Zeile: das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>is not a vCard property (it has no colon)</source>
+        <translation>ist keine vCard-Eigenschaft (sie hat keinen Doppelpunkt)</translation>
+    </message>
+    <message>
+        <source>does not begin a card (BEGIN:VCARD): this is not a vCard file</source>
+        <translation>beginnt keine Karte (BEGIN:VCARD): das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>stands outside any card</source>
+        <translation>steht außerhalb jeder Karte</translation>
+    </message>
+    <message>
+        <source>begins a card inside the card begun on line %1</source>
+        <translation>beginnt eine Karte innerhalb der in Zeile %1 begonnenen Karte</translation>
+    </message>
+    <message>
+        <source>ends something other than the card begun on line %1</source>
+        <translation>beendet etwas anderes als die in Zeile %1 begonnene Karte</translation>
+    </message>
+    <message>
+        <source>begins a card that does not end: the file is cut short</source>
+        <translation>beginnt eine Karte, die nicht endet: die Datei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>holds no card: this is not a vCard file</source>
+        <translation>enthält keine Karte: das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>%1 imported</source>
+        <translation>%1 importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %1 went into Notes</source>
+        <translation>
+            <numerusform>; %1 kam in die Notizen</numerusform>
+            <numerusform>; %1 kamen in die Notizen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %1 could not be kept</source>
+        <translation>
+            <numerusform>; %1 konnte nicht übernommen werden</numerusform>
+            <numerusform>; %1 konnten nicht übernommen werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>cards</source>
+        <translation>
+            <numerusform>Karte</numerusform>
+            <numerusform>Karten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>rows</source>
+        <translation>
+            <numerusform>Zeile</numerusform>
+            <numerusform>Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>to-dos</source>
+        <translation>
+            <numerusform>Aufgabe</numerusform>
+            <numerusform>Aufgaben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>cells of other columns</source>
+        <translation>
+            <numerusform>Zelle einer anderen Spalte</numerusform>
+            <numerusform>Zellen anderer Spalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>events</source>
+        <translation>
+            <numerusform>Termin</numerusform>
+            <numerusform>Termine</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>journal entries</source>
+        <translation>
+            <numerusform>Journaleintrag</numerusform>
+            <numerusform>Journaleinträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>other details</source>
+        <translation>
+            <numerusform>andere Angabe</numerusform>
+            <numerusform>andere Angaben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>alarms</source>
+        <translation>
+            <numerusform>Alarm</numerusform>
+            <numerusform>Alarme</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>descriptions</source>
+        <translation>
+            <numerusform>Beschreibung</numerusform>
+            <numerusform>Beschreibungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>priorities</source>
+        <translation>
+            <numerusform>Priorität</numerusform>
+            <numerusform>Prioritäten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>category lists</source>
+        <translation>
+            <numerusform>Kategorienliste</numerusform>
+            <numerusform>Kategorienlisten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>locations</source>
+        <translation>
+            <numerusform>Ort</numerusform>
+            <numerusform>Orte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>repeat rules</source>
+        <translation>
+            <numerusform>Wiederholungsregel</numerusform>
+            <numerusform>Wiederholungsregeln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>attachments</source>
+        <translation>
+            <numerusform>Anhang</numerusform>
+            <numerusform>Anhänge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>attendees</source>
+        <translation>
+            <numerusform>Teilnehmer</numerusform>
+            <numerusform>Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>web addresses</source>
+        <translation>
+            <numerusform>Webadresse</numerusform>
+            <numerusform>Webadressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>comments</source>
+        <translation>
+            <numerusform>Kommentar</numerusform>
+            <numerusform>Kommentare</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>photos</source>
+        <translation>
+            <numerusform>Foto</numerusform>
+            <numerusform>Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>e-mail addresses</source>
+        <translation>
+            <numerusform>E-Mail-Adresse</numerusform>
+            <numerusform>E-Mail-Adressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>phone numbers</source>
+        <translation>
+            <numerusform>Telefonnummer</numerusform>
+            <numerusform>Telefonnummern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>addresses</source>
+        <translation>
+            <numerusform>Adresse</numerusform>
+            <numerusform>Adressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>organizations</source>
+        <translation>
+            <numerusform>Organisation</numerusform>
+            <numerusform>Organisationen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>departments</source>
+        <translation>
+            <numerusform>Abteilung</numerusform>
+            <numerusform>Abteilungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>job titles</source>
+        <translation>
+            <numerusform>Berufsbezeichnung</numerusform>
+            <numerusform>Berufsbezeichnungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>roles</source>
+        <translation>
+            <numerusform>Rolle</numerusform>
+            <numerusform>Rollen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>birthdays</source>
+        <translation>
+            <numerusform>Geburtstag</numerusform>
+            <numerusform>Geburtstage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>anniversaries</source>
+        <translation>
+            <numerusform>Jahrestag</numerusform>
+            <numerusform>Jahrestage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nicknames</source>
+        <translation>
+            <numerusform>Spitzname</numerusform>
+            <numerusform>Spitznamen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>chat addresses</source>
+        <translation>
+            <numerusform>Chat-Adresse</numerusform>
+            <numerusform>Chat-Adressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>time zones</source>
+        <translation>
+            <numerusform>Zeitzone</numerusform>
+            <numerusform>Zeitzonen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>map positions</source>
+        <translation>
+            <numerusform>Kartenposition</numerusform>
+            <numerusform>Kartenpositionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>genders</source>
+        <translation>
+            <numerusform>Geschlecht</numerusform>
+            <numerusform>Geschlechter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>languages</source>
+        <translation>
+            <numerusform>Sprache</numerusform>
+            <numerusform>Sprachen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>relations</source>
+        <translation>
+            <numerusform>Beziehung</numerusform>
+            <numerusform>Beziehungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>logos</source>
+        <translation>
+            <numerusform>Logo</numerusform>
+            <numerusform>Logos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>sounds</source>
+        <translation>
+            <numerusform>Ton</numerusform>
+            <numerusform>Töne</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>keys</source>
+        <translation>
+            <numerusform>Schlüssel</numerusform>
+            <numerusform>Schlüssel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>group members</source>
+        <translation>
+            <numerusform>Gruppenmitglied</numerusform>
+            <numerusform>Gruppenmitglieder</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>agents</source>
+        <translation>
+            <numerusform>Vertreter</numerusform>
+            <numerusform>Vertreter</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>

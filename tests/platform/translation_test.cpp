@@ -132,6 +132,7 @@ struct KeyCall {
 constexpr KeyCall kKeyCalls[] = {
     {"PmText", 0, false},     {"PmTextN", 2, true},        {"ShowError", -1, false},
     {"ShowFileError", -1, false}, {"WinMessageBox", -1, false}, {"WinMessageBox2", -1, false},
+    {"PM_COUNTED_NOUN", 1, true}, {"ImportSummary", 2, true},
 };
 
 bool identChar(char c)

@@ -19,3 +19,7 @@ std::string PmText(const char* pattern, std::initializer_list<std::string_view> 
 // its language's own forms (a numerus entry of the catalogue).
 std::string PmTextN(unsigned long count, const char* one, const char* other,
                     std::initializer_list<std::string_view> args = {});
+
+// Marks the English forms of a counted noun kept in a table or handed on, to be given to
+// PmTextN where it is counted ("photo", "photos"): the catalogue's test finds the pair by it.
+#define PM_COUNTED_NOUN(one, other) one, other
