@@ -1370,6 +1370,30 @@
             <numerusform>Vertreter</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The dictionary %1 cannot be read.</source>
+        <translation>Das Wörterbuch %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The dictionary %1 is damaged.</source>
+        <translation>Das Wörterbuch %1 ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>No dictionary is chosen.</source>
+        <translation>Kein Wörterbuch ist gewählt.</translation>
+    </message>
+    <message>
+        <source>No dictionary for %1 is installed.</source>
+        <translation>Für %1 ist kein Wörterbuch installiert.</translation>
+    </message>
+    <message>
+        <source>The dictionary %1 is in an encoding that is not supported (%2).</source>
+        <translation>Das Wörterbuch %1 hat eine Kodierung, die nicht unterstützt wird (%2).</translation>
+    </message>
+    <message>
+        <source>The dictionary %1 is damaged: it does not know its own words.</source>
+        <translation>Das Wörterbuch %1 ist beschädigt: Es kennt seine eigenen Wörter nicht.</translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>
