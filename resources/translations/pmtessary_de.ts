@@ -1394,6 +1394,10 @@
         <source>The dictionary %1 is damaged: it does not know its own words.</source>
         <translation>Das Wörterbuch %1 ist beschädigt: Es kennt seine eigenen Wörter nicht.</translation>
     </message>
+    <message>
+        <source>The expression is wrong at character %1: %2.</source>
+        <translation>Der Ausdruck ist bei Zeichen %1 fehlerhaft: %2.</translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>
