@@ -1398,6 +1398,14 @@
         <source>The expression is wrong at character %1: %2.</source>
         <translation>Der Ausdruck ist bei Zeichen %1 fehlerhaft: %2.</translation>
     </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print preview - %1</source>
+        <translation>Druckvorschau - %1</translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>
