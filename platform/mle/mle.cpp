@@ -39,6 +39,7 @@
 #include <memory>
 
 #include "mle/mle_spell.h"
+#include "platform/pmlang.h"
 #include "platform/pmspell.h"
 #include "text/mle_text.h"
 #include "window/accessibility.h"
@@ -979,12 +980,12 @@ protected:
             menu->insertAction(before, a);
         }
         if (guesses.empty()) {
-            QAction* none = new QAction(QStringLiteral("(no suggestions)"), menu);
+            QAction* none = new QAction(QString::fromStdString(PmText("(no suggestions)")), menu);
             none->setEnabled(false);
             menu->insertAction(before, none);
         }
         menu->insertSeparator(before);
-        QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);
+        QAction* add = new QAction(QString::fromStdString(PmText("Add to dictionary")), menu);
         connect(add, &QAction::triggered, this, [utf8] {
             if (HSPELL s = PmSpellInEditors()) {
                 PmSpellAddWord(s, utf8.constData(), utf8.size());
@@ -992,7 +993,7 @@ protected:
             }
         });
         menu->insertAction(before, add);
-        QAction* ignore = new QAction(QStringLiteral("Ignore"), menu);
+        QAction* ignore = new QAction(QString::fromStdString(PmText("Ignore")), menu);
         connect(ignore, &QAction::triggered, this, [utf8] {
             if (HSPELL s = PmSpellInEditors()) {
                 PmSpellIgnoreWord(s, utf8.constData(), utf8.size());
