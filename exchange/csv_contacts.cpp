@@ -425,7 +425,8 @@ bool makeRow(CsvRecord& r, const Layout& l, AddressEntry& a, LostItems& inNotes,
     }
     CDATE date{};
     if (!ParseCsvDate(own[kDate], date)) {
-        e = {r.line, PmText("has \"%1\" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 and 3/15/2024)",
+        e = {r.line, PmText("has \"%1\" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 "
+                            "and 3/15/2024)",
                             {own[kDate], "Date"})};
         return false;
     }

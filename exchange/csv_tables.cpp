@@ -154,7 +154,8 @@ bool dateField(const CsvRecord& r, int at, const char* column, CDATE& out, ReadE
 {
     if (ParseCsvDate(field(r, at), out))
         return true;
-    error = {r.line, PmText("has \"%1\" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 and 3/15/2024)",
+    error = {r.line, PmText("has \"%1\" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 "
+                            "and 3/15/2024)",
                             {field(r, at), column})};
     return false;
 }

@@ -277,7 +277,8 @@ std::string LostItems::text() const
 {
     std::string out;
     for (size_t k = 0; k < items_.size(); ++k) {
-        const std::string item = std::to_string(items_[k].count) + " " + PmTextN(items_[k].count, items_[k].one, items_[k].many);
+        const Item& i = items_[k];
+        const std::string item = std::to_string(i.count) + " " + PmTextN(i.count, i.one, i.many);
         if (k == 0)
             out = item;
         else if (k + 1 == items_.size())

@@ -103,7 +103,8 @@ void ExportDocumentCommand(HWND owner)
     bool whole = !top || top == theDocument.rootNode;
     // With an entry selected, the person says which of the two is meant.
     if (!whole) {
-        const std::string text = PmText("Export the whole document, or \"%1\" with the entries under it?", {top->core.pszTree});
+        const std::string text =
+            PmText("Export the whole document, or \"%1\" with the entries under it?", {top->core.pszTree});
         static const MB2D buttons[] = {
             {"~Whole document", EXPORT_WHOLE_DOCUMENT}, {"~Selected entry", EXPORT_SELECTED_ENTRY}, {"Cancel", MBID_CANCEL}};
         const MB2INFO info{MB_YESNOCANCEL | MB_ICONQUESTION, 3, buttons, EXPORT_SELECTED_ENTRY, MBID_CANCEL};
@@ -187,7 +188,8 @@ void ExportDocumentCommand(HWND owner)
         return;
     }
     if (!damage.empty()) {
-        std::string message = PmText("%1 was written, but these tables are damaged; only the rows that could be read are in it:",
+        std::string message = PmText("%1 was written, but these tables are damaged; only the rows that could be read "
+                                     "are in it:",
                                      {PmFileNameOf(path)});
         constexpr size_t kNamed = 10;
         for (size_t i = 0; i < damage.size(); ++i) {

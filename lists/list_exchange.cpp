@@ -288,11 +288,13 @@ void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
         return;
     std::string text;
     if (leftOut.late)
-        text = PmTextN(leftOut.late, "The file is written without %n date after the year 3000, which iCalendar files cannot hold.",
+        text = PmTextN(leftOut.late,
+                       "The file is written without %n date after the year 3000, which iCalendar files cannot hold.",
                        "The file is written without %n dates after the year 3000, which iCalendar files cannot hold.");
     if (leftOut.nonexistent)
         text += std::string(text.empty() ? "" : "\n") +
-                PmTextN(leftOut.nonexistent, "The file is written without %n date that does not exist (such as 30 February).",
+                PmTextN(leftOut.nonexistent,
+                        "The file is written without %n date that does not exist (such as 30 February).",
                         "The file is written without %n dates that do not exist (such as 30 February).");
     if (!text.empty())
         WinMessageBox(HWND_DESKTOP, view, text.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
@@ -388,7 +390,8 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
         ShowError(view, "Not enough memory.");
         return;
     }
-    const RowRead inserted = InsertListRows(view, rows.data(), rows.size(), static_cast<ULONG>(count), PmText("import").c_str());
+    const RowRead inserted =
+        InsertListRows(view, rows.data(), rows.size(), static_cast<ULONG>(count), PmText("import").c_str());
     if (inserted != RowRead::Ok) {
         ShowError(view, inserted == RowRead::NoMemory ? "Not enough memory." : "The rows could not be added; none was.");
         return;

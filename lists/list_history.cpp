@@ -75,7 +75,9 @@ public:
     // "delete of Ann Lee", "import of 12 rows"
     std::string name() const override
     {
-        return PmText("%1 of %2", {name_, rows_.size() == 1 ? RowMenuName(kind_, rows_[0]) : PmTextN(rows_.size(), "%n row", "%n rows")});
+        const std::string rows =
+            rows_.size() == 1 ? RowMenuName(kind_, rows_[0]) : PmTextN(rows_.size(), "%n row", "%n rows");
+        return PmText("%1 of %2", {name_, rows});
     }
     std::size_t bytes() const override { return cost_; }
     bool undo() override { return inserted_ ? takeOut() : putBack(); }

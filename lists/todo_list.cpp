@@ -255,8 +255,8 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
     *date = edited;
     redraw(info->viewControl, row);
     MarkViewChanged(info);
-    RecordListStep(view,
-                   std::unique_ptr<undo::Step>(new (std::nothrow) DateStep(info->viewControl, row, date, before, std::move(step))));
+    RecordListStep(view, std::unique_ptr<undo::Step>(
+                             new (std::nothrow) DateStep(info->viewControl, row, date, before, std::move(step))));
 }
 
 TodoReminderSetting& reminderSetting()

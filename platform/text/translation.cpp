@@ -1,13 +1,12 @@
 #include "text/translation.h"
 
-#include <algorithm>
-#include <climits>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
+#include <climits>
 
 #include "platform/pmlang.h"
 
