@@ -130,9 +130,15 @@ struct KeyCall {
     bool counted;
 };
 constexpr KeyCall kKeyCalls[] = {
-    {"PmText", 0, false},     {"PmTextN", 2, true},        {"ShowError", -1, false},
-    {"ShowFileError", -1, false}, {"WinMessageBox", -1, false}, {"WinMessageBox2", -1, false},
-    {"PM_COUNTED_NOUN", 1, true}, {"ImportSummary", 2, true},
+    {"PmText", 0, false},
+    {"PmTextN", 2, true},
+    {"PM_COUNTED_NOUN", 1, true},
+    {"ImportSummary", 2, true},
+    // Message boxes translate their fixed texts, and ShowFileError its lines.
+    {"ShowError", -1, false},
+    {"ShowFileError", -1, false},
+    {"WinMessageBox", -1, false},
+    {"WinMessageBox2", -1, false},
 };
 
 bool identChar(char c)
@@ -180,8 +186,10 @@ std::string literal(const std::string& s, size_t& at)
             out += '\t';
         else if (e == 'x') {
             unsigned v = 0;
-            while (at + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[at + 1])))
-                v = v * 16 + static_cast<unsigned>(std::stoi(std::string(1, s[++at]), nullptr, 16));
+            while (at + 1 < s.size() && std::isxdigit(static_cast<unsigned char>(s[at + 1]))) {
+                const char h = static_cast<char>(std::tolower(static_cast<unsigned char>(s[++at])));
+                v = v * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : h - 'a' + 10);
+            }
             out += static_cast<char>(v);
         } else
             out += e;  // \" \\ \'
@@ -193,7 +201,7 @@ std::string literal(const std::string& s, size_t& at)
 // The call whose name ends just before an opening parenthesis at open, if it is one of kKeyCalls.
 const KeyCall* keyCallAt(const std::string& s, size_t name, size_t& open)
 {
-    if (name > 0 && (identChar(s[name - 1]) || s[name - 1] == '~'))
+    if (name > 0 && identChar(s[name - 1]))
         return nullptr;
     for (const KeyCall& k : kKeyCalls) {
         const size_t n = std::strlen(k.name);
@@ -209,8 +217,8 @@ const KeyCall* keyCallAt(const std::string& s, size_t name, size_t& open)
 }
 
 // Walks a call's arguments from its opening parenthesis and collects the keys among its
-// literals; a key call inside it keeps its own rule. Answers the index
-// of the closing parenthesis.
+// literals; a key call inside it keeps its own rule. Answers the index of the closing
+// parenthesis.
 size_t readCall(const std::string& s, size_t open, const KeyCall& call, const std::string& file,
                 std::vector<SourceKey>& keys)
 {
@@ -234,27 +242,23 @@ size_t readCall(const std::string& s, size_t open, const KeyCall& call, const st
         } else if (c == '"') {
             const size_t begin = i;
             std::string text = literal(s, i);
-            // Literals side by side are one.
-            for (size_t j = i; j < s.size(); ++j) {
-                if (std::isspace(static_cast<unsigned char>(s[j])))
-                    continue;
-                if (s[j] == '"') {
-                    text += literal(s, j);
-                    i = j;
-                    --j;
-                    continue;
-                }
-                break;
+            for (;;) {  // literals side by side are one
+                size_t next = i;
+                while (next < s.size() && std::isspace(static_cast<unsigned char>(s[next])))
+                    ++next;
+                if (next >= s.size() || s[next] != '"')
+                    break;
+                i = next;
+                text += literal(s, i);
             }
-            --i;
+            --i;  // the loop steps past the last closing quote
             if (call.argument < 0 || call.argument == argument) {
-                const size_t line = 1 + static_cast<size_t>(std::count(s.begin(), s.begin() + static_cast<long>(begin), '\n'));
+                const long line = 1 + std::count(s.begin(), s.begin() + static_cast<long>(begin), '\n');
                 keys.push_back({text, call.counted, file + ":" + std::to_string(line)});
             }
         } else if (identChar(c) && !identChar(s[i - 1])) {
-            if (const KeyCall* inner = keyCallAt(s, i, innerOpen)) {
+            if (const KeyCall* inner = keyCallAt(s, i, innerOpen))
                 i = readCall(s, innerOpen, *inner, file, keys);
-            }
         }
     }
     return i;
