@@ -138,7 +138,7 @@ void DocumentSearch::searchNode(NodeRecord* node, std::deque<SearchHit>& out, si
     if (finder_.findFirst(name, nameLength, &f)) {
         bool utf8 = true;
         finder_.findAll(name, nameLength, [](void*, PmFound) { return false; }, nullptr, &utf8);
-        SearchHit hit{node, node->kind, HitPlace::Name, f.begin, f.end, 0, nullptr, NodePath(node), "Name",
+        SearchHit hit{node, node->kind, HitPlace::Name, f.begin, f.end, 0, nullptr, NodePath(node), PmText("Name"),
                       PmDisplayUtf8Part(name, 0, f.begin, utf8), PmDisplayUtf8Part(name, f.begin, f.end, utf8),
                       PmDisplayUtf8Part(name, f.end, nameLength, utf8)};
         out.push_back(std::move(hit));

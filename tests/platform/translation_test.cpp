@@ -19,6 +19,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmlang.h"
 #include "platform/pmres.h"
+#include "search/find_window.h"
 #include "text/translation.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST(Translation, GermanTranslatesEveryMenuItemAndDialogText)
 {
     QTranslator de;
     ASSERT_TRUE(pm::loadProgramTranslation(de, QLocale(QStringLiteral("de_DE"))));
+    RegisterFindResources();  // the program registers the Find window's dialog apart
     std::vector<std::string> texts;
     for (ULONG id = 0; id <= 0xFFFF; ++id) {
         if (const auto* menu = PmFindMenuResource(id))
