@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/pmlang.h"
+
 namespace exchange {
 
 namespace {
@@ -16,24 +18,24 @@ struct DetailInfo {
 };
 
 const DetailInfo kDetails[] = {
-    {DetailKind::Email, "E-mail", "EMAIL", "e-mail address", "e-mail addresses"},
-    {DetailKind::Phone, "Phone", "TEL", "phone number", "phone numbers"},
-    {DetailKind::Address, "Address", "ADR", "address", "addresses"},
-    {DetailKind::Organization, "Organization", "ORG", "organization", "organizations"},
-    {DetailKind::Department, "Department", "ORG", "department", "departments"},
-    {DetailKind::JobTitle, "Job title", "TITLE", "job title", "job titles"},
-    {DetailKind::Role, "Role", "ROLE", "role", "roles"},
-    {DetailKind::Web, "Web", "URL", "web address", "web addresses"},
-    {DetailKind::Birthday, "Birthday", "BDAY", "birthday", "birthdays"},
-    {DetailKind::Anniversary, "Anniversary", "ANNIVERSARY", "anniversary", "anniversaries"},
-    {DetailKind::Nickname, "Nickname", "NICKNAME", "nickname", "nicknames"},
-    {DetailKind::Chat, "Chat", "IMPP", "chat address", "chat addresses"},
-    {DetailKind::Categories, "Categories", "CATEGORIES", "category list", "category lists"},
-    {DetailKind::TimeZone, "Time zone", "TZ", "time zone", "time zones"},
-    {DetailKind::Position, "Map position", "GEO", "map position", "map positions"},
-    {DetailKind::Gender, "Gender", "GENDER", "gender", "genders"},
-    {DetailKind::Language, "Language", "LANG", "language", "languages"},
-    {DetailKind::Relation, "Relation", "RELATED", "relation", "relations"},
+    {DetailKind::Email, "E-mail", "EMAIL", PM_COUNTED_NOUN("e-mail address", "e-mail addresses")},
+    {DetailKind::Phone, "Phone", "TEL", PM_COUNTED_NOUN("phone number", "phone numbers")},
+    {DetailKind::Address, "Address", "ADR", PM_COUNTED_NOUN("address", "addresses")},
+    {DetailKind::Organization, "Organization", "ORG", PM_COUNTED_NOUN("organization", "organizations")},
+    {DetailKind::Department, "Department", "ORG", PM_COUNTED_NOUN("department", "departments")},
+    {DetailKind::JobTitle, "Job title", "TITLE", PM_COUNTED_NOUN("job title", "job titles")},
+    {DetailKind::Role, "Role", "ROLE", PM_COUNTED_NOUN("role", "roles")},
+    {DetailKind::Web, "Web", "URL", PM_COUNTED_NOUN("web address", "web addresses")},
+    {DetailKind::Birthday, "Birthday", "BDAY", PM_COUNTED_NOUN("birthday", "birthdays")},
+    {DetailKind::Anniversary, "Anniversary", "ANNIVERSARY", PM_COUNTED_NOUN("anniversary", "anniversaries")},
+    {DetailKind::Nickname, "Nickname", "NICKNAME", PM_COUNTED_NOUN("nickname", "nicknames")},
+    {DetailKind::Chat, "Chat", "IMPP", PM_COUNTED_NOUN("chat address", "chat addresses")},
+    {DetailKind::Categories, "Categories", "CATEGORIES", PM_COUNTED_NOUN("category list", "category lists")},
+    {DetailKind::TimeZone, "Time zone", "TZ", PM_COUNTED_NOUN("time zone", "time zones")},
+    {DetailKind::Position, "Map position", "GEO", PM_COUNTED_NOUN("map position", "map positions")},
+    {DetailKind::Gender, "Gender", "GENDER", PM_COUNTED_NOUN("gender", "genders")},
+    {DetailKind::Language, "Language", "LANG", PM_COUNTED_NOUN("language", "languages")},
+    {DetailKind::Relation, "Relation", "RELATED", PM_COUNTED_NOUN("relation", "relations")},
 };
 
 const DetailInfo& infoOf(DetailKind kind)

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/pmlang.h"
+
 namespace exchange {
 
 namespace {
@@ -46,7 +48,7 @@ bool ReadCsv(std::string_view bytes, std::vector<CsvRecord>& records, ReadError&
 bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadError&)>& take, ReadError& error)
 {
     if (size_t zero = LineOfZeroByte(bytes)) {
-        error = {zero, "holds a zero byte: this is not a text file"};
+        error = {zero, PmText("holds a zero byte: this is not a text file")};
         return false;
     }
     std::string converted;
@@ -57,7 +59,7 @@ bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadEr
         if (text.size() >= len && std::equal(other, other + len, text.begin(), [](char a, char b) {
                 return a == std::toupper(static_cast<unsigned char>(b));
             })) {
-            error = {1, std::string("begins a ") + (len == 11 ? "vCard" : "iCalendar") + " file, which is not CSV"};
+            error = {1, PmText("begins a %1 file, which is not CSV", {len == 11 ? "vCard" : "iCalendar"})};
             return false;
         }
     }
@@ -96,11 +98,11 @@ bool ReadCsv(std::string_view bytes, const std::function<bool(CsvRecord&, ReadEr
                     ++i;
                 }
                 if (!closed) {
-                    error = {opened, "begins a quoted field that does not end"};
+                    error = {opened, PmText("begins a quoted field that does not end")};
                     return false;
                 }
                 if (i < n && text[i] != sep && text[i] != '\r' && text[i] != '\n') {
-                    error = {line, "has text after the closing quote of a field"};
+                    error = {line, PmText("has text after the closing quote of a field")};
                     return false;
                 }
             } else {

@@ -10,6 +10,7 @@
 #include "exchange/csv.h"
 #include "exchange/tables.h"
 #include "exchange/vcard.h"  // the phone cells as one text and back
+#include "platform/pmlang.h"
 
 namespace exchange {
 
@@ -424,8 +425,9 @@ bool makeRow(CsvRecord& r, const Layout& l, AddressEntry& a, LostItems& inNotes,
     }
     CDATE date{};
     if (!ParseCsvDate(own[kDate], date)) {
-        e = {r.line, "has \"" + own[kDate] + "\" in Date, which is not a date (the forms read are 2024-03-15, "
-                     "15.03.2024 and 3/15/2024)"};
+        e = {r.line, PmText("has \"%1\" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 "
+                            "and 3/15/2024)",
+                            {own[kDate], "Date"})};
         return false;
     }
     // The best ranked phone fills the row's phone cells when the file has none of them.
@@ -485,7 +487,7 @@ bool makeRow(CsvRecord& r, const Layout& l, AddressEntry& a, LostItems& inNotes,
     a.notes = NotesWithDetails(std::move(own[kNotes]), details, inNotes);
     for (const std::string& line : others) {
         a.notes += (a.notes.empty() ? "" : "\n") + line;
-        inNotes.add("cell of another column", "cells of other columns");
+        inNotes.add(PM_COUNTED_NOUN("cell of another column", "cells of other columns"));
     }
     a.date = date;
     return true;
@@ -514,7 +516,7 @@ bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadErr
             // Without a header line naming its columns a file is not one of ours to read:
             // its cells would land in columns by guesswork.
             if (!l.known) {
-                e = {r.line, "is not a header line: it names none of the columns " + columnList()};
+                e = {r.line, PmText("is not a header line: it names none of the columns %1", {columnList()})};
                 return false;
             }
             used.assign(l.columns.size(), false);
@@ -523,8 +525,8 @@ bool ReadAddressCsv(std::string_view bytes, Imported<AddressEntry>& out, ReadErr
         // A record wider than the header would shift its cells out of their columns.
         for (size_t f = l.columns.size(); f < r.fields.size(); ++f)
             if (!r.fields[f].empty()) {
-                e = {r.line, "has " + std::to_string(r.fields.size()) + " fields, more than the " +
-                                 std::to_string(l.columns.size()) + " columns of the header line"};
+                e = {r.line, PmText("has %1 fields, more than the %2 columns of the header line",
+                                    {std::to_string(r.fields.size()), std::to_string(l.columns.size())})};
                 return false;
             }
         AddressEntry a;

@@ -2,6 +2,7 @@
 
 #include "exchange/csv.h"
 #include "exchange/tables.h"
+#include "platform/pmlang.h"
 
 namespace exchange {
 
@@ -130,12 +131,12 @@ bool checkWidth(const CsvRecord& r, const Layout& l, const std::vector<bool>& us
         if (r.fields[f].empty())
             continue;
         if (f >= l.fields) {
-            error = {r.line, "has " + std::to_string(r.fields.size()) + " fields, more than the " +
-                                 std::to_string(l.fields) + " columns of the header line"};
+            error = {r.line, PmText("has %1 fields, more than the %2 columns of the header line",
+                                    {std::to_string(r.fields.size()), std::to_string(l.fields)})};
             return false;
         }
         if (!used[f])
-            lost.add("cell of another column", "cells of other columns");
+            lost.add(PM_COUNTED_NOUN("cell of another column", "cells of other columns"));
     }
     return true;
 }
@@ -153,8 +154,9 @@ bool dateField(const CsvRecord& r, int at, const char* column, CDATE& out, ReadE
 {
     if (ParseCsvDate(field(r, at), out))
         return true;
-    error = {r.line, "has \"" + field(r, at) + "\" in " + column +
-                         ", which is not a date (the forms read are 2024-03-15, 15.03.2024 and 3/15/2024)"};
+    error = {r.line, PmText("has \"%1\" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 "
+                            "and 3/15/2024)",
+                            {field(r, at), column})};
     return false;
 }
 
@@ -202,7 +204,7 @@ bool readRows(std::string_view bytes, const std::string& columns, LayoutOf layou
             // Without a header line naming its columns a file is not one of ours to read:
             // its cells would land in columns by guesswork.
             if (!l.header) {
-                e = {r.line, "is not a header line: it names none of the columns " + columns};
+                e = {r.line, PmText("is not a header line: it names none of the columns %1", {columns})};
                 return false;
             }
             return true;
@@ -234,7 +236,7 @@ bool ReadTaskCsv(std::string_view bytes, Imported<TaskEntry>& out, ReadError& er
         bytes, columnList(kTaskColumns, kTaskCount), [](const CsvRecord& r) { return layoutOf(r, kTaskColumns, kTaskCount); },
         [](CsvRecord& r, const Layout& l, TaskEntry& t, ReadError& e) {
             if (!parseDone(field(r, l.known[1]), t.done)) {
-                e = {r.line, "has \"" + field(r, l.known[1]) + "\" in Done, which is neither yes nor no"};
+                e = {r.line, PmText("has \"%1\" in %2, which is neither yes nor no", {field(r, l.known[1]), "Done"})};
                 return false;
             }
             if (!dateField(r, l.known[2], "Entry Date", t.entry, e) || !dateField(r, l.known[3], "Target Date", t.target, e) ||

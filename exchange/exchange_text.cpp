@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/pmlang.h"
+
 namespace exchange {
 
 namespace {
@@ -263,13 +265,26 @@ size_t LostItems::count(const char* one) const
     return 0;
 }
 
+size_t LostItems::total() const
+{
+    size_t n = 0;
+    for (const Item& i : items_)
+        n += i.count;
+    return n;
+}
+
 std::string LostItems::text() const
 {
     std::string out;
     for (size_t k = 0; k < items_.size(); ++k) {
-        if (k > 0)
-            out += k + 1 == items_.size() ? " and " : ", ";
-        out += std::to_string(items_[k].count) + " " + (items_[k].count == 1 ? items_[k].one : items_[k].many);
+        const Item& i = items_[k];
+        const std::string item = std::to_string(i.count) + " " + PmTextN(i.count, i.one, i.many);
+        if (k == 0)
+            out = item;
+        else if (k + 1 == items_.size())
+            out = PmText("%1 and %2", {out, item});
+        else
+            out += ", " + item;
     }
     return out;
 }
@@ -306,11 +321,12 @@ std::string RowUid(std::string_view seed)
 std::string ImportSummary(size_t count, const char* one, const char* many, const LostItems& lost,
                           const LostItems& inNotes)
 {
-    std::string out = std::to_string(count) + " " + (count == 1 ? one : many) + " imported";
+    std::string out = PmText("%1 imported", {std::to_string(count) + " " + PmTextN(count, one, many)});
+    // English says "went" and "could" of one thing and of many; other languages need not.
     if (!inNotes.empty())
-        out += "; " + inNotes.text() + " went into Notes";
+        out += PmTextN(inNotes.total(), "; %1 went into Notes", "; %1 went into Notes", {inNotes.text()});
     if (!lost.empty())
-        out += "; " + lost.text() + " could not be kept";
+        out += PmTextN(lost.total(), "; %1 could not be kept", "; %1 could not be kept", {lost.text()});
     return out + ".";
 }
 

@@ -91,6 +91,8 @@ public:
     void add(const char* one, const char* many, size_t count = 1);
     bool empty() const { return items_.empty(); }
     size_t count(const char* one) const;
+    size_t total() const;  // of every kind
+    // In the user's language; the kinds are counted nouns (PM_COUNTED_NOUN).
     std::string text() const;
 
 private:

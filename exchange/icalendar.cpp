@@ -8,6 +8,8 @@
 #include <random>
 #include <utility>
 
+#include "platform/pmlang.h"
+
 namespace exchange {
 
 namespace {
@@ -93,15 +95,15 @@ struct Lost {
 };
 
 const Lost kLost[] = {
-    {ICAL_DESCRIPTION_PROPERTY, "description", "descriptions"},
-    {ICAL_PRIORITY_PROPERTY, "priority", "priorities"},
-    {ICAL_CATEGORIES_PROPERTY, "category list", "category lists"},
-    {ICAL_LOCATION_PROPERTY, "location", "locations"},
-    {ICAL_RRULE_PROPERTY, "repeat rule", "repeat rules"},
-    {ICAL_ATTACH_PROPERTY, "attachment", "attachments"},
-    {ICAL_ATTENDEE_PROPERTY, "attendee", "attendees"},
-    {ICAL_URL_PROPERTY, "web address", "web addresses"},
-    {ICAL_COMMENT_PROPERTY, "comment", "comments"},
+    {ICAL_DESCRIPTION_PROPERTY, PM_COUNTED_NOUN("description", "descriptions")},
+    {ICAL_PRIORITY_PROPERTY, PM_COUNTED_NOUN("priority", "priorities")},
+    {ICAL_CATEGORIES_PROPERTY, PM_COUNTED_NOUN("category list", "category lists")},
+    {ICAL_LOCATION_PROPERTY, PM_COUNTED_NOUN("location", "locations")},
+    {ICAL_RRULE_PROPERTY, PM_COUNTED_NOUN("repeat rule", "repeat rules")},
+    {ICAL_ATTACH_PROPERTY, PM_COUNTED_NOUN("attachment", "attachments")},
+    {ICAL_ATTENDEE_PROPERTY, PM_COUNTED_NOUN("attendee", "attendees")},
+    {ICAL_URL_PROPERTY, PM_COUNTED_NOUN("web address", "web addresses")},
+    {ICAL_COMMENT_PROPERTY, PM_COUNTED_NOUN("comment", "comments")},
 };
 
 // What every to-do has besides its data, and what the row holds: nothing of it is lost.
@@ -175,14 +177,14 @@ TaskEntry taskOf(icalcomponent* c, LostItems& lost)
                 named = true;
             }
         if (!named)
-            lost.add("other detail", "other details");
+            lost.add(PM_COUNTED_NOUN("other detail", "other details"));
     }
     for (icalcomponent* s = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); s;
          s = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
         if (icalcomponent_isa(s) == ICAL_VALARM_COMPONENT)
-            lost.add("alarm", "alarms");
+            lost.add(PM_COUNTED_NOUN("alarm", "alarms"));
         else
-            lost.add("other detail", "other details");
+            lost.add(PM_COUNTED_NOUN("other detail", "other details"));
     return t;
 }
 
@@ -244,7 +246,7 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
 {
     icalerror_set_errors_are_fatal(0);
     if (size_t zero = LineOfZeroByte(bytes)) {
-        error = {zero, "holds a zero byte: this is not an iCalendar file"};
+        error = {zero, PmText("holds a zero byte: this is not an iCalendar file")};
         return false;
     }
     std::string converted;
@@ -271,7 +273,7 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
         const bool inTodo = open.size() >= 2 && open[1].name == "VTODO";
         if (l.empty() || continued) {
             if (!any && continued) {
-                error = {number, "does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file"};
+                error = {number, PmText("does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file")};
                 return false;
             }
             if (inTodo)
@@ -281,8 +283,8 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
         const size_t colon = l.find(':');
         const size_t semi = l.find(';');
         if (colon == std::string_view::npos) {
-            error = {number, any ? "is not an iCalendar property (it has no colon)"
-                                 : "does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file"};
+            error = {number, PmText(any ? "is not an iCalendar property (it has no colon)"
+                                        : "does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file")};
             return false;
         }
         const std::string name = upper(l.substr(0, std::min(colon, semi)));
@@ -291,13 +293,13 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
             value.pop_back();
         if (!any && !(name == "BEGIN" && value == "VCALENDAR")) {
-            error = {number, "does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file"};
+            error = {number, PmText("does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file")};
             return false;
         }
         any = true;
         if (name == "BEGIN") {
             if (open.empty() && value != "VCALENDAR") {
-                error = {number, "stands outside any calendar"};
+                error = {number, PmText("stands outside any calendar")};
                 return false;
             }
             open.push_back({value, number});
@@ -305,24 +307,24 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
                 if (value == "VTODO")
                     pending.clear();
                 else if (value == "VEVENT")
-                    lost.add("event", "events");
+                    lost.add(PM_COUNTED_NOUN("event", "events"));
                 else if (value == "VJOURNAL")
-                    lost.add("journal entry", "journal entries");
+                    lost.add(PM_COUNTED_NOUN("journal entry", "journal entries"));
             }
             if (open.size() >= 2 && open[1].name == "VTODO")
                 pending.append(l).append("\r\n");
             continue;
         }
         if (open.empty()) {
-            error = {number, "stands outside any calendar"};
+            error = {number, PmText("stands outside any calendar")};
             return false;
         }
         if (inTodo)
             pending.append(l).append("\r\n");
         if (name == "END") {
             if (value != open.back().name) {
-                error = {number, "ends " + value + " where the " + open.back().name + " begun on line " +
-                                     std::to_string(open.back().line) + " is open"};
+                error = {number, PmText("ends %1 where the %2 begun on line %3 is open",
+                                        {value, open.back().name, std::to_string(open.back().line)})};
                 return false;
             }
             if (open.size() == 2 && value == "VTODO") {
@@ -333,17 +335,17 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
         }
     }
     if (!any) {
-        error = {1, "is empty: this is not an iCalendar file"};
+        error = {1, PmText("is empty: this is not an iCalendar file")};
         return false;
     }
     if (!open.empty()) {
-        error = {open.back().line, "begins a " + open.back().name + " that does not end: the file is cut short"};
+        error = {open.back().line, PmText("begins a %1 that does not end: the file is cut short", {open.back().name})};
         return false;
     }
     if (blocks.empty()) {
         const size_t events = lost.count("event");
-        error = {0, events ? "holds " + std::to_string(events) + (events == 1 ? " event" : " events") + " and no to-do"
-                           : "holds no to-do"};
+        error = {0, events ? PmTextN(events, "holds %n event and no to-do", "holds %n events and no to-do")
+                           : PmText("holds no to-do")};
         return false;
     }
 
@@ -352,14 +354,14 @@ bool ReadTodoCalendar(std::string_view bytes, Imported<TaskEntry>& out, ReadErro
     for (const Block& b : blocks) {
         Component c(icalparser_parse_string(b.text.c_str()));
         if (!c || icalcomponent_isa(c.get()) != ICAL_VTODO_COMPONENT) {
-            error = {b.line, "begins a to-do that libical cannot read"};
+            error = {b.line, PmText("begins a to-do that libical cannot read")};
             return false;
         }
         if (icalcomponent_count_errors(c.get()) > 0) {
             icalproperty* e = icalcomponent_get_first_property(c.get(), ICAL_XLICERROR_PROPERTY);
             const char* why = e ? icalproperty_get_xlicerror(e) : nullptr;
-            error = {b.line, std::string("begins a to-do that cannot be read") + (why && *why ? ": " : "") +
-                                 (why ? why : "")};
+            error = {b.line, why && *why ? PmText("begins a to-do that cannot be read: %1", {why})
+                                         : PmText("begins a to-do that cannot be read")};
             return false;
         }
         got.rows.push_back(taskOf(c.get(), got.lost));

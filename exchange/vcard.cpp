@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "exchange/contact_details.h"
+#include "platform/pmlang.h"
 
 namespace exchange {
 
@@ -526,29 +527,29 @@ struct Noun {
 };
 
 const Noun kNouns[] = {
-    {"PHOTO", "photo", "photos"},
-    {"EMAIL", "e-mail address", "e-mail addresses"},
-    {"TEL", "phone number", "phone numbers"},
-    {"ADR", "address", "addresses"},
-    {"ORG", "organization", "organizations"},
-    {"TITLE", "job title", "job titles"},
-    {"ROLE", "role", "roles"},
-    {"URL", "web address", "web addresses"},
-    {"BDAY", "birthday", "birthdays"},
-    {"ANNIVERSARY", "anniversary", "anniversaries"},
-    {"NICKNAME", "nickname", "nicknames"},
-    {"IMPP", "chat address", "chat addresses"},
-    {"GEO", "map position", "map positions"},
-    {"TZ", "time zone", "time zones"},
-    {"CATEGORIES", "category list", "category lists"},
-    {"LOGO", "logo", "logos"},
-    {"SOUND", "sound", "sounds"},
-    {"KEY", "key", "keys"},
-    {"GENDER", "gender", "genders"},
-    {"LANG", "language", "languages"},
-    {"MEMBER", "group member", "group members"},
-    {"RELATED", "relation", "relations"},
-    {"AGENT", "agent", "agents"},
+    {"PHOTO", PM_COUNTED_NOUN("photo", "photos")},
+    {"EMAIL", PM_COUNTED_NOUN("e-mail address", "e-mail addresses")},
+    {"TEL", PM_COUNTED_NOUN("phone number", "phone numbers")},
+    {"ADR", PM_COUNTED_NOUN("address", "addresses")},
+    {"ORG", PM_COUNTED_NOUN("organization", "organizations")},
+    {"TITLE", PM_COUNTED_NOUN("job title", "job titles")},
+    {"ROLE", PM_COUNTED_NOUN("role", "roles")},
+    {"URL", PM_COUNTED_NOUN("web address", "web addresses")},
+    {"BDAY", PM_COUNTED_NOUN("birthday", "birthdays")},
+    {"ANNIVERSARY", PM_COUNTED_NOUN("anniversary", "anniversaries")},
+    {"NICKNAME", PM_COUNTED_NOUN("nickname", "nicknames")},
+    {"IMPP", PM_COUNTED_NOUN("chat address", "chat addresses")},
+    {"GEO", PM_COUNTED_NOUN("map position", "map positions")},
+    {"TZ", PM_COUNTED_NOUN("time zone", "time zones")},
+    {"CATEGORIES", PM_COUNTED_NOUN("category list", "category lists")},
+    {"LOGO", PM_COUNTED_NOUN("logo", "logos")},
+    {"SOUND", PM_COUNTED_NOUN("sound", "sounds")},
+    {"KEY", PM_COUNTED_NOUN("key", "keys")},
+    {"GENDER", PM_COUNTED_NOUN("gender", "genders")},
+    {"LANG", PM_COUNTED_NOUN("language", "languages")},
+    {"MEMBER", PM_COUNTED_NOUN("group member", "group members")},
+    {"RELATED", PM_COUNTED_NOUN("relation", "relations")},
+    {"AGENT", PM_COUNTED_NOUN("agent", "agents")},
 };
 
 // What a card has besides its data: nothing of it is lost.
@@ -572,7 +573,7 @@ void countLost(LostItems& lost, const std::string& name)
             lost.add(n.one, n.many);
             return;
         }
-    lost.add("other detail", "other details");
+    lost.add(PM_COUNTED_NOUN("other detail", "other details"));
 }
 
 struct Card {
@@ -876,7 +877,7 @@ std::string WriteVCards(const std::vector<AddressEntry>& rows)
 bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& error)
 {
     if (size_t zero = LineOfZeroByte(bytes)) {
-        error = {zero, "holds a zero byte: this is not a vCard file"};
+        error = {zero, PmText("holds a zero byte: this is not a vCard file")};
         return false;
     }
     UnfoldedLines lines(WithoutBom(bytes));
@@ -890,8 +891,8 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
         if (TrimBlanks(text).empty())
             continue;  // vCard 2.1 ends base64 data with an empty line
         if (!parseLine(text, line, p)) {
-            error = {line, got.rows.empty() && !inCard ? "is not a vCard line: this is not a vCard file"
-                                                       : "is not a vCard property (it has no colon)"};
+            error = {line, PmText(got.rows.empty() && !inCard ? "is not a vCard line: this is not a vCard file"
+                                                              : "is not a vCard property (it has no colon)")};
             return false;
         }
         // Quoted-printable values end a line with = where they go on in the next one.
@@ -910,17 +911,17 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
                 inCard = true;
                 continue;
             }
-            error = {line, got.rows.empty() ? "does not begin a card (BEGIN:VCARD): this is not a vCard file"
-                                            : "stands outside any card"};
+            error = {line, PmText(got.rows.empty() ? "does not begin a card (BEGIN:VCARD): this is not a vCard file"
+                                                   : "stands outside any card")};
             return false;
         }
         if (begin) {
-            error = {line, "begins a card inside the card begun on line " + std::to_string(card.line)};
+            error = {line, PmText("begins a card inside the card begun on line %1", {std::to_string(card.line)})};
             return false;
         }
         if (end) {
             if (!vcard) {
-                error = {line, "ends something other than the card begun on line " + std::to_string(card.line)};
+                error = {line, PmText("ends something other than the card begun on line %1", {std::to_string(card.line)})};
                 return false;
             }
             got.rows.push_back(finish(card, got.inNotes));
@@ -930,11 +931,11 @@ bool ReadVCards(std::string_view bytes, Imported<AddressEntry>& out, ReadError& 
         takeProperty(card, p, got.lost);
     }
     if (inCard) {
-        error = {card.line, "begins a card that does not end: the file is cut short"};
+        error = {card.line, PmText("begins a card that does not end: the file is cut short")};
         return false;
     }
     if (got.rows.empty()) {
-        error = {1, "holds no card: this is not a vCard file"};
+        error = {1, PmText("holds no card: this is not a vCard file")};
         return false;
     }
     out = std::move(got);

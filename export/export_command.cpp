@@ -7,6 +7,7 @@
 
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
+#include "platform/pmlang.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmsys.h"
 #include "program/messages.h"
@@ -102,8 +103,8 @@ void ExportDocumentCommand(HWND owner)
     bool whole = !top || top == theDocument.rootNode;
     // With an entry selected, the person says which of the two is meant.
     if (!whole) {
-        const std::string text = std::string("Export the whole document, or \"") + top->core.pszTree +
-                                 "\" with the entries under it?";
+        const std::string text =
+            PmText("Export the whole document, or \"%1\" with the entries under it?", {top->core.pszTree});
         static const MB2D buttons[] = {
             {"~Whole document", EXPORT_WHOLE_DOCUMENT}, {"~Selected entry", EXPORT_SELECTED_ENTRY}, {"Cancel", MBID_CANCEL}};
         const MB2INFO info{MB_YESNOCANCEL | MB_ICONQUESTION, 3, buttons, EXPORT_SELECTED_ENTRY, MBID_CANCEL};
@@ -187,19 +188,20 @@ void ExportDocumentCommand(HWND owner)
         return;
     }
     if (!damage.empty()) {
-        std::string message = PmFileNameOf(path) + " was written, but these tables are damaged; only the rows that "
-                                               "could be read are in it:";
+        std::string message = PmText("%1 was written, but these tables are damaged; only the rows that could be read "
+                                     "are in it:",
+                                     {PmFileNameOf(path)});
         constexpr size_t kNamed = 10;
         for (size_t i = 0; i < damage.size(); ++i) {
             const ExportDamage& d = damage[i];
             if (i == kNamed) {
-                message += "\nand " + std::to_string(damage.size() - kNamed) + " more";
+                message += "\n" + PmText("and %1 more", {std::to_string(damage.size() - kNamed)});
                 break;
             }
             message += "\n\"" + d.name + "\": ";
             message += d.rowsRead < d.rowsStored
-                           ? std::to_string(d.rowsRead) + " of " + std::to_string(d.rowsStored) + " rows"
-                           : std::to_string(d.rowsRead) + " rows, then bytes that are no row";
+                           ? PmText("%1 of %2 rows", {std::to_string(d.rowsRead), std::to_string(d.rowsStored)})
+                           : PmText("%1 rows, then bytes that are no row", {std::to_string(d.rowsRead)});
         }
         WinMessageBox(HWND_DESKTOP, owner, message.c_str(), "PM Tessary", 0, MB_OK | MB_WARNING);
     }

@@ -10,6 +10,7 @@
 #include "exchange/tables.h"
 #include "exchange/vcard.h"
 #include "platform/pmdos.h"
+#include "platform/pmlang.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtext.h"
 #include "program/messages.h"
@@ -227,7 +228,7 @@ std::string askFile(HWND view, Format format, bool exporting, const std::string&
     }
     const FormatInfo info = infoOf(format);
     static char title[64];
-    std::snprintf(title, sizeof title, "%s %s", exporting ? "Export" : "Import", info.title);
+    std::snprintf(title, sizeof title, "%s", PmText(exporting ? "Export %1" : "Import %1", {info.title}).c_str());
     static PSZ filters[2];
     filters[0] = info.filter;
     filters[1] = nullptr;
@@ -286,13 +287,15 @@ void exportRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
     if (!writeFile(view, path, exportBytes(kind.kind, format, node->info->viewControl, node, &leftOut)))
         return;
     std::string text;
-    const auto dates = [](size_t n) { return std::to_string(n) + (n == 1 ? " date" : " dates"); };
     if (leftOut.late)
-        text = "The file is written without " + dates(leftOut.late) +
-               " after the year 3000, which iCalendar files cannot hold.";
+        text = PmTextN(leftOut.late,
+                       "The file is written without %n date after the year 3000, which iCalendar files cannot hold.",
+                       "The file is written without %n dates after the year 3000, which iCalendar files cannot hold.");
     if (leftOut.nonexistent)
-        text += std::string(text.empty() ? "" : "\n") + "The file is written without " + dates(leftOut.nonexistent) +
-                (leftOut.nonexistent == 1 ? " that does" : " that do") + " not exist (such as 30 February).";
+        text += std::string(text.empty() ? "" : "\n") +
+                PmTextN(leftOut.nonexistent,
+                        "The file is written without %n date that does not exist (such as 30 February).",
+                        "The file is written without %n dates that do not exist (such as 30 February).");
     if (!text.empty())
         WinMessageBox(HWND_DESKTOP, view, text.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
 }
@@ -308,16 +311,16 @@ std::string columnsRead(const std::vector<std::string>& known, const std::vector
     };
     std::string out;
     if (!known.empty())
-        out += "\nColumns read: " + list(known) + ".";
+        out += "\n" + PmText("Columns read: %1.", {list(known)});
     if (!other.empty())
-        out += "\nIn Notes under their own names: " + list(other) + ".";
+        out += "\n" + PmText("In Notes under their own names: %1.", {list(other)});
     return out;
 }
 
 // "Line 12 begins a card that does not end." or "The file holds no to-do."
 std::string errorLine(const exchange::ReadError& e)
 {
-    return (e.line ? "Line " + std::to_string(e.line) + " " : std::string("The file ")) + e.text + ".";
+    return e.line ? PmText("Line %1 %2.", {std::to_string(e.line), e.text}) : PmText("The file %1.", {e.text});
 }
 
 void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
@@ -387,7 +390,8 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
         ShowError(view, "Not enough memory.");
         return;
     }
-    const RowRead inserted = InsertListRows(view, rows.data(), rows.size(), static_cast<ULONG>(count), "import");
+    const RowRead inserted =
+        InsertListRows(view, rows.data(), rows.size(), static_cast<ULONG>(count), PmText("import").c_str());
     if (inserted != RowRead::Ok) {
         ShowError(view, inserted == RowRead::NoMemory ? "Not enough memory." : "The rows could not be added; none was.");
         return;

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/pmlang.h"
+
 namespace {
 
 MRESULT send(HWND w, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr)
@@ -46,7 +48,7 @@ std::string RowMenuName(const ListKind& kind, const RECORDCORE* row)
                 return undo::MenuName(text);
             break;
         }
-    return "a blank row";
+    return PmText("a blank row");
 }
 
 namespace {
@@ -73,7 +75,9 @@ public:
     // "delete of Ann Lee", "import of 12 rows"
     std::string name() const override
     {
-        return name_ + " of " + (rows_.size() == 1 ? RowMenuName(kind_, rows_[0]) : std::to_string(rows_.size()) + " rows");
+        const std::string rows =
+            rows_.size() == 1 ? RowMenuName(kind_, rows_[0]) : PmTextN(rows_.size(), "%n row", "%n rows");
+        return PmText("%1 of %2", {name_, rows});
     }
     std::size_t bytes() const override { return cost_; }
     bool undo() override { return inserted_ ? takeOut() : putBack(); }
@@ -169,7 +173,7 @@ public:
         : cnr_(cnr), before_(std::move(before)), sort_(sort)
     {
     }
-    std::string name() const override { return "sort of " + std::to_string(before_.size()) + " rows"; }
+    std::string name() const override { return PmTextN(before_.size(), "sort of %n row", "sort of %n rows"); }
     std::size_t bytes() const override { return sizeof *this + before_.capacity() * sizeof(PRECORDCORE); }
     bool undo() override
     {
@@ -207,13 +211,13 @@ public:
         const char* edited = applied_ ? nullptr : held_;
         if (!row_) {
             const char* title = edited ? edited : static_cast<const char*>(field_->pTitleData);
-            return title && *title ? "heading edit of " + undo::MenuName(title) : std::string("heading edit");
+            return title && *title ? PmText("heading edit of %1", {undo::MenuName(title)}) : PmText("heading edit");
         }
         const auto label = std::find_if(kind_.columns.begin(), kind_.columns.end(),
                                         [](const TableColumn& c) { return c.cell == TableColumn::Text; });
         if (edited && label != kind_.columns.end() && label->offset == field_->offStruct)
-            return "edit of " + (*edited ? undo::MenuName(edited) : std::string("a blank row"));
-        return "edit of " + RowMenuName(kind_, row_);
+            return PmText("edit of %1", {*edited ? undo::MenuName(edited) : PmText("a blank row")});
+        return PmText("edit of %1", {RowMenuName(kind_, row_)});
     }
     std::size_t bytes() const override { return cost_; }
     bool undo() override { return swap(); }

@@ -17,6 +17,7 @@
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
+#include "platform/pmlang.h"
 #include "program/messages.h"
 #include "program/print_request.h"
 #include "program/program_windows.h"
@@ -445,7 +446,7 @@ void PasteRow(const ListKind& kind, HWND view)
         // Valid until the clipboard is closed, and exactly that long.
         const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, format));
         const ULONG size = data ? PmQueryClipbrdDataSize(hab, format) : 0;
-        read = InsertListRows(view, data, size, 1, "paste");
+        read = InsertListRows(view, data, size, 1, PmText("paste").c_str());
         WinCloseClipbrd(hab);
     }
     if (read == RowRead::Damaged)
@@ -462,7 +463,7 @@ void AddRow(const ListKind& kind, HWND view, NodeInfo* info)
     if (row && kind.newRow(row)) {
         if (insertRow(cnr, row, after)) {
             MarkViewChanged(info);
-            RecordRowsInserted(view, {row}, RowBefore(cnr, row), "add", true);
+            RecordRowsInserted(view, {row}, RowBefore(cnr, row), PmText("add").c_str(), true);
             send(cnr, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED));
             WinPostMsg(view, WM_COMMAND, MPFROMSHORT(kind.cmdFirstEdit), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return;
@@ -578,7 +579,7 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
     else if (cmd == kind.cmdCut()) {
         // A row whose copy failed stays where it is.
         if (CopyRow(kind, view, cnr))
-            DeleteRow(kind, view, info, "cut");
+            DeleteRow(kind, view, info, PmText("cut").c_str());
     } else if (cmd == kind.cmdCopy())
         CopyRow(kind, view, cnr);
     else if (cmd == kind.cmdPaste())
@@ -586,7 +587,7 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
     else if (cmd == kind.cmdAdd())
         AddRow(kind, view, info);
     else if (cmd == kind.cmdDelete())
-        DeleteRow(kind, view, info, "delete");
+        DeleteRow(kind, view, info, PmText("delete").c_str());
     else if (cmd == kind.cmdUndo() || cmd == kind.cmdRedo())
         MoveInHistory(view, info, cmd == kind.cmdUndo());
     else if (kind.command)
@@ -648,8 +649,8 @@ void SetHistoryItems(const ListKind& kind, HWND view, HWND menu)
     const ListHistory* h = ListHistoryOf(view);
     const undo::Step* undo = h ? h->steps.nextUndo() : nullptr;
     const undo::Step* redo = h ? h->steps.nextRedo() : nullptr;
-    const std::string undoText = undo ? "~Undo " + undo->name() + "\tCtrl+Z" : std::string("~Undo\tCtrl+Z");
-    const std::string redoText = redo ? "~Redo " + redo->name() + "\tCtrl+Y" : std::string("~Redo\tCtrl+Y");
+    const std::string undoText = undo::ItemText(false, undo ? undo->name() : std::string());
+    const std::string redoText = undo::ItemText(true, redo ? redo->name() : std::string());
     send(menu, MM_SETITEMTEXT, MPFROMSHORT(kind.cmdUndo()), MPFROMP(undoText.c_str()));
     send(menu, MM_SETITEMTEXT, MPFROMSHORT(kind.cmdRedo()), MPFROMP(redoText.c_str()));
     SetItemEnabled(menu, kind.cmdUndo(), undo != nullptr);

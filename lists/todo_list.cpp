@@ -12,6 +12,7 @@
 #include "lists/list_exchange.h"
 #include "lists/list_history.h"
 #include "platform/pmdlg.h"
+#include "platform/pmlang.h"
 #include "program/clipboard_formats.h"
 
 namespace {
@@ -167,14 +168,14 @@ void flipDone(HWND cnr, PRECORDCORE row)
 std::string taskName(PRECORDCORE row)
 {
     const char* task = rowOf(row)->taskText;
-    return task && *task ? undo::MenuName(task) : std::string("a blank row");
+    return task && *task ? undo::MenuName(task) : PmText("a blank row");
 }
 
 // Undo and Redo each turn the mark over again.
 class DoneStep : public undo::Step {
 public:
     DoneStep(HWND cnr, PRECORDCORE row) : cnr_(cnr), row_(row) {}
-    std::string name() const override { return "done mark of " + taskName(row_); }
+    std::string name() const override { return PmText("done mark of %1", {taskName(row_)}); }
     std::size_t bytes() const override { return sizeof *this; }
     bool undo() override { return flip(); }
     bool redo() override { return flip(); }
@@ -192,11 +193,11 @@ private:
 // A date the dialog set: the step holds the other one, and each way swaps.
 class DateStep : public undo::Step {
 public:
-    DateStep(HWND cnr, PRECORDCORE row, CDATE* date, const CDATE& held, const char* name)
-        : cnr_(cnr), row_(row), date_(date), held_(held), name_(name)
+    DateStep(HWND cnr, PRECORDCORE row, CDATE* date, const CDATE& held, std::string name)
+        : cnr_(cnr), row_(row), date_(date), held_(held), name_(std::move(name))
     {
     }
-    std::string name() const override { return std::string(name_) + " of " + taskName(row_); }
+    std::string name() const override { return PmText("%1 of %2", {name_, taskName(row_)}); }
     std::size_t bytes() const override { return sizeof *this; }
     bool undo() override { return swap(); }
     bool redo() override { return swap(); }
@@ -212,7 +213,7 @@ private:
     PRECORDCORE row_;
     CDATE* date_;
     CDATE held_;
-    const char* name_;
+    std::string name_;
 };
 
 void toggleDone(HWND view, NodeRecord* node, PRECORDCORE row)
@@ -233,13 +234,13 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
         return;
     TodoRecord* t = rowOf(row);
     CDATE* date = cmd == TODO_CMD_ENTRY_DATE ? &t->entryDate : cmd == TODO_CMD_TARGET_DATE ? &t->targetDate : &t->doneDate;
-    const char* title = cmd == TODO_CMD_ENTRY_DATE    ? "Entry Date"
-                        : cmd == TODO_CMD_TARGET_DATE ? "Target Date"
-                                                      : "Completion Date";
-    const char* step = cmd == TODO_CMD_ENTRY_DATE    ? "entry date"
-                       : cmd == TODO_CMD_TARGET_DATE ? "target date"
-                                                     : "completion date";
-    std::strncpy(request->title, title, sizeof request->title - 1);
+    const std::string title = PmText(cmd == TODO_CMD_ENTRY_DATE    ? "Entry Date"
+                                     : cmd == TODO_CMD_TARGET_DATE ? "Target Date"
+                                                                   : "Completion Date");
+    std::string step = PmText(cmd == TODO_CMD_ENTRY_DATE    ? "entry date"
+                              : cmd == TODO_CMD_TARGET_DATE ? "target date"
+                                                            : "completion date");
+    std::strncpy(request->title, title.c_str(), sizeof request->title - 1);
     request->title[sizeof request->title - 1] = 0;
     CDATE edited = *date;
     request->date = &edited;
@@ -254,8 +255,8 @@ void editDate(HWND view, NodeRecord* node, USHORT cmd)
     *date = edited;
     redraw(info->viewControl, row);
     MarkViewChanged(info);
-    RecordListStep(view,
-                   std::unique_ptr<undo::Step>(new (std::nothrow) DateStep(info->viewControl, row, date, before, step)));
+    RecordListStep(view, std::unique_ptr<undo::Step>(
+                             new (std::nothrow) DateStep(info->viewControl, row, date, before, std::move(step))));
 }
 
 TodoReminderSetting& reminderSetting()

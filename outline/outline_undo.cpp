@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "outline/outline_window.h"
+#include "platform/pmlang.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "storage/document_state.h"
@@ -119,8 +120,12 @@ public:
 
     std::string name() const override
     {
-        static const char* const verbs[] = {"add", "paste", "delete", "cut"};
-        return std::string(verbs[static_cast<int>(verb_)]) + " of " + name_;
+        switch (verb_) {
+        case SubtreeVerb::Add: return PmText("add of %1", {name_});
+        case SubtreeVerb::Paste: return PmText("paste of %1", {name_});
+        case SubtreeVerb::Delete: return PmText("delete of %1", {name_});
+        default: return PmText("cut of %1", {name_});
+        }
     }
     std::size_t bytes() const override { return bytes_; }
     bool undo() override { return insertion() ? takeOut(false) : putIn(); }
@@ -253,7 +258,7 @@ public:
         written_[1] = node->written;
     }
     // By the name it gave, for Undo and Redo alike: "rename of Letters".
-    std::string name() const override { return "rename of " + undo::MenuName(names_[1].c_str()); }
+    std::string name() const override { return PmText("rename of %1", {undo::MenuName(names_[1].c_str())}); }
     std::size_t bytes() const override { return sizeof(*this) + names_[0].size() + names_[1].size(); }
     bool undo() override { return apply(0); }
     bool redo() override { return apply(1); }
@@ -323,7 +328,7 @@ public:
             expanded_[1][p] = isExpanded(places_[p].parent);
         }
     }
-    std::string name() const override { return "move of " + name_; }
+    std::string name() const override { return PmText("move of %1", {name_}); }
     std::size_t bytes() const override { return sizeof(*this) + name_.size(); }
     bool undo() override { return apply(0); }
     bool redo() override { return apply(1); }
@@ -441,10 +446,7 @@ BOOL OutlineRedo()
 std::string OutlineUndoMenuText(bool redo)
 {
     const undo::Step* step = redo ? g_history.nextRedo() : g_history.nextUndo();
-    std::string text = redo ? "~Redo" : "~Undo";
-    if (step)
-        text += " " + step->name();
-    return text + (redo ? "\tCtrl+Y" : "\tCtrl+Z");
+    return undo::ItemText(redo, step ? step->name() : std::string());
 }
 
 BOOL RemoveSubtreeUndoably(NodeRecord* node, SubtreeVerb verb)

@@ -15,6 +15,7 @@
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
+#include "platform/pmlang.h"
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtext.h"
@@ -26,6 +27,7 @@
 #include "storage/document_state.h"
 #include "storage/file_names.h"
 #include "storage/node.h"
+#include "undo/undo_history.h"
 
 namespace {
 
@@ -286,7 +288,7 @@ void ImportFile(HWND page, NodeRecord* node, const std::string& path)
         DosClose(file);
         send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
         // A text file holds no zero byte; the first line says which file was refused.
-        const std::string zeroBytes = path.substr(path.find_last_of("/\\") + 1) + " holds zero bytes: not a text file.";
+        const std::string zeroBytes = PmText("%1 holds zero bytes: not a text file.", {path.substr(path.find_last_of("/\\") + 1)});
         ShowFileError(page,
                       check == ImportCheck::NotText    ? zeroBytes.c_str()
                       : check == ImportCheck::TooLarge ? "File too large."
@@ -544,11 +546,17 @@ void SetItemEnabled(HWND menu, USHORT id, bool enabled)
 // "~Undo paste\tCtrl+Z": the item names the edit it acts on.
 std::string UndoItemText(bool redo, ULONG kind)
 {
-    static const char* const kinds[] = {"", " typing", " cut", " paste", " clear", " import", " replace"};
-    std::string text = redo ? "~Redo" : "~Undo";
-    if (kind < sizeof kinds / sizeof kinds[0])
-        text += kinds[kind];
-    return text + (redo ? "\tCtrl+Y" : "\tCtrl+Z");
+    std::string step;
+    switch (kind) {
+    case MLUNDO_TYPING: step = PmText("typing"); break;
+    case MLUNDO_CUT: step = PmText("cut"); break;
+    case MLUNDO_PASTE: step = PmText("paste"); break;
+    case MLUNDO_CLEAR: step = PmText("clear"); break;
+    case MLUNDO_IMPORT: step = PmText("import"); break;
+    case MLUNDO_REPLACE: step = PmText("replace"); break;
+    default: break;
+    }
+    return undo::ItemText(redo, step);
 }
 
 void InitMenu(HWND page, USHORT submenu)

@@ -4,6 +4,7 @@
 
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
+#include "platform/pmlang.h"
 #include "platform/pmsys.h"
 #include "print/print_document.h"
 #include "program/messages.h"
@@ -58,14 +59,19 @@ void runPrint(HWND owner, const std::vector<ExportPlaced>& nodes, bool preview)
     APIRET fileError = NO_ERROR;
     const LONG result = preview ? PrtPreview(owner, description.document(), printer, sizeof printer)
                                 : PrtPrintDialog(owner, description.document(), printer, sizeof printer, &fileError);
-    const std::string name = printer[0] ? std::string("\"") + printer + "\"" : std::string("the printer");
+    const bool named = printer[0] != 0;
     switch (result) {
     case PRT_NO_PRINTER:
-        ShowError(owner, ("Could not open " + name + ".\nIt is not available, or it went away. Nothing was printed.")
+        ShowError(owner, PmText(named ? "Could not open \"%1\".\nIt is not available, or it went away. Nothing was printed."
+                                      : "Could not open the printer.\nIt is not available, or it went away. Nothing was printed.",
+                                {printer})
                              .c_str());
         break;
     case PRT_FAILED:
-        ShowError(owner, ("Printing on " + name + " failed.\nThe printer or its queue did not take the job.").c_str());
+        ShowError(owner, PmText(named ? "Printing on \"%1\" failed.\nThe printer or its queue did not take the job."
+                                      : "Printing on the printer failed.\nThe printer or its queue did not take the job.",
+                                {printer})
+                             .c_str());
         break;
     case PRT_FILE_FAILED:
         ShowFileError(owner, "Could not write file.", printer, fileError, "Nothing was printed.");

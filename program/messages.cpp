@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/pmdos.h"
+#include "platform/pmlang.h"
 
 void ShowError(HWND owner, const char* text)
 {
@@ -12,7 +13,8 @@ void ShowError(HWND owner, const char* text)
 
 void ShowFileError(HWND owner, const char* first, const char* path, APIRET rc, const char* last)
 {
-    std::string text = first;
+    // The lines are translated one by one: the message as a whole, with its path, has no entry.
+    std::string text = PmText(first);
     text += '\n';
     text += path ? path : "";
     if (rc != NO_ERROR) {
@@ -22,7 +24,7 @@ void ShowFileError(HWND owner, const char* first, const char* path, APIRET rc, c
     }
     if (last) {
         text += '\n';
-        text += last;
+        text += PmText(last);
     }
     ShowError(owner, text.c_str());
 }
@@ -41,7 +43,7 @@ BOOL AskReplaceFile(HWND owner, const char* path)
     size_t slash = name.find_last_of('/');
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
-    std::string text = name + " already exists. Replace it?";
+    std::string text = PmText("%1 already exists. Replace it?", {name});
     // No is the default, and Escape answers it: nothing is replaced by a stray key.
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == MBID_YES;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pmdos.h"
+#include "platform/pmlang.h"
 #include "platform/pmsys.h"
 #include "program/messages.h"
 #include "program/program_windows.h"
@@ -354,8 +355,8 @@ BOOL RecoveryClaimDocument(HWND owner, const char* path)
     LockInfo holder;
     if (takeLock(path, &holder) != LockResult::Held)
         return TRUE;
-    const std::string text = PmFileNameOf(path) + " is open in another PM Tessary (" + holder.user + " on " + holder.host +
-                             ", since " + holder.time + "). Open it anyway?";
+    const std::string text = PmText("%1 is open in another PM Tessary (%2 on %3, since %4). Open it anyway?",
+                                    {PmFileNameOf(path), holder.user, holder.host, holder.time});
     TellOnStandardError("the lock beside " + std::string(path) + " is held: asking whether to open it anyway");
     // No is the default: a stray Enter leaves the document in hand as it was.
     return WinMessageBox(HWND_DESKTOP, owner, text.c_str(), "PM Tessary", 0,
@@ -399,7 +400,7 @@ ChangedOnDisk RecoveryConfirmSave(HWND owner, const char* path)
     const PmFileIdentity now = PmQueryFileIdentity(path);
     if (!now.exists || now == s.identity)
         return ChangedOnDisk::SaveOver;
-    const std::string text = PmFileNameOf(path) + " was changed on disk since it was opened. Save over it?";
+    const std::string text = PmText("%1 was changed on disk since it was opened. Save over it?", {PmFileNameOf(path)});
     // No stays the default: their version is not lost to a hurried Enter.
     static const MB2D buttons[] = {{"~Yes", MBID_YES}, {"Save ~as...", MBID_SAVE_AS}, {"~No", MBID_NO}};
     const MB2INFO info{MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, 3, buttons, MBID_NO, MBID_NO};
@@ -481,18 +482,19 @@ BOOL RecoveryChooseCopy(HWND owner, RecoveredCopy* copy)
         // Only copies of runs on this machine that have ended: a live one is still at work.
         if (header.host != s.host || header.pid == s.pid || PmProcessRunning(header.pid))
             continue;
-        const std::string docName = header.path.empty() ? "an unnamed tessary" : PmFileNameOf(header.path);
-        const std::string changes = "the unsaved changes to " + docName + " from " + header.time;
-        const std::string question = "PM Tessary was not closed properly. Recover " + changes +
-                                     "?\n\nYes opens them as the document. No discards them (you are asked to "
-                                     "confirm). Cancel keeps them for later: you are asked again at the next start.";
+        const std::string docName = header.path.empty() ? PmText("an unnamed tessary") : PmFileNameOf(header.path);
+        const std::string changes = PmText("the unsaved changes to %1 from %2", {docName, header.time});
+        const std::string question = PmText("PM Tessary was not closed properly. Recover %1?\n\nYes opens them as the document. "
+                                            "No discards them (you are asked to confirm). Cancel keeps them for later: you "
+                                            "are asked again at the next start.",
+                                            {changes});
         ULONG answer = MBID_CANCEL;
         for (;;) {
             answer = WinMessageBox(HWND_DESKTOP, owner, question.c_str(), "PM Tessary", 0,
                                    MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer != MBID_NO)
                 break;
-            const std::string confirm = "Discard " + changes + "? They cannot be recovered afterwards.";
+            const std::string confirm = PmText("Discard %1? They cannot be recovered afterwards.", {changes});
             if (WinMessageBox(HWND_DESKTOP, owner, confirm.c_str(), "PM Tessary", 0,
                               MB_YESNO | MB_WARNING | MB_DEFBUTTON2) == MBID_YES)
                 break;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lists/todo_list.h"
+#include "platform/pmlang.h"
 #include "platform/pmtext.h"
 #include "storage/byte_io.h"
 
@@ -70,7 +71,7 @@ std::string JoinListPath(const std::vector<std::string>& names)
 
 std::string DueSummary(size_t count, const std::string& listPath)
 {
-    return std::to_string(count) + (count == 1 ? " task due in " : " tasks due in ") + listPath;
+    return PmTextN(count, "%n task due in %1", "%n tasks due in %1", {listPath});
 }
 
 std::string DueBody(const std::vector<DueTask>& tasks)
@@ -82,7 +83,7 @@ std::string DueBody(const std::vector<DueTask>& tasks)
         body += tasks[i].text;
     }
     if (tasks.size() > kBodyTasks)
-        body += "\nand " + std::to_string(tasks.size() - kBodyTasks) + " more";
+        body += "\n" + PmText("and %1 more", {std::to_string(tasks.size() - kBodyTasks)});
     return body;
 }
 

@@ -11,6 +11,7 @@
 #include "lists/table_kinds.h"
 #include "outline/outline_undo.h"
 #include "platform/pmcnr.h"
+#include "platform/pmlang.h"
 #include "platform/pmmle.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
@@ -192,7 +193,7 @@ public:
     ReplaceStep(std::vector<NodeChange> changes, size_t places) : changes_(std::move(changes)), places_(places) {}
     std::string name() const override
     {
-        return "replace of " + std::to_string(places_) + (places_ == 1 ? " place" : " places");
+        return PmTextN(places_, "replace of %n place", "replace of %n places");
     }
     std::size_t bytes() const override
     {
@@ -496,9 +497,10 @@ ReplaceCount ReplaceHit(const PmTextFinder& finder, const std::string& with, con
 
 std::string ReplaceSummary(const ReplaceCount& c)
 {
-    auto n = [](size_t k, const char* one, const char* many) { return std::to_string(k) + " " + (k == 1 ? one : many); };
-    std::string text = "Replaced " + n(c.places, "place", "places") + " in " + n(c.entries, "entry", "entries") + ".";
+    std::string text = PmText("Replaced %1 in %2.", {PmTextN(c.places, "%n place", "%n places"),
+                                                     PmTextN(c.entries, "%n entry", "%n entries")});
     if (c.refused)
-        text += " " + n(c.refused, "place was", "places were") + " not replaced (a damaged table or a text limit).";
+        text += " " + PmTextN(c.refused, "%n place was not replaced (a damaged table or a text limit).",
+                              "%n places were not replaced (a damaged table or a text limit).");
     return text;
 }

@@ -7,6 +7,7 @@
 #include "lists/address_book.h"
 #include "lists/table_kinds.h"
 #include "platform/pmcnr.h"
+#include "platform/pmlang.h"
 #include "platform/pmmle.h"
 #include "storage/document_state.h"
 
@@ -137,7 +138,7 @@ void DocumentSearch::searchNode(NodeRecord* node, std::deque<SearchHit>& out, si
     if (finder_.findFirst(name, nameLength, &f)) {
         bool utf8 = true;
         finder_.findAll(name, nameLength, [](void*, PmFound) { return false; }, nullptr, &utf8);
-        SearchHit hit{node, node->kind, HitPlace::Name, f.begin, f.end, 0, nullptr, NodePath(node), "Name",
+        SearchHit hit{node, node->kind, HitPlace::Name, f.begin, f.end, 0, nullptr, NodePath(node), PmText("Name"),
                       PmDisplayUtf8Part(name, 0, f.begin, utf8), PmDisplayUtf8Part(name, f.begin, f.end, utf8),
                       PmDisplayUtf8Part(name, f.end, nameLength, utf8)};
         out.push_back(std::move(hit));
@@ -202,7 +203,7 @@ void DocumentSearch::searchText(NodeRecord* node, const char* data, size_t lengt
                       0,
                       nullptr,
                       path,
-                      "Line " + std::to_string(line),
+                      PmText("Line %1", {std::to_string(line)}),
                       lastChars(PmDisplayUtf8Part(data, lineBegin, f.begin, utf8), kBeforeChars),
                       PmDisplayUtf8Part(data, f.begin, shownEnd, utf8),
                       firstChars(PmDisplayUtf8Part(data, shownEnd, lfIn ? shownEnd : lineEnd, utf8), kAfterChars)};
@@ -279,7 +280,7 @@ void DocumentSearch::searchRow(NodeRecord* node, const ListKind& kind, Headings&
                       index,
                       live,
                       NodePath(node),
-                      headings.line(c) + ", row " + std::to_string(index + 1),
+                      PmText("%1, row %2", {headings.line(c), std::to_string(index + 1)}),
                       lastChars(PmDisplayUtf8Part(text, 0, f.begin, utf8), kBeforeChars),
                       PmDisplayUtf8Part(text, f.begin, f.end, utf8),
                       firstChars(PmDisplayUtf8Part(text, f.end, length, utf8), kAfterChars)};

@@ -11,6 +11,7 @@
 #include "outline/outline_window.h"
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
+#include "platform/pmlang.h"
 #include "platform/pmmle.h"
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
@@ -70,10 +71,8 @@ void showStatus()
         setStatus("");
         return;
     }
-    std::string n = std::to_string(s.hits.size());
-    std::string text = s.hits.size() == 1 ? "1 result" : n + " results";
-    if (!s.search->done())
-        text += ", searching...";
+    std::string text = s.search->done() ? PmTextN(s.hits.size(), "%n result", "%n results")
+                                        : PmTextN(s.hits.size(), "%n result, searching...", "%n results, searching...");
     setStatus(text);
 }
 
@@ -372,7 +371,7 @@ bool setUpResults(HWND dlg)
     if (!first)
         return false;
     struct Column {
-        const char* title;
+        std::string title;
         ULONG offset;
         ULONG align;
     };
@@ -380,18 +379,18 @@ bool setUpResults(HWND dlg)
     // and after it, so every match stands out in one straight column and the line reads on.
     // Each column says what it holds: an empty heading reads as a column left over.
     static const Column columns[kColumns] = {
-        {"Node", offsetof(ResultRecord, path), CFA_LEFT},
-        {"Where", offsetof(ResultRecord, where), CFA_LEFT},
-        {"Before", offsetof(ResultRecord, before), CFA_RIGHT},
-        {"Found", offsetof(ResultRecord, match), CFA_LEFT},
-        {"After", offsetof(ResultRecord, after), CFA_LEFT},
+        {PmText("Node"), offsetof(ResultRecord, path), CFA_LEFT},
+        {PmText("Where"), offsetof(ResultRecord, where), CFA_LEFT},
+        {PmText("Before"), offsetof(ResultRecord, before), CFA_RIGHT},
+        {PmText("Found"), offsetof(ResultRecord, match), CFA_LEFT},
+        {PmText("After"), offsetof(ResultRecord, after), CFA_LEFT},
     };
     PFIELDINFO f = first;
     for (int i = 0; i < kColumns && f; ++i, f = f->pNextFieldInfo) {
         f->flData = CFA_STRING | CFA_FIREADONLY | CFA_HORZSEPARATOR | columns[i].align | (i < 2 ? CFA_SEPARATOR : 0) |
                     (columns[i].offset == offsetof(ResultRecord, match) ? CFA_BOLD : 0);
         f->flTitle = CFA_FITITLEREADONLY | CFA_LEFT;
-        f->pTitleData = const_cast<char*>(columns[i].title);
+        f->pTitleData = const_cast<char*>(columns[i].title.c_str());
         f->offStruct = columns[i].offset;
     }
     FIELDINFOINSERT fi{sizeof(FIELDINFOINSERT), FIELD_FIRST(), TRUE, kColumns};

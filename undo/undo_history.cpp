@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pmlang.h"
+
 namespace undo {
 
 void History::record(std::unique_ptr<Step> step)
@@ -79,6 +81,13 @@ std::string MenuName(const char* name)
     if (end < length)
         out += "...";
     return out;
+}
+
+std::string ItemText(bool redo, const std::string& stepName)
+{
+    if (stepName.empty())
+        return redo ? "~Redo\tCtrl+Y" : "~Undo\tCtrl+Z";
+    return redo ? PmText("~Redo %1\tCtrl+Y", {stepName}) : PmText("~Undo %1\tCtrl+Z", {stepName});
 }
 
 }  // namespace undo

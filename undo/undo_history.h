@@ -75,4 +75,8 @@ private:
 // and short enough for a menu (40 bytes, then "...").
 std::string MenuName(const char* name);
 
+// The Edit menu's Undo or Redo item, in the user's language, naming the step it acts on
+// ("~Undo rename of Letters\tCtrl+Z"); without a step name just "~Undo\tCtrl+Z".
+std::string ItemText(bool redo, const std::string& stepName);
+
 }  // namespace undo

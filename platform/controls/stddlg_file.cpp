@@ -65,14 +65,16 @@ private:
     QPointer<QWidget> centreOn_;
 };
 
-const QString kAllFiles = QStringLiteral("All files (*)");
-
 // The record's kinds of files and all files; the one that holds the initial pattern first.
 QStringList fileFilters(const FILEDLG* fd, const QString& pattern)
 {
     QStringList filters;
-    for (PAPSZ p = fd->papszITypeList; p && *p; ++p)
-        filters << decodeBytes(*p, std::strlen(*p));
+    // A type's text is translated with its pattern in it ("Textdateien (*.TXT)").
+    for (PAPSZ p = fd->papszITypeList; p && *p; ++p) {
+        const std::string shown = pm::translatedText(*p);
+        filters << decodeBytes(shown.data(), shown.size());
+    }
+    const QString allFiles = QString::fromStdString(pm::translatedText("All files (*)"));
     const bool all = pattern == QStringLiteral("*") || pattern == QStringLiteral("*.*");
     if (isPattern(pattern) && !all) {
         bool found = false;
@@ -87,9 +89,9 @@ QStringList fileFilters(const FILEDLG* fd, const QString& pattern)
             filters.prepend(pattern);
     }
     if (all)
-        filters.prepend(kAllFiles);
+        filters.prepend(allFiles);
     else
-        filters << kAllFiles;
+        filters << allFiles;
     return filters;
 }
 

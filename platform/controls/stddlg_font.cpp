@@ -16,6 +16,7 @@
 #include "platform/pmstddlg.h"
 #include "platform/pmtest.h"
 #include "text/text_codec.h"
+#include "text/translation.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -126,8 +127,10 @@ LONG runQtFontDialog(HWND hwndOwner, FONTDLG* fd)
     QWidget* parent = owner ? owner->window() : QApplication::activeWindow();
     FontDialog dlg(parent, (fd->fl & FNTS_CENTER) ? owner : nullptr);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
-    if (fd->pszTitle)
-        dlg.setWindowTitle(decodeBytes(fd->pszTitle, std::strlen(fd->pszTitle)));
+    if (fd->pszTitle) {
+        const std::string title = pm::translatedText(fd->pszTitle);
+        dlg.setWindowTitle(decodeBytes(title.data(), title.size()));
+    }
     setDialogFrame(&dlg, true);
 
     std::string face = initialFace(fd);

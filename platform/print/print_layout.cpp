@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "platform/pmlang.h"
 #include "print/print_layout.h"
 
 namespace pm::print {
@@ -75,7 +77,8 @@ private:
         painter_->drawLine(QPointF(0, footerTop_ - pt(3)), QPointF(width_, footerTop_ - pt(3)));
         painter_->setPen(Qt::black);
         const QFontMetricsF fm(footerFont_, device_);
-        const QString pages = QStringLiteral("page %1 of %2").arg(page_ + 1).arg(total_);
+        const QString pages = QString::fromStdString(
+            PmText("page %1 of %2", {std::to_string(page_ + 1), std::to_string(total_)}));
         const double third = width_ / 3;
         const QRectF line(0, footerTop_, width_, fm.height());
         painter_->drawText(line, Qt::AlignLeft | Qt::AlignTop, fm.elidedText(doc_.documentName, Qt::ElideMiddle, third - pt(6)));

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/pmfont.h"
+#include "platform/pmlang.h"
 #include "platform/pmprint.h"
 #include "platform/pmtest.h"
 #include "print/print_layout.h"
@@ -255,7 +256,7 @@ LONG PrtPrintDialog(HWND owner, HPRTDOC doc, char* printerName, ULONG cbPrinter,
     } else {
         preparePrinter(*doc, printer);
         QPrintDialog dialog(&printer, parentOf(owner));
-        dialog.setWindowTitle(QStringLiteral("Print"));
+        dialog.setWindowTitle(QString::fromStdString(PmText("Print")));
         if (dialog.exec() != QDialog::Accepted)
             return PRT_CANCELLED;
     }
@@ -289,7 +290,7 @@ LONG PrtPreview(HWND owner, HPRTDOC doc, char* printerName, ULONG cbPrinter)
         return PRT_CANCELLED;
     }
     QPrintPreviewDialog dialog(&printer, parentOf(owner));
-    dialog.setWindowTitle(QStringLiteral("Print preview - ") + doc->title);
+    dialog.setWindowTitle(QString::fromStdString(PmText("Print preview - %1", {doc->title.toStdString()})));
     LONG printed = PRT_CANCELLED;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {
         QPainter painter;

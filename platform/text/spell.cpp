@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/pmdos.h"
+#include "platform/pmlang.h"
 #include "platform/pmsys.h"
 
 struct PmSpeller {
@@ -60,7 +61,7 @@ QByteArray firstWord(const QString& dicPath, std::string* why)
 {
     QFile f(dicPath);
     if (!f.open(QIODevice::ReadOnly)) {
-        *why = "The dictionary " + dicPath.toStdString() + " cannot be read.";
+        *why = PmText("The dictionary %1 cannot be read.", {dicPath.toStdString()});
         return {};
     }
     bool ok = false;
@@ -75,7 +76,7 @@ QByteArray firstWord(const QString& dicPath, std::string* why)
         word = line.left(end);
     }
     if (!ok || count <= 0 || word.isEmpty())
-        *why = "The dictionary " + dicPath.toStdString() + " is damaged.";
+        *why = PmText("The dictionary %1 is damaged.", {dicPath.toStdString()});
     return word;
 }
 
@@ -123,13 +124,13 @@ HSPELL PmSpellOpen(const char* language, const char* folder, std::string* why)
     why->clear();
     const QString lang = QString::fromUtf8(language ? language : "");
     if (lang.isEmpty() || lang.contains(QLatin1Char('/'))) {
-        *why = "No dictionary is chosen.";
+        *why = PmText("No dictionary is chosen.");
         return nullptr;
     }
     const QString base = folderOf(folder) + QLatin1Char('/') + lang;
     const QString aff = base + QStringLiteral(".aff"), dic = base + QStringLiteral(".dic");
     if (!QFile::exists(aff) || !QFile::exists(dic)) {
-        *why = "No dictionary for " + lang.toStdString() + " is installed.";
+        *why = PmText("No dictionary for %1 is installed.", {lang.toStdString()});
         return nullptr;
     }
     const QByteArray first = firstWord(dic, why);
@@ -142,9 +143,9 @@ HSPELL PmSpellOpen(const char* language, const char* folder, std::string* why)
     const QByteArray enc = QByteArray(encoding ? encoding : "").toUpper();
     s->latin1 = enc == "ISO8859-1" || enc == "ISO-8859-1";
     if (!s->latin1 && enc != "UTF-8") {
-        *why = "The dictionary " + aff.toStdString() + " is in an encoding that is not supported (" + enc.toStdString() + ").";
+        *why = PmText("The dictionary %1 is in an encoding that is not supported (%2).", {aff.toStdString(), enc.toStdString()});
     } else if (!Hunspell_spell(s->handle, first.constData())) {
-        *why = "The dictionary " + dic.toStdString() + " is damaged: it does not know its own words.";
+        *why = PmText("The dictionary %1 is damaged: it does not know its own words.", {dic.toStdString()});
     }
     if (!why->empty()) {
         PmSpellClose(s);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/pmlang.h"
 #include "platform/pmtext.h"
 #include "platform/pmtypes.h"
 #include "text/mle_text.h"
@@ -115,8 +116,9 @@ PmTextFinder::PmTextFinder(const char* typed, size_t length, bool caseSensitive,
             options |= QRegularExpression::CaseInsensitiveOption;
         QRegularExpression plain(impl_->needle, options);
         if (!impl_->needle.isEmpty() && !plain.isValid()) {
-            impl_->error = "The expression is wrong at character " + std::to_string(plain.patternErrorOffset() + 1) +
-                           ": " + plain.errorString().toStdString() + ".";
+            // Qt's reason comes in the user's language from Qt's own catalogue.
+            impl_->error = PmText("The expression is wrong at character %1: %2.",
+                                  {std::to_string(plain.patternErrorOffset() + 1), plain.errorString().toStdString()});
             impl_->needle.clear();
             return;
         }

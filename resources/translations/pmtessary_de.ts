@@ -409,11 +409,11 @@
     </message>
     <message>
         <source>Case sensitive</source>
-        <translation>Groß-/Kleinschreibung</translation>
+        <translation>Groß/klein</translation>
     </message>
     <message>
         <source>Replace with:</source>
-        <translation>Ersetzen durch:</translation>
+        <translation>Ersetzen mit:</translation>
     </message>
     <message>
         <source>Replace</source>
@@ -542,6 +542,929 @@
     <message>
         <source>PM Tessary Help</source>
         <translation>PM Tessary Hilfe</translation>
+    </message>
+    <message>
+        <source>~Undo %1&#x9;Ctrl+Z</source>
+        <translation>~Rückgängig: %1&#x9;Strg+Z</translation>
+    </message>
+    <message>
+        <source>~Redo %1&#x9;Ctrl+Y</source>
+        <translation>~Wiederholen: %1&#x9;Strg+Y</translation>
+    </message>
+    <message>
+        <source>rename of %1</source>
+        <translation>Umbenennen von %1</translation>
+    </message>
+    <message>
+        <source>move of %1</source>
+        <translation>Verschieben von %1</translation>
+    </message>
+    <message>
+        <source>add of %1</source>
+        <translation>Hinzufügen von %1</translation>
+    </message>
+    <message>
+        <source>paste of %1</source>
+        <translation>Einfügen von %1</translation>
+    </message>
+    <message>
+        <source>delete of %1</source>
+        <translation>Löschen von %1</translation>
+    </message>
+    <message>
+        <source>cut of %1</source>
+        <translation>Ausschneiden von %1</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>cut</source>
+        <translation>Ausschneiden</translation>
+    </message>
+    <message>
+        <source>paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>typing</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows</source>
+        <translation>
+            <numerusform>%n Zeile</numerusform>
+            <numerusform>%n Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>sort of %n rows</source>
+        <translation>
+            <numerusform>Sortieren von %n Zeile</numerusform>
+            <numerusform>Sortieren von %n Zeilen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>heading edit of %1</source>
+        <translation>Bearbeiten der Überschrift %1</translation>
+    </message>
+    <message>
+        <source>heading edit</source>
+        <translation>Bearbeiten der Überschrift</translation>
+    </message>
+    <message>
+        <source>edit of %1</source>
+        <translation>Bearbeiten von %1</translation>
+    </message>
+    <message>
+        <source>done mark of %1</source>
+        <translation>Erledigt-Markierung von %1</translation>
+    </message>
+    <message>
+        <source>entry date</source>
+        <translation>Eintragsdatum</translation>
+    </message>
+    <message>
+        <source>target date</source>
+        <translation>Zieldatum</translation>
+    </message>
+    <message>
+        <source>completion date</source>
+        <translation>Erledigungsdatum</translation>
+    </message>
+    <message>
+        <source>a blank row</source>
+        <translation>einer leeren Zeile</translation>
+    </message>
+    <message numerus="yes">
+        <source>replace of %n places</source>
+        <translation>
+            <numerusform>Ersetzen von %n Stelle</numerusform>
+            <numerusform>Ersetzen von %n Stellen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Entry Date</source>
+        <translation>Eintragsdatum</translation>
+    </message>
+    <message>
+        <source>Target Date</source>
+        <translation>Zieldatum</translation>
+    </message>
+    <message>
+        <source>Completion Date</source>
+        <translation>Erledigungsdatum</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n places</source>
+        <translation>
+            <numerusform>%n Stelle</numerusform>
+            <numerusform>%n Stellen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n Eintrag</numerusform>
+            <numerusform>%n Einträgen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replaced %1 in %2.</source>
+        <translation>%1 in %2 ersetzt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n places were not replaced (a damaged table or a text limit).</source>
+        <translation>
+            <numerusform>%n Stelle wurde nicht ersetzt (eine beschädigte Tabelle oder eine Textgrenze).</numerusform>
+            <numerusform>%n Stellen wurden nicht ersetzt (eine beschädigte Tabelle oder eine Textgrenze).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n results</source>
+        <translation>
+            <numerusform>%n Ergebnis</numerusform>
+            <numerusform>%n Ergebnisse</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n results, searching...</source>
+        <translation>
+            <numerusform>%n Ergebnis, Suche läuft...</numerusform>
+            <numerusform>%n Ergebnisse, Suche läuft...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>%1, row %2</source>
+        <translation>%1, Zeile %2</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 existiert bereits. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1 holds zero bytes: not a text file.</source>
+        <translation>%1 enthält Null-Bytes: keine Textdatei.</translation>
+    </message>
+    <message>
+        <source>Could not open file.</source>
+        <translation>Die Datei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Could not read file.</source>
+        <translation>Die Datei konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Could not write file.</source>
+        <translation>Die Datei konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Could not import file.</source>
+        <translation>Die Datei konnte nicht importiert werden.</translation>
+    </message>
+    <message>
+        <source>Not a PM Tessary file.</source>
+        <translation>Keine PM-Tessary-Datei.</translation>
+    </message>
+    <message>
+        <source>The file is damaged.</source>
+        <translation>Die Datei ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>Only its first part could be read; save the document under a new name.</source>
+        <translation>Nur ihr erster Teil konnte gelesen werden; speichern Sie das Dokument unter einem neuen Namen.</translation>
+    </message>
+    <message>
+        <source>File too large.</source>
+        <translation>Die Datei ist zu groß.</translation>
+    </message>
+    <message>
+        <source>The document was not saved.</source>
+        <translation>Das Dokument wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Export the whole document, or "%1" with the entries under it?</source>
+        <translation>Das ganze Dokument exportieren oder „%1“ mit den Einträgen darunter?</translation>
+    </message>
+    <message>
+        <source>This is the document's own file: choose another name for the export.</source>
+        <translation>Das ist die Datei des Dokuments selbst: Wählen Sie einen anderen Namen für den Export.</translation>
+    </message>
+    <message>
+        <source>The changes of an open window could not be stored into its entry, so nothing was exported.&#xa;Close some windows and try again.</source>
+        <translation>Die Änderungen eines offenen Fensters konnten nicht in seinen Eintrag übernommen werden, daher wurde nichts exportiert.&#xa;Schließen Sie einige Fenster und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Not enough memory for the export.</source>
+        <translation>Nicht genug Speicher für den Export.</translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation>Es wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The export was not written.</source>
+        <translation>Der Export wurde nicht geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 was written, but these tables are damaged; only the rows that could be read are in it:</source>
+        <translation>%1 wurde geschrieben, aber diese Tabellen sind beschädigt; nur die lesbaren Zeilen sind darin enthalten:</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>%1 of %2 rows</source>
+        <translation>%1 von %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>%1 rows, then bytes that are no row</source>
+        <translation>%1 Zeilen, danach Bytes, die keine Zeile sind</translation>
+    </message>
+    <message>
+        <source>Export %1</source>
+        <translation>%1 exportieren</translation>
+    </message>
+    <message>
+        <source>Import %1</source>
+        <translation>%1 importieren</translation>
+    </message>
+    <message>
+        <source>Columns read: %1.</source>
+        <translation>Gelesene Spalten: %1.</translation>
+    </message>
+    <message>
+        <source>In Notes under their own names: %1.</source>
+        <translation>In den Notizen unter ihrem eigenen Namen: %1.</translation>
+    </message>
+    <message>
+        <source>Line %1 %2.</source>
+        <translation>Zeile %1 %2.</translation>
+    </message>
+    <message>
+        <source>The file %1.</source>
+        <translation>Die Datei %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The file is written without %n dates after the year 3000, which iCalendar files cannot hold.</source>
+        <translation>
+            <numerusform>Die Datei wird ohne %n Datum nach dem Jahr 3000 geschrieben, das iCalendar-Dateien nicht aufnehmen können.</numerusform>
+            <numerusform>Die Datei wird ohne %n Daten nach dem Jahr 3000 geschrieben, die iCalendar-Dateien nicht aufnehmen können.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The file is written without %n dates that do not exist (such as 30 February).</source>
+        <translation>
+            <numerusform>Die Datei wird ohne %n Datum geschrieben, das es nicht gibt (wie den 30. Februar).</numerusform>
+            <numerusform>Die Datei wird ohne %n Daten geschrieben, die es nicht gibt (wie den 30. Februar).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Could not open "%1".&#xa;It is not available, or it went away. Nothing was printed.</source>
+        <translation>„%1“ konnte nicht geöffnet werden.&#xa;Er ist nicht verfügbar oder nicht mehr da. Es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>Could not open the printer.&#xa;It is not available, or it went away. Nothing was printed.</source>
+        <translation>Der Drucker konnte nicht geöffnet werden.&#xa;Er ist nicht verfügbar oder nicht mehr da. Es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>Printing on "%1" failed.&#xa;The printer or its queue did not take the job.</source>
+        <translation>Drucken auf „%1“ ist fehlgeschlagen.&#xa;Der Drucker oder seine Warteschlange hat den Auftrag nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Printing on the printer failed.&#xa;The printer or its queue did not take the job.</source>
+        <translation>Drucken ist fehlgeschlagen.&#xa;Der Drucker oder seine Warteschlange hat den Auftrag nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Nothing was printed.</source>
+        <translation>Es wurde nichts gedruckt.</translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>%1 is open in another PM Tessary (%2 on %3, since %4). Open it anyway?</source>
+        <translation>%1 ist in einem anderen PM Tessary geöffnet (%2 auf %3, seit %4). Trotzdem öffnen?</translation>
+    </message>
+    <message>
+        <source>%1 was changed on disk since it was opened. Save over it?</source>
+        <translation>%1 wurde auf dem Datenträger geändert, seit es geöffnet wurde. Trotzdem überschreiben?</translation>
+    </message>
+    <message>
+        <source>an unnamed tessary</source>
+        <translation>einem unbenannten Tessary</translation>
+    </message>
+    <message>
+        <source>the unsaved changes to %1 from %2</source>
+        <translation>die ungesicherten Änderungen an %1 vom %2</translation>
+    </message>
+    <message>
+        <source>PM Tessary was not closed properly. Recover %1?&#xa;&#xa;Yes opens them as the document. No discards them (you are asked to confirm). Cancel keeps them for later: you are asked again at the next start.</source>
+        <translation>PM Tessary wurde nicht richtig beendet. Sollen %1 wiederhergestellt werden?&#xa;&#xa;Ja öffnet sie als Dokument. Nein verwirft sie (Sie werden um Bestätigung gebeten). Abbrechen bewahrt sie für später auf: Sie werden beim nächsten Start erneut gefragt.</translation>
+    </message>
+    <message>
+        <source>Discard %1? They cannot be recovered afterwards.</source>
+        <translation>Sollen %1 verworfen werden? Sie können danach nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>Recovery copies of the document cannot be written.</source>
+        <translation>Wiederherstellungskopien des Dokuments können nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The document itself is not affected: save it to keep your changes.</source>
+        <translation>Das Dokument selbst ist nicht betroffen: Speichern Sie es, um Ihre Änderungen zu behalten.</translation>
+    </message>
+    <message>
+        <source>The previous version of the document cannot be kept as a backup.</source>
+        <translation>Die vorige Fassung des Dokuments kann nicht als Sicherung aufbewahrt werden.</translation>
+    </message>
+    <message>
+        <source>The save goes on without it.</source>
+        <translation>Das Speichern geht ohne sie weiter.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tasks due in %1</source>
+        <translation>
+            <numerusform>%n fällige Aufgabe in %1</numerusform>
+            <numerusform>%n fällige Aufgaben in %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Hide ~Statistics </source>
+        <translation>~Statistik ausblenden </translation>
+    </message>
+    <message>
+        <source>Show ~Statistics </source>
+        <translation>~Statistik einblenden </translation>
+    </message>
+    <message>
+        <source>Hide ~Icons </source>
+        <translation>~Symbole ausblenden </translation>
+    </message>
+    <message>
+        <source>Show ~Icons </source>
+        <translation>~Symbole einblenden </translation>
+    </message>
+    <message>
+        <source>Select Font</source>
+        <translation>Schrift auswählen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>PM Tessary documents (*.TSY)</source>
+        <translation>PM-Tessary-Dokumente (*.TSY)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>vCard files (*.vcf)</source>
+        <translation>vCard-Dateien (*.vcf)</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics)</source>
+        <translation>iCalendar-Dateien (*.ics)</translation>
+    </message>
+    <message>
+        <source>Text files (*.TXT)</source>
+        <translation>Textdateien (*.TXT)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>holds a zero byte: this is not a text file</source>
+        <translation>enthält ein Null-Byte: das ist keine Textdatei</translation>
+    </message>
+    <message>
+        <source>begins a %1 file, which is not CSV</source>
+        <translation>beginnt eine %1-Datei, die kein CSV ist</translation>
+    </message>
+    <message>
+        <source>begins a quoted field that does not end</source>
+        <translation>beginnt ein Feld in Anführungszeichen, das nicht endet</translation>
+    </message>
+    <message>
+        <source>has text after the closing quote of a field</source>
+        <translation>hat Text nach dem schließenden Anführungszeichen eines Feldes</translation>
+    </message>
+    <message>
+        <source>has "%1" in %2, which is not a date (the forms read are 2024-03-15, 15.03.2024 and 3/15/2024)</source>
+        <translation>hat „%1“ in %2, was kein Datum ist (gelesen werden die Formen 2024-03-15, 15.03.2024 und 3/15/2024)</translation>
+    </message>
+    <message>
+        <source>is not a header line: it names none of the columns %1</source>
+        <translation>ist keine Kopfzeile: sie nennt keine der Spalten %1</translation>
+    </message>
+    <message>
+        <source>has %1 fields, more than the %2 columns of the header line</source>
+        <translation>hat %1 Felder, mehr als die %2 Spalten der Kopfzeile</translation>
+    </message>
+    <message>
+        <source>has "%1" in %2, which is neither yes nor no</source>
+        <translation>hat „%1“ in %2, was weder yes noch no ist</translation>
+    </message>
+    <message>
+        <source>holds a zero byte: this is not an iCalendar file</source>
+        <translation>enthält ein Null-Byte: das ist keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>does not begin a calendar (BEGIN:VCALENDAR): this is not an iCalendar file</source>
+        <translation>beginnt keinen Kalender (BEGIN:VCALENDAR): das ist keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>is not an iCalendar property (it has no colon)</source>
+        <translation>ist keine iCalendar-Eigenschaft (sie hat keinen Doppelpunkt)</translation>
+    </message>
+    <message>
+        <source>stands outside any calendar</source>
+        <translation>steht außerhalb jedes Kalenders</translation>
+    </message>
+    <message>
+        <source>ends %1 where the %2 begun on line %3 is open</source>
+        <translation>beendet %1, wo das in Zeile %3 begonnene %2 offen ist</translation>
+    </message>
+    <message>
+        <source>is empty: this is not an iCalendar file</source>
+        <translation>ist leer: das ist keine iCalendar-Datei</translation>
+    </message>
+    <message>
+        <source>begins a %1 that does not end: the file is cut short</source>
+        <translation>beginnt ein %1, das nicht endet: die Datei ist abgeschnitten</translation>
+    </message>
+    <message numerus="yes">
+        <source>holds %n events and no to-do</source>
+        <translation>
+            <numerusform>enthält %n Termin und keine Aufgabe</numerusform>
+            <numerusform>enthält %n Termine und keine Aufgabe</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>holds no to-do</source>
+        <translation>enthält keine Aufgabe</translation>
+    </message>
+    <message>
+        <source>begins a to-do that libical cannot read</source>
+        <translation>beginnt eine Aufgabe, die libical nicht lesen kann</translation>
+    </message>
+    <message>
+        <source>begins a to-do that cannot be read: %1</source>
+        <translation>beginnt eine Aufgabe, die nicht gelesen werden kann: %1</translation>
+    </message>
+    <message>
+        <source>begins a to-do that cannot be read</source>
+        <translation>beginnt eine Aufgabe, die nicht gelesen werden kann</translation>
+    </message>
+    <message>
+        <source>holds a zero byte: this is not a vCard file</source>
+        <translation>enthält ein Null-Byte: das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>is not a vCard line: this is not a vCard file</source>
+        <translation>ist keine vCard-Zeile: das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>is not a vCard property (it has no colon)</source>
+        <translation>ist keine vCard-Eigenschaft (sie hat keinen Doppelpunkt)</translation>
+    </message>
+    <message>
+        <source>does not begin a card (BEGIN:VCARD): this is not a vCard file</source>
+        <translation>beginnt keine Karte (BEGIN:VCARD): das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>stands outside any card</source>
+        <translation>steht außerhalb jeder Karte</translation>
+    </message>
+    <message>
+        <source>begins a card inside the card begun on line %1</source>
+        <translation>beginnt eine Karte innerhalb der in Zeile %1 begonnenen Karte</translation>
+    </message>
+    <message>
+        <source>ends something other than the card begun on line %1</source>
+        <translation>beendet etwas anderes als die in Zeile %1 begonnene Karte</translation>
+    </message>
+    <message>
+        <source>begins a card that does not end: the file is cut short</source>
+        <translation>beginnt eine Karte, die nicht endet: die Datei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>holds no card: this is not a vCard file</source>
+        <translation>enthält keine Karte: das ist keine vCard-Datei</translation>
+    </message>
+    <message>
+        <source>%1 imported</source>
+        <translation>%1 importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %1 went into Notes</source>
+        <translation>
+            <numerusform>; %1 kam in die Notizen</numerusform>
+            <numerusform>; %1 kamen in die Notizen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %1 could not be kept</source>
+        <translation>
+            <numerusform>; %1 konnte nicht übernommen werden</numerusform>
+            <numerusform>; %1 konnten nicht übernommen werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>cards</source>
+        <translation>
+            <numerusform>Karte</numerusform>
+            <numerusform>Karten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>rows</source>
+        <translation>
+            <numerusform>Zeile</numerusform>
+            <numerusform>Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>to-dos</source>
+        <translation>
+            <numerusform>Aufgabe</numerusform>
+            <numerusform>Aufgaben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>cells of other columns</source>
+        <translation>
+            <numerusform>Zelle einer anderen Spalte</numerusform>
+            <numerusform>Zellen anderer Spalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>events</source>
+        <translation>
+            <numerusform>Termin</numerusform>
+            <numerusform>Termine</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>journal entries</source>
+        <translation>
+            <numerusform>Journaleintrag</numerusform>
+            <numerusform>Journaleinträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>other details</source>
+        <translation>
+            <numerusform>andere Angabe</numerusform>
+            <numerusform>andere Angaben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>alarms</source>
+        <translation>
+            <numerusform>Alarm</numerusform>
+            <numerusform>Alarme</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>descriptions</source>
+        <translation>
+            <numerusform>Beschreibung</numerusform>
+            <numerusform>Beschreibungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>priorities</source>
+        <translation>
+            <numerusform>Priorität</numerusform>
+            <numerusform>Prioritäten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>category lists</source>
+        <translation>
+            <numerusform>Kategorienliste</numerusform>
+            <numerusform>Kategorienlisten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>locations</source>
+        <translation>
+            <numerusform>Ort</numerusform>
+            <numerusform>Orte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>repeat rules</source>
+        <translation>
+            <numerusform>Wiederholungsregel</numerusform>
+            <numerusform>Wiederholungsregeln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>attachments</source>
+        <translation>
+            <numerusform>Anhang</numerusform>
+            <numerusform>Anhänge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>attendees</source>
+        <translation>
+            <numerusform>Teilnehmer</numerusform>
+            <numerusform>Teilnehmer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>web addresses</source>
+        <translation>
+            <numerusform>Webadresse</numerusform>
+            <numerusform>Webadressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>comments</source>
+        <translation>
+            <numerusform>Kommentar</numerusform>
+            <numerusform>Kommentare</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>photos</source>
+        <translation>
+            <numerusform>Foto</numerusform>
+            <numerusform>Fotos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>e-mail addresses</source>
+        <translation>
+            <numerusform>E-Mail-Adresse</numerusform>
+            <numerusform>E-Mail-Adressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>phone numbers</source>
+        <translation>
+            <numerusform>Telefonnummer</numerusform>
+            <numerusform>Telefonnummern</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>addresses</source>
+        <translation>
+            <numerusform>Adresse</numerusform>
+            <numerusform>Adressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>organizations</source>
+        <translation>
+            <numerusform>Organisation</numerusform>
+            <numerusform>Organisationen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>departments</source>
+        <translation>
+            <numerusform>Abteilung</numerusform>
+            <numerusform>Abteilungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>job titles</source>
+        <translation>
+            <numerusform>Berufsbezeichnung</numerusform>
+            <numerusform>Berufsbezeichnungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>roles</source>
+        <translation>
+            <numerusform>Rolle</numerusform>
+            <numerusform>Rollen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>birthdays</source>
+        <translation>
+            <numerusform>Geburtstag</numerusform>
+            <numerusform>Geburtstage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>anniversaries</source>
+        <translation>
+            <numerusform>Jahrestag</numerusform>
+            <numerusform>Jahrestage</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>nicknames</source>
+        <translation>
+            <numerusform>Spitzname</numerusform>
+            <numerusform>Spitznamen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>chat addresses</source>
+        <translation>
+            <numerusform>Chat-Adresse</numerusform>
+            <numerusform>Chat-Adressen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>time zones</source>
+        <translation>
+            <numerusform>Zeitzone</numerusform>
+            <numerusform>Zeitzonen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>map positions</source>
+        <translation>
+            <numerusform>Kartenposition</numerusform>
+            <numerusform>Kartenpositionen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>genders</source>
+        <translation>
+            <numerusform>Geschlecht</numerusform>
+            <numerusform>Geschlechter</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>languages</source>
+        <translation>
+            <numerusform>Sprache</numerusform>
+            <numerusform>Sprachen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>relations</source>
+        <translation>
+            <numerusform>Beziehung</numerusform>
+            <numerusform>Beziehungen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>logos</source>
+        <translation>
+            <numerusform>Logo</numerusform>
+            <numerusform>Logos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>sounds</source>
+        <translation>
+            <numerusform>Ton</numerusform>
+            <numerusform>Töne</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>keys</source>
+        <translation>
+            <numerusform>Schlüssel</numerusform>
+            <numerusform>Schlüssel</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>group members</source>
+        <translation>
+            <numerusform>Gruppenmitglied</numerusform>
+            <numerusform>Gruppenmitglieder</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>agents</source>
+        <translation>
+            <numerusform>Vertreter</numerusform>
+            <numerusform>Vertreter</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The dictionary %1 cannot be read.</source>
+        <translation>Das Wörterbuch %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The dictionary %1 is damaged.</source>
+        <translation>Das Wörterbuch %1 ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>No dictionary is chosen.</source>
+        <translation>Kein Wörterbuch ist gewählt.</translation>
+    </message>
+    <message>
+        <source>No dictionary for %1 is installed.</source>
+        <translation>Für %1 ist kein Wörterbuch installiert.</translation>
+    </message>
+    <message>
+        <source>The dictionary %1 is in an encoding that is not supported (%2).</source>
+        <translation>Das Wörterbuch %1 hat eine Kodierung, die nicht unterstützt wird (%2).</translation>
+    </message>
+    <message>
+        <source>The dictionary %1 is damaged: it does not know its own words.</source>
+        <translation>Das Wörterbuch %1 ist beschädigt: Es kennt seine eigenen Wörter nicht.</translation>
+    </message>
+    <message>
+        <source>The expression is wrong at character %1: %2.</source>
+        <translation>Der Ausdruck ist bei Zeichen %1 fehlerhaft: %2.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print preview - %1</source>
+        <translation>Druckvorschau - %1</translation>
+    </message>
+    <message>
+        <source>(no suggestions)</source>
+        <translation>(keine Vorschläge)</translation>
+    </message>
+    <message>
+        <source>Add to dictionary</source>
+        <translation>Zum Wörterbuch hinzufügen</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorieren</translation>
+    </message>
+    <message>
+        <source>Find in document</source>
+        <translation>Im Dokument suchen</translation>
+    </message>
+    <message>
+        <source>Whole words</source>
+        <translation>Ganze Wörter</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Node</source>
+        <translation>Eintrag</translation>
+    </message>
+    <message>
+        <source>Where</source>
+        <translation>Wo</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Davor</translation>
+    </message>
+    <message>
+        <source>Found</source>
+        <translation>Gefunden</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Danach</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
     </message>
 </context>
 <context>

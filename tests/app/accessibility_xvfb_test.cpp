@@ -109,4 +109,39 @@ TEST_F(AccessibilityTree, WindowsDialogsMenusAndFieldsAreNamed)
     }
 }
 
+// Texts the program composes, as a reader (and the eye) gets them: the Edit menu's Undo item
+// naming the step and the question before a file is replaced, in German under a German
+// locale and byte for byte as always under C. Alt+B adds a book in either language; F10
+// opens the outline's first menu, and Right the Edit menu beside it.
+TEST_F(AccessibilityTree, ComposedTextsFollowTheLocale)
+{
+    struct Case {
+        const char* lang;
+        const char* saveAs;  // the save dialog's title
+        const char* undo;    // the Undo item after the book is added
+        const char* question;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", "Speichern unter", "menu item 'Rückgängig: Hinzufügen von #1'",
+         "label 'buch.TSY existiert bereits. Ersetzen\\?'"},
+        {"C", "Save as", "menu item 'Undo add of #1'", "label 'buch.TSY already exists. Replace it\\?'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env_.remove(QString::fromLatin1(v));
+        env_.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+        const std::string path = dir_.file("buch.TSY");
+        testsupport::writeFile(path, std::vector<unsigned char>(64, 'x'));
+        std::map<std::string, std::string> d =
+            dumps("", {"focus=^PM Tessary - \\?$", "key=alt+b", "key=F10 Right",
+                       "dump=edit", "key=Escape Escape", "focus=^PM Tessary - \\?$", "key=ctrl+s",
+                       QStringLiteral("focus=^%1$").arg(QLatin1String(c.saveAs)), "key=ctrl+a",
+                       QString::fromStdString("type=" + path), "key=Return", "focus=^PM Tessary$", "dump=question",
+                       "key=Escape"});
+        EXPECT_TRUE(has(d["edit"], std::string("^ *") + c.undo + "( focused)?$")) << d["edit"];
+        EXPECT_TRUE(has(d["question"], std::string("^ *") + c.question + "$")) << d["question"];
+    }
+}
+
 }  // namespace

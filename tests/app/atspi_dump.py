@@ -4,9 +4,10 @@
 Usage: atspi_dump.py PROGRAM DOCUMENT STEP... (DOCUMENT "" for a new one); run on the X display of the test under a
 session bus of its own (dbus-run-session). A step is focus=TITLE (a regular expression: the
 first window whose title matches gets the keyboard, once it is there), key=KEYS (sent with
-xdotool to the window with the keyboard), click=X,Y (on the screen), wait=SECONDS or
-dump=LABEL, which prints "== LABEL" and then one line per object: its depth
-as indentation, role, name in quotes, and "focused" for the object with the focus.
+xdotool to the window with the keyboard), type=TEXT (typed as a person would), click=X,Y
+(on the screen), wait=SECONDS or dump=LABEL, which prints "== LABEL" and then one line per
+object: its depth as indentation, role, name in quotes, and "focused" for the object with
+the focus.
 """
 import os
 import subprocess
@@ -72,6 +73,9 @@ def main():
             elif kind == "key":
                 subprocess.run(["xdotool", "key", "--delay", "150", "--clearmodifiers"] + value.split(), check=False)
                 time.sleep(1.2)
+            elif kind == "type":
+                subprocess.run(["xdotool", "type", "--delay", "20", value], check=False)
+                time.sleep(0.5)
             elif kind == "click":
                 x, _, y = value.partition(",")
                 subprocess.run(["xdotool", "mousemove", x, y, "click", "1"], check=False)
