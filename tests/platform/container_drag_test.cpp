@@ -69,9 +69,10 @@ protected:
         QDragLeaveEvent leaving;
         QApplication::sendEvent(view()->viewport(), &leaving);
     }
-    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               QTreeView* in = nullptr)
     {
-        QWidget* vp = view()->viewport();
+        QWidget* vp = (in ? in : view())->viewport();
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, keys);
         QApplication::sendEvent(vp, &e);
@@ -398,6 +399,22 @@ TEST_F(DetailDrag, RowsAreBeforeOrAfterAndTheLineCrossesBothPanes)
             EXPECT_EQ(shown.top(), lineTop(k.place == CDP_BEFORE ? row.top() : row.bottom() + 1));
         }
         leave();
+    }
+}
+
+// Either pane starts a drag of the row pressed.
+TEST_F(DetailDrag, APressAndMoveInEitherPaneAsksToStartADrag)
+{
+    for (QTreeView* pane : {static_cast<QTreeView*>(widget()->leftPane()),
+                            static_cast<QTreeView*>(widget()->rightPane())}) {
+        notes.clear();
+        const QPoint at = rowOf(p2, pane).center();
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier, pane);
+        mouse(QEvent::MouseMove, at + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton, Qt::NoModifier,
+              pane);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier, pane);
+        ASSERT_EQ(notesOf(CN_INITDRAG).size(), 1u);
+        EXPECT_EQ(notesOf(CN_INITDRAG)[0].record, &p2->rc);
     }
 }
 
