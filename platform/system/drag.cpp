@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPixmap>
 #include <algorithm>
 #include <cstring>
 
@@ -22,6 +23,19 @@ struct Outgoing {
     HWND source = NULLHANDLE;
 };
 Outgoing g_outgoing;
+pm::DragLoop g_loop;
+
+struct Offered {
+    HWND source = NULLHANDLE;
+    QPixmap pixmap;
+    QPoint hotSpot;
+};
+// Made at first use: a pixmap needs the application.
+Offered& offered()
+{
+    static Offered o;
+    return o;
+}
 
 const QMimeData* mimeOf(PDRAGINFO info)
 {
@@ -84,6 +98,16 @@ DRAGINFO pm::dragInfoFor(const QMimeData* data, Qt::DropActions allowed, Qt::Key
     return info;
 }
 
+void pm::offerDragImage(HWND source, const QPixmap& pixmap, const QPoint& hotSpot)
+{
+    offered() = Offered{pixmap.isNull() ? NULLHANDLE : source, pixmap, hotSpot};
+}
+
+void pm::setDragLoop(DragLoop loop)
+{
+    g_loop = std::move(loop);
+}
+
 Qt::DropAction pm::dropActionOf(USHORT operation)
 {
     return operation == DO_MOVE ? Qt::MoveAction : operation == DO_COPY ? Qt::CopyAction : Qt::IgnoreAction;
@@ -97,10 +121,19 @@ USHORT DrgDragBlocks(HWND source, const DRAGBLOCK* blocks, ULONG count, const ch
     auto* drag = new QDrag(widget);
     QMimeData* data = pm::dragMimeData(blocks, count, text);
     drag->setMimeData(data);
+    if (offered().source == source) {
+        drag->setPixmap(offered().pixmap);
+        drag->setHotSpot(offered().hotSpot);
+    }
     g_outgoing = {data, source};
-    // Qt runs the drag in a loop of its own and cancels it on Escape.
-    const Qt::DropAction done =
-        drag->exec(actionsFor(allowed), (allowed & DO_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+    Qt::DropAction done = Qt::IgnoreAction;
+    if (g_loop) {
+        done = g_loop(data, actionsFor(allowed));
+        delete drag;
+    } else {
+        // Qt runs the drag in a loop of its own and cancels it on Escape.
+        done = drag->exec(actionsFor(allowed), (allowed & DO_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+    }
     g_outgoing = Outgoing();
     return operationOf(done);
 }
