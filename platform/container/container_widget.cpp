@@ -1308,6 +1308,8 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
         edit_.editor = ed;
     } else {
         auto* ed = new CnrLineEditor(std::move(actions), view->viewport());
+        // A longer text stored by another program must open whole, or Enter would store it cut.
+        ed->setMaxLength(std::max(ed->maxLength(), int(edit_.originalText.size())));
         ed->setText(edit_.originalText);
         ed->selectAll();
         // Cells are checked as pages are; names are not (the outline has no Spelling menu).

@@ -306,6 +306,22 @@ TEST_F(DetailInput, CellGestureOnlyOnEditableStrings)
     EXPECT_TRUE(notesOf(CN_ENTER).empty());
 }
 
+TEST_F(DetailInput, ACellLongerThanALineEditorHoldsOpensWhole)
+{
+    // Another program may have stored more than the editor lets a person type.
+    const std::string longText(40000, 'w');
+    Person* p = person("long", nullptr, RECORD_FIRST(), CDATE{15, 3, 1993}, longText.c_str());
+    pmtest::processEvents();
+    CNREDITDATA ed{sizeof ed, cnr, &p->rc, city, &p->city, ULONG(longText.size() + 1), CID_LEFTDVWND};
+    ASSERT_TRUE(send(CM_OPENEDIT, &ed));
+    pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_BACKSPACE);
+    pmtest::pressKey(AF_VIRTUALKEY, VK_NEWLINE);
+    const std::string after(p->city);
+    EXPECT_EQ(after.size(), longText.size() - 1);
+    EXPECT_TRUE(after == longText.substr(1));
+}
+
 TEST_F(DetailInput, OneSelectionAndOneScrollForBothPanes)
 {
     pm::ContainerWidget* w = widget();
