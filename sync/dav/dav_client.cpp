@@ -174,7 +174,8 @@ public:
             if (!last || last.kind == Error::NotFound)
                 last = e;
         }
-        if (last.kind == Error::NotFound || last.kind == Error::Refused)
+        // A refusal of our own (an address not to be sent to) keeps its reason.
+        if (last.kind == Error::NotFound || (last.kind == Error::Refused && last.httpStatus != 0))
             last = {Error::NotFound, last.httpStatus,
                     u.host + " offers no " +
                         std::string(kind_ == CollectionKind::AddressBook ? "CardDAV address books" : "CalDAV task lists") +
@@ -331,8 +332,6 @@ public:
     Error list(const std::string& syncToken, Listing& out) override
     {
         out = Listing();
-        if (Error e = Http::CheckAddress(url_))
-            return e;
         if (syncCollection_) {
             Error e = syncList(syncToken, out);
             if (e.kind != Error::Refused || e.httpStatus == 0)

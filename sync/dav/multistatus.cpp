@@ -64,11 +64,16 @@ int Depth(const xmlNode* n, int depth)
     return most;
 }
 
+void Silent(void*, const char*, ...) {}
+
 // The document, or nullptr: parsed without the network, without entity substitution and
 // without loading a DTD; one that brings a DTD of its own is refused.
 xmlDoc* Read(const char* data, size_t size, std::string* why)
 {
     InitLibxml();
+    // What is wrong is told through *why; libxml2's own reports (some come despite
+    // XML_PARSE_NOERROR) would land on the program's standard error. Per thread.
+    xmlSetGenericErrorFunc(nullptr, &Silent);
     if (size > size_t(INT32_MAX)) {
         if (why) *why = "the answer is too large";
         return nullptr;
