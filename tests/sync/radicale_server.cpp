@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,7 +165,7 @@ dav::Account RadicaleServer::account() const
     a.user = options_.user;
     a.password = options_.password;
     a.caFile = caFile_;
-    a.timeoutSeconds = 10;
+    a.timeoutSeconds = 120;   // Radicale takes long over its first listing of a large collection
     return a;
 }
 
@@ -237,6 +238,7 @@ bool RadicaleServer::start(std::string* why)
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);   // a test that dies takes its server along
         const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (fd >= 0) {
             ::dup2(fd, 1);
