@@ -139,6 +139,12 @@ std::string Origin(const std::string& url)
     return ParseUrl(url, u) ? u.origin() : url;
 }
 
+std::string HostOf(const std::string& url)
+{
+    Url u;
+    return ParseUrl(url, u) ? u.host : url;
+}
+
 class Discovery {
 public:
     Discovery(const Account& account, CollectionKind kind) : account_(account), kind_(kind), http_(account) {}
@@ -305,8 +311,8 @@ private:
         c.url = Origin(ResolveUrl(base, r.href)) + WithSlash(PathOf(base, r.href));
         c.kind = kind_;
         if (const Property* name = r.find(kDav, "displayname"))
-            c.displayName = name->text;
-        if (c.displayName.find_first_not_of(" \t\r\n") == std::string::npos)
+            c.displayName = Trimmed(name->text);
+        if (c.displayName.empty())
             c.displayName = LastSegment(PathOf(base, r.href));
         return c;
     }
@@ -333,16 +339,15 @@ public:
     {
         out = Listing();
         if (syncCollection_) {
-            Error e = syncList(syncToken, out);
+            bool tokenRefused = false;
+            Error e = syncList(syncToken, out, tokenRefused);
+            if (tokenRefused) {
+                out = Listing();
+                e = syncList("", out, tokenRefused);
+            }
+            // Refused by the server for another reason than the token: no sync-collection here.
             if (e.kind != Error::Refused || e.httpStatus == 0)
                 return e;
-            if (!syncToken.empty() && tokenRefused_) {
-                tokenRefused_ = false;
-                out = Listing();
-                e = syncList("", out);
-                if (e.kind != Error::Refused || e.httpStatus == 0)
-                    return e;
-            }
             // No sync-collection here: the etags of every member, from now on.
             syncCollection_ = false;
             out = Listing();
@@ -374,7 +379,7 @@ public:
                 // Only what was asked for, and only what the server still has.
                 if (!asked.count(path) || !data || (r.status && !Success(r.status)))
                     continue;
-                out.push_back({path, etag ? Trim(etag->text) : std::string(), CrLfLines(data->text)});
+                out.push_back({path, etag ? Trimmed(etag->text) : std::string(), CrLfLines(data->text)});
             }
         }
         return {};
@@ -401,6 +406,8 @@ public:
     Error update(const std::string& href, const std::string& etag, const std::string& bytes, std::string& newEtag) override
     {
         newEtag.clear();
+        if (etag.empty())
+            return NoVersion(href);
         HttpRequest put = Put(memberUrl(href), bytes);
         put.headers.push_back("If-Match: " + etag);
         HttpResponse r;
@@ -417,8 +424,9 @@ public:
         HttpRequest del;
         del.method = "DELETE";
         del.url = memberUrl(href);
-        if (!etag.empty())
-            del.headers.push_back("If-Match: " + etag);
+        if (etag.empty())
+            return NoVersion(href);
+        del.headers.push_back("If-Match: " + etag);
         HttpResponse r;
         if (Error e = http_.send(del, r))
             return e;
@@ -430,17 +438,18 @@ public:
     long requestCount() const override { return http_.requests(); }
 
 private:
-    static std::string Trim(const std::string& s)
+    // Without an etag a write could undo a change made on the server meanwhile: the caller
+    // fetches the entry and merges, as after a 412.
+    Error NoVersion(const std::string& href) const
     {
-        const size_t b = s.find_first_not_of(" \t\r\n");
-        return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+        return {Error::Precondition, 0, "The entry " + href + " on " + HostOf(url_) + " has no known version to change."};
     }
 
     // The etag of a write's answer; a weak one says the server changed what it stored, so it
     // is no etag to write against.
     static std::string StrongEtag(const HttpResponse& r)
     {
-        const std::string etag = Trim(r.header("etag"));
+        const std::string etag = Trimmed(r.header("etag"));
         return etag.rfind("W/", 0) == 0 ? std::string() : etag;
     }
 
@@ -454,7 +463,8 @@ private:
         return r;
     }
 
-    std::string memberUrl(const std::string& href) const { return ResolveUrl(url_, href); }
+    // Always on the collection's own server, whatever host a href might name.
+    std::string memberUrl(const std::string& href) const { return origin_ + PathOf(url_, href); }
 
     Error report207(const HttpRequest& request, const std::string& what, Multistatus& ms)
     {
@@ -473,8 +483,10 @@ private:
 
     bool IsMember(const std::string& path) const { return path != path_ && WithSlash(path) != path_; }
 
-    Error syncList(const std::string& token, Listing& out)
+    // tokenRefused: the server refused the token (and nothing else) as no longer valid.
+    Error syncList(const std::string& token, Listing& out, bool& tokenRefused)
     {
+        tokenRefused = false;
         std::string current = token;
         // Each member's last word in this listing: its etag, or none when it was removed.
         std::vector<std::string> order;
@@ -487,11 +499,12 @@ private:
             Multistatus ms;
             if (Error e = report207(Xml("REPORT", url_, "0", body), "list the changes", ms)) {
                 if ((e.httpStatus == 403 || e.httpStatus == 409) && !current.empty()) {
+                    bool refused = false;
                     for (const auto& [ns, name] : ParseErrorBody(lastErrorBody_.data(), lastErrorBody_.size()))
-                        if (ns == kDav && name == "valid-sync-token")
-                            tokenRefused_ = true;
-                    if (tokenRefused_ && current != token)
+                        refused = refused || (ns == kDav && name == "valid-sync-token");
+                    if (refused && current != token)
                         return http_.malformed(url_, "the server refused the sync token it had just given");
+                    tokenRefused = refused;
                 }
                 return e;
             }
@@ -507,7 +520,7 @@ private:
                 const Property* etag = r.find(kDav, "getetag");
                 std::optional<std::string> now;
                 if (etag && (!r.status || Success(r.status)))
-                    now = Trim(etag->text);
+                    now = Trimmed(etag->text);
                 else if (r.status != 404 && r.status != 410)
                     continue;   // neither a change nor a removal: nothing to act on
                 auto [it, fresh] = last.emplace(path, now);
@@ -546,7 +559,7 @@ private:
             const Property* etag = m.find(kDav, "getetag");
             if (!IsMember(path) || (type && type->has(kDav, "collection")) || !etag)
                 continue;
-            out.changed.push_back({path, Trim(etag->text), {}});
+            out.changed.push_back({path, Trimmed(etag->text), {}});
         }
         out.complete = true;
         return {};
@@ -556,7 +569,6 @@ private:
     CollectionKind kind_;
     std::string origin_, path_, url_;
     bool syncCollection_ = true;   // until the server shows it has none
-    bool tokenRefused_ = false;
     std::string lastErrorBody_;
 };
 

@@ -64,6 +64,8 @@ public:
     virtual Error update(const std::string& href, const std::string& etag, const std::string& bytes, std::string& newEtag) = 0;
     // DELETE with If-Match: etag. 404 counts as done.
     virtual Error remove(const std::string& href, const std::string& etag) = 0;
+    // update and remove with an empty etag send nothing and answer Precondition: without a
+    // version to write against they could undo a change made there meanwhile.
     virtual long requestCount() const = 0;   // HTTP requests made so far (for the benchmark)
 };
 

@@ -44,15 +44,6 @@ std::string TextOf(const xmlNode* n)
     return out;
 }
 
-std::string Trimmed(const std::string& s)
-{
-    const char* space = " \t\r\n";
-    const size_t b = s.find_first_not_of(space);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(space) - b + 1);
-}
-
 int Depth(const xmlNode* n, int depth)
 {
     if (depth > kMaxDepth)
@@ -125,6 +116,15 @@ Property ReadProperty(const xmlNode* n)
 }
 
 }  // namespace
+
+std::string Trimmed(const std::string& s)
+{
+    const char* space = " \t\r\n";
+    const size_t b = s.find_first_not_of(space);
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(space) - b + 1);
+}
 
 std::string XmlChild::attribute(const std::string& want) const
 {

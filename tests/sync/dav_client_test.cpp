@@ -346,10 +346,15 @@ TEST(DavFake, WriteStatusesGiveTheirKind)
     ASSERT_FALSE(client->create("t.ics", "x", made));
     EXPECT_EQ(made.etag, "\"7\"");
     std::string etag;
-    ASSERT_FALSE(client->update("/c/t.ics", "\"7\"", "y", etag));
+    // A href naming another host is still written on the collection's own server.
+    ASSERT_FALSE(client->update("https://elsewhere.example/c/t.ics", "\"7\"", "y", etag));
     ASSERT_FALSE(client->remove("/c/t.ics", "\"8\""));
+    // Without a version nothing is written.
+    EXPECT_EQ(client->update("/c/t.ics", "", "z", etag).kind, Error::Precondition);
+    EXPECT_EQ(client->remove("/c/t.ics", "").kind, Error::Precondition);
     const auto requests = fake.requests();
     ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].path, "/c/t.ics");
     EXPECT_EQ(requests[0].header("If-None-Match"), "*");
     EXPECT_EQ(requests[0].header("Content-Type"), "text/calendar; charset=utf-8");
     EXPECT_EQ(requests[1].header("If-Match"), "\"7\"");
