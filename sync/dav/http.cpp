@@ -260,7 +260,7 @@ Error Http::CheckAddress(const std::string& url)
 {
     Url u;
     if (!ParseUrl(url, u) || (u.scheme != "http" && u.scheme != "https"))
-        return {Error::Refused, 0, "\"" + url + "\" is not a server address (https://...)."};
+        return {Error::Refused, 0, "A server address begins with https:// (the one given cannot be used)."};
     if (u.scheme == "http" && !IsLoopbackHost(u.host))
         return {Error::Refused, 0,
                 "The connection to " + u.host + " would not be encrypted, and the password would be readable on "
@@ -270,7 +270,8 @@ Error Http::CheckAddress(const std::string& url)
 
 Error Http::send(const HttpRequest& request, HttpResponse& out)
 {
-    std::string url = request.url;
+    // Credentials typed into the address are dropped: the account's are the only ones sent.
+    std::string url = ResolveUrl(request.url, request.url);
     for (int hop = 0;; ++hop) {
         if (Error e = CheckAddress(url))
             return e;
@@ -300,7 +301,9 @@ Error Http::send(const HttpRequest& request, HttpResponse& out)
         const std::string target = ResolveUrl(url, next);
         Url from, to;
         ParseUrl(url, from);
-        if (!ParseUrl(target, to) || (from.scheme == "https" && to.scheme != "https"))
+        if (!ParseUrl(target, to))
+            return {Error::Refused, out.status, HostOf(url) + " redirected to an address that cannot be used."};
+        if (from.scheme == "https" && to.scheme != "https")
             return {Error::Refused, out.status,
                     HostOf(url) + " redirected to an address without encryption (" + to.host + "): not followed."};
         if (hop + 1 >= kMaxRedirects)

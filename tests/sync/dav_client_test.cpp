@@ -65,6 +65,8 @@ TEST_F(DavRadicale, DiscoveryFindsAddressBooksAndTaskListsFromAnyStartingPoint)
         {server.url(), CollectionKind::AddressBook, {"Contacts"}},
         {server.url(), CollectionKind::TaskList, {"Tasks", "Plans"}},
         {server.userUrl(), CollectionKind::AddressBook, {"Contacts"}},
+        // Credentials in the address are not the account's: dropped.
+        {"http://eve:wrong@127.0.0.1:" + std::to_string(server.port()) + "/", CollectionKind::AddressBook, {"Contacts"}},
         {server.userUrl(), CollectionKind::TaskList, {"Tasks", "Plans"}},
         {server.collectionUrl("contacts"), CollectionKind::AddressBook, {"Contacts"}},
         {server.collectionUrl("tasks"), CollectionKind::TaskList, {"Tasks"}},
