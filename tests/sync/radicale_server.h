@@ -76,6 +76,8 @@ public:
 
 private:
     bool makeCertificates(std::string* why);
+    void writeConfig();
+    bool launch(std::string* why);
 
     Options options_;
     TempDir dir_;
