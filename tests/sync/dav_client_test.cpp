@@ -364,6 +364,26 @@ TEST(DavFake, WriteStatusesGiveTheirKind)
     EXPECT_EQ(requests[2].header("If-Match"), "\"8\"");
 }
 
+TEST(DavFake, LargeEntriesAreReadWhole)
+{
+    // A contact with a photo of some megabytes, more than the XML library takes in one text by default.
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:big\r\nFN:Big\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
+    for (int line = 0; line < 160000; ++line)
+        card += std::string(74, 'A') + "\r\n ";
+    card += "A\r\nEND:VCARD\r\n";
+    const std::string answer = Multistatus(
+        "<d:response><d:href>/c/big.vcf</d:href><d:propstat><d:prop><d:getetag>\"1\"</d:getetag>"
+        "<card:address-data xmlns:card=\"urn:ietf:params:xml:ns:carddav\">" + card + "</card:address-data></d:prop>"
+        "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>");
+    FakeDavServer fake([&](const FakeDavServer::Request&) { return FakeDavServer::Answer(207, answer); });
+    std::vector<dav::Resource> got;
+    const Error e = dav::OpenCollection(FakeAccount(fake), fake.url("/c/"), CollectionKind::AddressBook)->fetch({"/c/big.vcf"}, got);
+    ASSERT_FALSE(e) << e.message;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_GT(card.size(), 10000000u);
+    EXPECT_TRUE(got[0].bytes == card);
+}
+
 TEST(DavFake, StalledServerTimesOut)
 {
     FakeDavServer fake([](const FakeDavServer::Request&) { return std::string(); });
