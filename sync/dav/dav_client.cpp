@@ -207,7 +207,7 @@ private:
         while (!host.empty() && host.back() == '/')
             host.pop_back();
         if (host.empty() || host.find_first_of(" /\\") != std::string::npos)
-            return {Error::Refused, 0, "\"" + s + "\" is neither a server address nor a user@host name."};
+            return {Error::Refused, 0, "A server is given by its address (https://...) or as user@host."};
         out = "https://" + host + "/";
         return {};
     }
@@ -337,22 +337,10 @@ public:
 
     Error list(const std::string& syncToken, Listing& out) override
     {
-        out = Listing();
-        if (syncCollection_) {
-            bool tokenRefused = false;
-            Error e = syncList(syncToken, out, tokenRefused);
-            if (tokenRefused) {
-                out = Listing();
-                e = syncList("", out, tokenRefused);
-            }
-            // Refused by the server for another reason than the token: no sync-collection here.
-            if (e.kind != Error::Refused || e.httpStatus == 0)
-                return e;
-            // No sync-collection here: the etags of every member, from now on.
-            syncCollection_ = false;
+        Error e = listing(syncToken, out);
+        if (e)
             out = Listing();
-        }
-        return etagList(out);
+        return e;
     }
 
     Error fetch(const std::vector<std::string>& hrefs, std::vector<Resource>& out) override
@@ -370,8 +358,10 @@ public:
             }
             body += "</m:" + report + ">";
             Multistatus ms;
-            if (Error e = report207(Xml("REPORT", url_, "1", body), "read the entries", ms))
+            if (Error e = report207(Xml("REPORT", url_, "1", body), "read the entries", ms)) {
+                out.clear();
                 return e;
+            }
             for (const MultiResponse& r : ms.responses) {
                 const std::string path = PathOf(url_, r.href);
                 const Property* data = r.find(ns, MemberData(kind_));
@@ -438,6 +428,26 @@ public:
     long requestCount() const override { return http_.requests(); }
 
 private:
+    Error listing(const std::string& syncToken, Listing& out)
+    {
+        out = Listing();
+        if (syncCollection_) {
+            bool tokenRefused = false;
+            Error e = syncList(syncToken, out, tokenRefused);
+            if (tokenRefused) {
+                out = Listing();
+                e = syncList("", out, tokenRefused);
+            }
+            // Refused by the server for another reason than the token: no sync-collection here.
+            if (e.kind != Error::Refused || e.httpStatus == 0)
+                return e;
+            // No sync-collection here: the etags of every member, from now on.
+            syncCollection_ = false;
+            out = Listing();
+        }
+        return etagList(out);
+    }
+
     // Without an etag a write could undo a change made on the server meanwhile: the caller
     // fetches the entry and merges, as after a 412.
     Error NoVersion(const std::string& href) const

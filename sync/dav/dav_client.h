@@ -4,7 +4,7 @@
 //
 // Every call answers an Error; kind None is success. A failure never leaves a half-done
 // write behind a success: a write either reached the server (and its answer says how) or
-// the call fails. The password is used for HTTP authentication only: it is never copied
+// the call fails. A listing or fetch that fails leaves its `out` empty. The password is used for HTTP authentication only: it is never copied
 // into a message, a log or curl's verbose output.
 #pragma once
 
