@@ -294,20 +294,21 @@ Error Http::send(const HttpRequest& request, HttpResponse& out)
                               out.status == 308;
         if (!redirect)
             return {};
+        // Not following is a refusal of our own (status 0), not the server's answer.
         char* next = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &next);
         if (!next)
-            return {Error::Refused, out.status, HostOf(url) + " redirected without saying where to."};
+            return {Error::Refused, 0, HostOf(url) + " redirected without saying where to."};
         const std::string target = ResolveUrl(url, next);
         Url from, to;
         ParseUrl(url, from);
         if (!ParseUrl(target, to))
-            return {Error::Refused, out.status, HostOf(url) + " redirected to an address that cannot be used."};
+            return {Error::Refused, 0, HostOf(url) + " redirected to an address that cannot be used."};
         if (from.scheme == "https" && to.scheme != "https")
-            return {Error::Refused, out.status,
+            return {Error::Refused, 0,
                     HostOf(url) + " redirected to an address without encryption (" + to.host + "): not followed."};
         if (hop + 1 >= kMaxRedirects)
-            return {Error::Refused, out.status, HostOf(url) + " redirected too many times."};
+            return {Error::Refused, 0, HostOf(url) + " redirected too many times."};
         url = target;
     }
 }

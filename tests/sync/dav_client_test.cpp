@@ -2,6 +2,8 @@
 // real one does not give.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <map>
 #include <set>
 
@@ -276,6 +278,40 @@ TEST(DavFake, PlainHttpElsewhereIsRefusedWithoutSendingAnything)
         EXPECT_TRUE(dav::Discover(a, CollectionKind::AddressBook, found)) << c.url;
     }
     EXPECT_EQ(target.connections(), 0);
+}
+
+TEST(DavFake, HttpsIsNeverRedirectedToPlainHttp)
+{
+    // The plain http target is on this computer, where plain http may go otherwise.
+    FakeDavServer plain([](const FakeDavServer::Request&) { return FakeDavServer::Answer(207, Multistatus("", "t")); });
+    testsupport::TempDir dir;
+    const std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
+    ASSERT_EQ(testsupport::RunTool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                    "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                                    "-addext", "subjectAltName=IP:127.0.0.1"}),
+              0);
+    // openssl's test server answers the one connection with these bytes, whatever is asked.
+    const int port = testsupport::FreePort();
+    const std::string answer = "HTTP/1.1 301 Moved\\r\\nLocation: " + plain.url("/dav/") +
+                               "\\r\\nContent-Length: 0\\r\\nConnection: close\\r\\n\\r\\n";
+    const std::string command = "printf '" + answer + "' | (cat; sleep 2) | timeout 20 openssl s_server -accept 127.0.0.1:" +
+                                std::to_string(port) + " -cert " + cert + " -key " + key + " -naccept 1 2>&1";   // ACCEPT: listening
+    FILE* server = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(server);
+    char line[256];
+    while (std::fgets(line, sizeof line, server) && std::string(line).rfind("ACCEPT", 0) != 0) {
+    }
+    dav::Account a = FakeAccount(plain);
+    a.caFile = cert;
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/dav/";
+    auto client = dav::OpenCollection(a, url, CollectionKind::AddressBook);
+    dav::Listing l;
+    const Error e = client->list("", l);
+    ::pclose(server);
+    EXPECT_EQ(e.kind, Error::Refused) << e.message;
+    EXPECT_NE(e.message.find("without encryption"), std::string::npos) << e.message;
+    EXPECT_EQ(client->requestCount(), 1);
+    EXPECT_EQ(plain.connections(), 0);
 }
 
 TEST(DavFake, UnreadableAnswersAreMalformed)
