@@ -438,14 +438,25 @@ private:
                 out = Listing();
                 e = syncList("", out, tokenRefused);
             }
-            // Refused by the server for another reason than the token: no sync-collection here.
-            if (e.kind != Error::Refused || e.httpStatus == 0)
+            if (!NoSyncCollection(e))
                 return e;
             // No sync-collection here: the etags of every member, from now on.
             syncCollection_ = false;
             out = Listing();
         }
         return etagList(out);
+    }
+
+    // The answers of a server that does not take the sync-collection report (or not for this
+    // collection); a server error or a refusal of our own is no such answer.
+    static bool NoSyncCollection(const Error& e)
+    {
+        switch (e.httpStatus) {
+        case 400: case 403: case 405: case 409: case 415: case 422: case 501:
+            return e.kind == Error::Refused;
+        default:
+            return false;
+        }
     }
 
     // Without an etag a write could undo a change made on the server meanwhile: the caller

@@ -472,6 +472,13 @@ TEST(DavFake, ListingWithoutSyncCollectionAndCutShort)
     }
     EXPECT_EQ(client->requestCount(), 3);   // the sync-collection is not asked for again
 
+    // A server error is no answer about sync-collection: the listing fails, nothing else is tried.
+    FakeDavServer failing([](const FakeDavServer::Request&) { return FakeDavServer::Answer(503, ""); });
+    auto once = dav::OpenCollection(FakeAccount(failing), failing.url("/c/"), CollectionKind::AddressBook);
+    dav::Listing none;
+    EXPECT_EQ(once->list("t0", none).httpStatus, 503);
+    EXPECT_EQ(failing.requests().size(), 1u);
+
     // A sync answer cut short (507 on the collection) is continued with the token it gave.
     FakeDavServer cut([](const FakeDavServer::Request& r) {
         if (r.body.find("<d:sync-token>t1</d:sync-token>") != std::string::npos)
