@@ -67,7 +67,6 @@ struct HttpCallbacks {
         HttpResponse* response;
         std::chrono::steady_clock::duration stall;
         bool tooLarge = false;
-        bool stalled = false;
         curl_off_t moved = -1;
         std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     };
@@ -83,10 +82,7 @@ struct HttpCallbacks {
             sink->lastMove = now;
             return 0;
         }
-        if (now - sink->lastMove < sink->stall)
-            return 0;
-        sink->stalled = true;
-        return 1;
+        return now - sink->lastMove < sink->stall ? 0 : 1;   // 1: aborted, told as a timeout
     }
     static size_t body(char* data, size_t size, size_t count, void* user)
     {
@@ -189,6 +185,8 @@ bool IsLoopbackHost(const std::string& host)
             ++parts;
             value = -1;
         } else if (c >= '0' && c <= '9') {
+            if (value == 0)
+                return false;   // a leading zero: octal to some resolvers
             value = (value < 0 ? 0 : value * 10) + (c - '0');
             if (value > 255)
                 return false;
