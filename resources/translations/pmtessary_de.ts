@@ -1419,18 +1419,6 @@
         <translation>Druckvorschau - %1</translation>
     </message>
     <message>
-        <source>(no suggestions)</source>
-        <translation>(keine Vorschläge)</translation>
-    </message>
-    <message>
-        <source>Add to dictionary</source>
-        <translation>Zum Wörterbuch hinzufügen</translation>
-    </message>
-    <message>
-        <source>Ignore</source>
-        <translation>Ignorieren</translation>
-    </message>
-    <message>
         <source>Find in document</source>
         <translation>Im Dokument suchen</translation>
     </message>
