@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_exchange.h"
 #include "lists/list_history.h"
 #include "lists/table_kinds.h"
 #include "outline/font_choice.h"
@@ -17,6 +18,7 @@
 #include "platform/pmdos.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
+#include "program/dropped_files.h"
 #include "program/messages.h"
 #include "program/print_request.h"
 #include "program/program_windows.h"
@@ -547,6 +549,16 @@ void ChooseFont(HWND view, NodeRecord* node)
     applyFont(node->info->viewControl, node->info);
 }
 
+// What is being typed is committed before anything acts on the rows; false when the view
+// went with it.
+bool CommitEdit(HWND view, NodeRecord* node)
+{
+    if (!node->info->viewEditing)
+        return true;
+    send(node->info->viewControl, CM_CLOSEEDIT);
+    return ListStillBound(view, node);
+}
+
 void Command(const ListKind& kind, HWND view, USHORT cmd)
 {
     NodeRecord* node = ListNodeOf(view);
@@ -554,12 +566,8 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
         return;
     NodeInfo* info = node->info;
     HWND cnr = info->viewControl;
-    // What is being typed is committed before any command acts on the rows.
-    if (info->viewEditing && !listed(kind.keepEditCommands, cmd)) {
-        send(cnr, CM_CLOSEEDIT);
-        if (!ListStillBound(view, node))
-            return;
-    }
+    if (!listed(kind.keepEditCommands, cmd) && !CommitEdit(view, node))
+        return;
     for (const ListSortCommand& sort : kind.sorts)
         if (sort.command == cmd) {
             SortRows(view, info, sort);
@@ -917,6 +925,23 @@ MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPA
     case WM_ACTIVATE:
         SetActiveHelpWindow(SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE);
         return MRFROMLONG(0);
+    // A file dropped on the view is imported as its kind's Import; anything else goes on
+    // to the main window, which opens a document.
+    case DM_DRAGOVER: {
+        const std::string path = ListNodeOf(hwnd) ? DroppedFile(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1))) : std::string();
+        return !path.empty() && ListTakesDroppedFile(kind, path) ? DropFileHere() : LeaveDropToParent();
+    }
+    case DM_DROP: {
+        const std::string path = DroppedFile(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+        return path.empty() ? MRFROMSHORT(DO_NONE) : PostDroppedFile(hwnd, path);
+    }
+    case UM_TAKE_DROPPED_FILE: {
+        const std::string path = TakeDroppedFile(mp1);
+        NodeRecord* node = ListNodeOf(hwnd);
+        if (!path.empty() && node && node->info && node->info->viewControl && CommitEdit(hwnd, node))
+            ListImportDroppedFile(kind, hwnd, path);
+        return MRFROMLONG(0);
+    }
     case WM_CLOSE:
         Close(kind, hwnd);
         return MRFROMLONG(0);

@@ -18,6 +18,7 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtext.h"
+#include "program/dropped_files.h"
 #include "program/messages.h"
 #include "program/print_request.h"
 #include "program/program_windows.h"
@@ -367,6 +368,30 @@ void ExportFile(HWND page, NodeRecord* node, const std::string& path)
         ShowFileError(page, "Could not write file.", path.c_str(), rc);
 }
 
+// ---- A text file dropped on the page ----
+
+// A text file is taken; anything else goes on to the main window, which opens a document.
+MRESULT DragOver(HWND page, PDRAGINFO info)
+{
+    const std::string path = editorOf(page) ? DroppedFile(info) : std::string();
+    return !path.empty() && BeginsAsText(path) ? DropFileHere() : LeaveDropToParent();
+}
+
+// The cursor goes where the file was let go; the import comes there once the drop is over.
+MRESULT Drop(HWND page, PDRAGINFO info)
+{
+    HWND editor = editorOf(page);
+    const std::string path = DroppedFile(info);
+    if (!editor || path.empty())
+        return MRFROMSHORT(DO_NONE);
+    POINTL pt = info->pt;
+    WinMapWindowPoints(page, editor, &pt, 1);
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    const MRESULT at = send(editor, MLM_CHARFROMPOINT, MPFROMP(&pt));
+    send(editor, MLM_SETSEL, at, at);
+    return PostDroppedFile(page, path);
+}
+
 // ---- Font ----
 
 void ChooseFont(HWND page, NodeRecord* node)
@@ -671,6 +696,17 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_INITMENU:
         InitMenu(hwnd, SHORT1FROMMP(mp1));
         return MRFROMLONG(0);
+    case DM_DRAGOVER:
+        return DragOver(hwnd, static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+    case DM_DROP:
+        return Drop(hwnd, static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+    case UM_TAKE_DROPPED_FILE: {
+        const std::string path = TakeDroppedFile(mp1);
+        NodeRecord* node = nodeOf(hwnd);
+        if (!path.empty() && node && node->info && node->info->viewControl)
+            ImportFile(hwnd, node, path);
+        return MRFROMLONG(0);
+    }
     case WM_CLOSE:
         Close(hwnd);
         return MRFROMLONG(0);

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
@@ -937,6 +938,16 @@ protected:
 
     bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
 
+    // Files (a file manager's drag may carry their names as text too) are for the parent.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (e->mimeData() && e->mimeData()->hasUrls()) {
+            e->ignore();
+            return;
+        }
+        QPlainTextEdit::dragEnterEvent(e);
+    }
+
     void insertFromMimeData(const QMimeData* source) override
     {
         if (!source || !source->hasText())
@@ -1152,6 +1163,13 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(e->import(static_cast<IPT*>(mp1), LONGFROMMP(mp2)));
     case MLM_EXPORT:
         return MRFROMLONG(e->exportTo(static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
+    case MLM_CHARFROMPOINT: {
+        const auto* pt = static_cast<const POINTL*>(mp1);
+        if (!pt)
+            return MRFROMLONG(0);
+        const QPoint at = e->viewport()->mapFrom(e, QPoint(pt->x, e->height() - 1 - pt->y));
+        return MRFROMLONG(static_cast<ULONG>(e->iptFromChar(e->cursorForPosition(at).position())));
+    }
     case MLM_REPLACE:
         return MRFROMLONG(e->replacePlaces(static_cast<const MLE_REPLACE*>(mp1), LONGFROMMP(mp2)));
     case MLM_SEARCH:
