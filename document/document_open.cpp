@@ -85,8 +85,9 @@ bool BeginsAsDocument(const char* fileName)
     ULONG got = 0;
     const bool read = DosRead(hf, piece.data(), static_cast<ULONG>(piece.size()), &got) == NO_ERROR;
     DosClose(hf);
+    // A header cut short is a damaged document still: the open says so.
     DocumentHeader header;
-    return read && DocumentReader(piece.data(), got).ReadHeader(header) == HEADER_OK;
+    return read && DocumentReader(piece.data(), got).ReadHeader(header) != HEADER_NOT_DOCUMENT;
 }
 
 namespace {
