@@ -138,6 +138,9 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     stack_->addWidget(split_);
     stack_->setCurrentWidget(tree_);
     setFocusProxy(tree_);
+    drag_ = new ContainerDragDrop(hwnd, this, model_);
+    for (CnrTreeView* view : {tree_, left_, right_})
+        drag_->attach(view);
 
     connect(selection_, &QItemSelectionModel::selectionChanged, this, &ContainerWidget::onSelectionChanged);
     connect(selection_, &QItemSelectionModel::currentChanged, this, &ContainerWidget::onCurrentChanged);
@@ -306,6 +309,7 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
     abandonEditIfWithin(nodes);
     if (!alive())
         return -1;
+    drag_->clearShown();
     // The owner may have removed and freed records while it heard of the edit's end.
     nodes.clear();
     if (count == 0) {
@@ -1513,6 +1517,7 @@ void ContainerWidget::destroy()
 
 void ContainerWidget::freeEverything()
 {
+    drag_->clearShown();
     QuietScope quiet(quiet_);
     names_.stop();
     model_->resetWith([&] {

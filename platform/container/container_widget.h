@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "container/container_drag.h"
 #include "container/container_model.h"
 #include "container/container_names.h"
 #include "container/container_view.h"
@@ -59,6 +60,7 @@ public:
     CnrTreeView* rightPane() const { return right_; }
     QWidget* editor() const { return edit_.editor; }
     RecordModel* model() const { return model_; }
+    ContainerDragDrop* dragDrop() const { return drag_; }
     size_t quietSelectionsHeld() const { return selectedWhileQuiet_.size(); }
 
     // ViewHost
@@ -172,6 +174,7 @@ private:
     CnrSplitter* split_ = nullptr;
     CnrTreeView* left_ = nullptr;
     CnrTreeView* right_ = nullptr;
+    ContainerDragDrop* drag_ = nullptr;  // drags from and over the views
 
     int quiet_ = 0;  // >0: changes of Qt's selection and expansion are ours, not the user's
     std::vector<QPersistentModelIndex> selectedWhileQuiet_;  // only while removing records

@@ -17,6 +17,7 @@
 
 #include "platform/container/container_widget.h"
 #include "platform/pmcnr.h"
+#include "platform/pmdrag.h"
 #include "platform/pmtest.h"
 #include "platform/window/window_impl.h"
 
@@ -41,7 +42,9 @@ struct Note {
     ULONG id = 0;          // edits: the pane
     std::string text;      // edits: the string as the owner sees it then
     bool textSlotSet = false;
-    POINTL pointer{};      // CN_CONTEXTMENU: where the owner finds the pointer
+    POINTL pointer{};      // CN_CONTEXTMENU: where the owner finds the pointer; drags: DRAGINFO's point
+    USHORT place = 0;      // drags: CDP_*
+    USHORT operation = 0;  // drags: DRAGINFO's operation
 };
 
 class CnrTest : public ::testing::Test {
@@ -266,6 +269,26 @@ protected:
             }
             break;
         }
+        case CN_INITDRAG: {
+            auto* d = static_cast<CNRDRAGINIT*>(mp2);
+            n.record = d->pRecord;
+            n.pointer = d->pt;
+            answer = 0;
+            break;
+        }
+        case CN_DRAGOVER:
+        case CN_DRAGLEAVE:
+        case CN_DROP: {
+            auto* d = static_cast<CNRDRAGINFO*>(mp2);
+            n.record = d->pRecord;
+            n.place = d->place;
+            if (d->pDragInfo) {
+                n.pointer = d->pDragInfo->pt;
+                n.operation = d->pDragInfo->operation;
+            }
+            answer = code == CN_DRAGLEAVE ? 0 : LONGFROMMR(dragAnswer(code, *d));
+            break;
+        }
         default:
             n.record = static_cast<PRECORDCORE>(mp2);
             answer = 0;
@@ -282,6 +305,10 @@ protected:
     std::vector<Note> notes;
     ULONG reallocAnswer = TRUE;
     std::function<void(const Note&)> onNote;
+    // The owner's answer to CN_DRAGOVER and CN_DROP: by default it takes every drag, as asked.
+    std::function<MRESULT(USHORT code, const CNRDRAGINFO&)> dragAnswer = [](USHORT code, const CNRDRAGINFO& d) {
+        return code == CN_DROP ? MRFROMSHORT(d.pDragInfo->operation) : MRFROM2SHORT(DOR_DROP, d.pDragInfo->operation);
+    };
     std::vector<char*> strings;
     std::set<char*> heap;
     std::vector<FIELDINFO*> titled;

@@ -160,6 +160,38 @@ constexpr USHORT CN_EDITMOVED = 32;    // mp2: CNREDITDATA* of the edit now open
 // it, else the container selects as it does by itself.
 constexpr USHORT CN_SPACE = 10;
 
+// Drag and drop. A press on a record and a move beyond the system's drag distance sends
+// CN_INITDRAG; the owner that lets the record be dragged starts the drag itself with
+// DrgDragBlocks (the container as its source) and is back when it ends. A drag over the
+// container sends CN_DRAGOVER as the pointer moves, answered as DM_DRAGOVER is:
+// MRFROM2SHORT(DOR_*, DO_*), and the container shows where a drop would go while the answer
+// is DOR_DROP; CN_DRAGLEAVE when the pointer leaves or the drag is given up; CN_DROP when it
+// is let go where the owner would take it, answered with the operation done (DO_NONE: none).
+constexpr USHORT CN_INITDRAG = 11;   // mp2: CNRDRAGINIT*
+constexpr USHORT CN_DRAGOVER = 12;   // mp2: CNRDRAGINFO*
+constexpr USHORT CN_DRAGLEAVE = 13;  // mp2: CNRDRAGINFO* (pDragInfo and pRecord none)
+constexpr USHORT CN_DROP = 14;       // mp2: CNRDRAGINFO*
+
+struct DRAGINFO;
+
+struct CNRDRAGINIT {
+    HWND hwndCnr;
+    PRECORDCORE pRecord;  // the record pressed
+    POINTL pt;            // where it was pressed, in the container's lower-left coordinates
+};
+// Where a drop would go, beside pRecord. The tree view reports all three (a row's upper
+// and lower edges are before and after it; the lower edge of an open record with children
+// is before its first child); the detail view only before and after. Below the last row is
+// after the last record of the top level; an empty container reports no record, CDP_ON.
+constexpr USHORT CDP_ON = 0;
+constexpr USHORT CDP_BEFORE = 1;
+constexpr USHORT CDP_AFTER = 2;
+struct CNRDRAGINFO {
+    DRAGINFO* pDragInfo;  // the point is in the container's lower-left coordinates
+    PRECORDCORE pRecord;
+    USHORT place;         // CDP_*
+};
+
 struct NOTIFYRECORDENTER {
     HWND hwndCnr;
     ULONG fKey;            // TRUE: Enter key; FALSE: double click
