@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_exchange.h"
+#include "lists/list_drag.h"
 #include "lists/list_history.h"
 #include "lists/table_kinds.h"
 #include "outline/font_choice.h"
@@ -549,16 +549,6 @@ void ChooseFont(HWND view, NodeRecord* node)
     applyFont(node->info->viewControl, node->info);
 }
 
-// What is being typed is committed before anything acts on the rows; false when the view
-// went with it.
-bool CommitEdit(HWND view, NodeRecord* node)
-{
-    if (!node->info->viewEditing)
-        return true;
-    send(node->info->viewControl, CM_CLOSEEDIT);
-    return ListStillBound(view, node);
-}
-
 void Command(const ListKind& kind, HWND view, USHORT cmd)
 {
     NodeRecord* node = ListNodeOf(view);
@@ -566,7 +556,7 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
         return;
     NodeInfo* info = node->info;
     HWND cnr = info->viewControl;
-    if (!listed(kind.keepEditCommands, cmd) && !CommitEdit(view, node))
+    if (!listed(kind.keepEditCommands, cmd) && !CommitListEdit(view, node))
         return;
     for (const ListSortCommand& sort : kind.sorts)
         if (sort.command == cmd) {
@@ -731,6 +721,11 @@ MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM 
             return MRFROMLONG(TRUE);
         }
         return MRFROMLONG(FALSE);
+    case CN_INITDRAG:
+    case CN_DRAGOVER:
+    case CN_DRAGLEAVE:
+    case CN_DROP:
+        return ListDragControl(kind, view, code, mp2);
     case CN_ENTER:
         if (kind.enter) {
             auto* nre = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
@@ -805,12 +800,20 @@ BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT pan
     return LONGFROMMR(send(container, CM_OPENEDIT, MPFROMP(&ed))) != 0;
 }
 
+bool CommitListEdit(HWND view, NodeRecord* node)
+{
+    if (!node->info->viewEditing)
+        return true;
+    send(node->info->viewControl, CM_CLOSEEDIT);
+    return ListStillBound(view, node);
+}
+
 bool ListStillBound(HWND view, NodeRecord* node)
 {
     return WinIsWindow(mainWindow.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
 }
 
-RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step)
+RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step, RowPlace place)
 {
     NodeRecord* node = ListNodeOf(view);
     ListHistory* h = ListHistoryOf(view);
@@ -847,8 +850,8 @@ RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, c
     if (read == RowRead::Ok) {
         if (kind.rowsAdded)
             kind.rowsAdded(rows);
-        PRECORDCORE after = SelectedRow(cnr);
-        if (!after)
+        PRECORDCORE after = place.given ? place.after : SelectedRow(cnr);
+        if (!after && !place.given)
             after = lastRow(cnr);  // none selected: at the end
         if (!InsertListRowsAfter(cnr, rows.data(), rows.size(), after))
             read = RowRead::NoMemory;
@@ -925,23 +928,10 @@ MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPA
     case WM_ACTIVATE:
         SetActiveHelpWindow(SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE);
         return MRFROMLONG(0);
-    // A file dropped on the view is imported as its kind's Import; anything else goes on
-    // to the main window, which opens a document.
-    case DM_DRAGOVER: {
-        const std::string path = ListNodeOf(hwnd) ? DroppedFile(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1))) : std::string();
-        return !path.empty() && ListTakesDroppedFile(kind, path) ? DropFileHere() : LeaveDropToParent();
-    }
-    case DM_DROP: {
-        const std::string path = DroppedFile(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
-        return path.empty() ? MRFROMSHORT(DO_NONE) : PostDroppedFile(hwnd, path);
-    }
-    case UM_TAKE_DROPPED_FILE: {
-        const std::string path = TakeDroppedFile(mp1);
-        NodeRecord* node = ListNodeOf(hwnd);
-        if (!path.empty() && node && node->info && node->info->viewControl && CommitEdit(hwnd, node))
-            ListImportDroppedFile(kind, hwnd, path);
-        return MRFROMLONG(0);
-    }
+    case DM_DRAGOVER:
+    case DM_DROP:
+    case UM_TAKE_DROPPED_FILE:
+        return ListDropMessage(kind, hwnd, msg, mp1);
     case WM_CLOSE:
         Close(kind, hwnd);
         return MRFROMLONG(0);
