@@ -103,6 +103,33 @@ void OutlineCopy(BOOL cut)
     }
 }
 
+BOOL PasteSubtreeBlock(const BYTE* data, ULONG size, NodeRecord* parent, PRECORDCORE order)
+{
+    const bool parentWasExpanded = parent && (parent->core.flRecordAttr & CRA_EXPANDED);
+    size_t pasted = 0;
+    if (data)
+        PasteSubtree(theDocument.container, data, size, parent, order, &pasted);
+    // A pasted subtree must not vanish on quitting without a question.
+    if (pasted == 0)
+        return FALSE;
+    theDocument.documentModified = TRUE;
+    // The pasted subtree's top stands where the paste put it.
+    auto query = [](NodeRecord* of, USHORT which) {
+        return static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD,
+                                                               MPFROMP(of ? &of->core : nullptr),
+                                                               MPFROM2SHORT(which, CMA_ITEMORDER))));
+    };
+    NodeRecord* top = nullptr;
+    if (order == RECORD_FIRST())
+        top = parent ? query(parent, CMA_FIRSTCHILD) : query(nullptr, CMA_FIRST);
+    else if (order == RECORD_END())
+        top = parent ? query(parent, CMA_LASTCHILD) : query(nullptr, CMA_LAST);
+    else
+        top = NextSibling(reinterpret_cast<NodeRecord*>(order));
+    RecordSubtreeInsertion(top, SubtreeVerb::Paste, parentWasExpanded, 0);
+    return TRUE;
+}
+
 void OutlinePaste(BOOL after)
 {
     if (!ClipboardHasFormat(theOutline.outlineClient, clipboardFormats.atomTree))
@@ -121,24 +148,9 @@ void OutlinePaste(BOOL after)
     const HAB hab = WinQueryAnchorBlock(theOutline.outlineClient);
     if (!WinOpenClipbrd(hab))
         return;
-    const bool parentWasExpanded = parent && (parent->core.flRecordAttr & CRA_EXPANDED);
-    NodeRecord* follows = after ? theOutline.currentNode : nullptr;
-    size_t pasted = 0;
     // Valid until the clipboard is closed, and exactly size bytes long.
     const auto* data = static_cast<const BYTE*>(WinQueryClipbrdData(hab, clipboardFormats.atomTree));
     const ULONG size = PmQueryClipbrdDataSize(hab, clipboardFormats.atomTree);
-    if (data)
-        PasteSubtree(theDocument.container, data, size, parent, order, &pasted);
+    PasteSubtreeBlock(data, size, parent, order);
     WinCloseClipbrd(hab);
-    // A pasted subtree must not vanish on quitting without a question.
-    if (pasted == 0)
-        return;
-    theDocument.documentModified = TRUE;
-    // The pasted subtree's top stands where the paste put it.
-    NodeRecord* top =
-        follows  ? NextSibling(follows)
-        : parent ? FirstChild(parent)
-                 : static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr,
-                                                                   MPFROM2SHORT(CMA_LAST, CMA_ITEMORDER))));
-    RecordSubtreeInsertion(top, SubtreeVerb::Paste, parentWasExpanded, 0);
 }

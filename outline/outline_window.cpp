@@ -10,6 +10,7 @@
 #include "outline/font_choice.h"
 #include "outline/outline_clipboard.h"
 #include "outline/outline_commands.h"
+#include "outline/outline_drag.h"
 #include "outline/outline_undo.h"
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
@@ -400,6 +401,11 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
             return nullptr;
         contextMenu(hwnd, reinterpret_cast<NodeRecord*>(PVOIDFROMMP(mp2)));
         return MRFROMLONG(TRUE);
+    case CN_INITDRAG:
+    case CN_DRAGOVER:
+    case CN_DRAGLEAVE:
+    case CN_DROP:
+        return OutlineDragNotification(code, mp2);
     default:
         return nullptr;
     }

@@ -25,6 +25,7 @@ struct Outgoing {
     HWND source = NULLHANDLE;
 };
 Outgoing g_outgoing;
+pm::DragLoop g_loop;
 
 const QMimeData* mimeOf(PDRAGINFO info)
 {
@@ -138,6 +139,11 @@ DRAGINFO pm::dragInfoFor(const QMimeData* data, Qt::DropActions allowed, Qt::Key
     return info;
 }
 
+void pm::setDragLoop(DragLoop loop)
+{
+    g_loop = std::move(loop);
+}
+
 Qt::DropAction pm::dropActionOf(USHORT operation)
 {
     return operation == DO_MOVE ? Qt::MoveAction : operation == DO_COPY ? Qt::CopyAction : Qt::IgnoreAction;
@@ -152,9 +158,14 @@ USHORT DrgDragBlocks(HWND source, const DRAGBLOCK* blocks, ULONG count, const ch
     QMimeData* data = pm::dragMimeData(blocks, count, text);
     drag->setMimeData(data);
     g_outgoing = {data, source};
-    // Qt runs the drag in a loop of its own and cancels it on Escape.
-    const Qt::DropAction done =
-        drag->exec(actionsFor(allowed), (allowed & DO_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+    Qt::DropAction done = Qt::IgnoreAction;
+    if (g_loop) {
+        done = g_loop(data, actionsFor(allowed));
+        delete drag;
+    } else {
+        // Qt runs the drag in a loop of its own and cancels it on Escape.
+        done = drag->exec(actionsFor(allowed), (allowed & DO_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+    }
     g_outgoing = Outgoing();
     return operationOf(done);
 }

@@ -2,13 +2,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <optional>
 
+#include "platform/pmdrag.h"
 #include "platform/pmtest.h"
+#include "system/drag_impl.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -290,6 +296,96 @@ void click(HWND hwnd, LONG x, LONG y, int button, ULONG keys, bool doubleClick)
         QApplication::sendEvent(t, &ce);
     }
     processEvents();
+}
+
+namespace {
+
+Qt::KeyboardModifiers modifiersOf(ULONG keys)
+{
+    Qt::KeyboardModifiers mods;
+    if (keys & KC_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (keys & KC_CTRL)
+        mods |= Qt::ControlModifier;
+    if (keys & KC_ALT)
+        mods |= Qt::AltModifier;
+    return mods;
+}
+
+// The drag over the widget that takes drops at (x, y) of the window, as Qt's drag loop
+// would send it there: an enter and a move, then the drop, or a leave when it is refused
+// or given up.
+Qt::DropAction dragTo(QMimeData* data, Qt::DropActions allowed, HWND to, LONG x, LONG y,
+                      Qt::KeyboardModifiers mods, bool cancel)
+{
+    Window* w = window(to);
+    if (!w || !w->widget)
+        return Qt::IgnoreAction;
+    const QPoint global = w->widget->mapToGlobal(QPoint(x, w->cy - 1 - y));
+    QWidget* target = w->widget->childAt(w->widget->mapFromGlobal(global));
+    if (!target)
+        target = w->widget;
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target)
+        return Qt::IgnoreAction;
+    QPointer<QWidget> t = target;
+    const QPoint local = target->mapFromGlobal(global);
+    QDragEnterEvent enter(local, allowed, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(t, &enter);
+    if (!enter.isAccepted() || !t)
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(local, allowed, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(t, &move);
+    if (cancel || !move.isAccepted()) {
+        QDragLeaveEvent leave;
+        if (t)
+            QApplication::sendEvent(t, &leave);
+        return Qt::IgnoreAction;
+    }
+    QDropEvent drop(QPointF(local), allowed, data, Qt::LeftButton, mods);
+    if (t)
+        QApplication::sendEvent(t, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+}  // namespace
+
+USHORT drag(HWND from, LONG x, LONG y, HWND to, LONG toX, LONG toY, ULONG keys, bool cancel)
+{
+    Window* w = window(from);
+    if (!w || !w->widget)
+        return DO_NONE;
+    QWidget* base = w->widget;
+    const QPoint p(x, w->cy - 1 - y);
+    QPointer<QWidget> t = base->childAt(p);
+    if (!t)
+        t = base;
+    const QPoint local = t->mapFrom(base, p);
+    const Qt::KeyboardModifiers mods = modifiersOf(keys);
+    bool started = false;
+    Qt::DropAction done = Qt::IgnoreAction;
+    setDragLoop([&](QMimeData* data, Qt::DropActions allowed) {
+        started = true;
+        done = dragTo(data, allowed, to, toX, toY, mods, cancel);
+        return done;
+    });
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        if (!t)
+            return;
+        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(t->mapToGlobal(at)), button, held, mods);
+        QApplication::sendEvent(t, &e);
+    };
+    send(QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton);
+    const int far = QApplication::startDragDistance() + 4;
+    for (int step = 1; step <= 4 && !started; ++step)
+        send(QEvent::MouseMove, local + QPoint(0, far * step / 4), Qt::NoButton, Qt::LeftButton);
+    // The drag loop takes the release; without a drag it is the view's.
+    if (!started)
+        send(QEvent::MouseButtonRelease, local + QPoint(0, far), Qt::LeftButton, Qt::NoButton);
+    setDragLoop(nullptr);
+    processEvents();
+    return done == Qt::MoveAction ? DO_MOVE : done == Qt::CopyAction ? DO_COPY : DO_NONE;
 }
 
 void setPointerPos(LONG x, LONG y)

@@ -52,6 +52,13 @@ void inputMethod(const char* preeditUtf8, const char* commitUtf8);
 enum : ULONG { KC_NONE = 0, KC_SHIFT = 1, KC_CTRL = 2, KC_ALT = 4 };
 void click(HWND hwnd, LONG x, LONG y, int button = 1, ULONG keys = KC_NONE, bool doubleClick = false);
 
+// A drag with button 1, keys held throughout (KC_CTRL asks for a copy): pressed at (x, y)
+// in from's coordinates and moved past the drag distance there; the drag the program then
+// starts goes to (toX, toY) in to's coordinates, where the window under that point hears
+// of it as it would and it is let go (with cancel: given up, as Escape does). Answers what
+// the drop did (DO_*; DO_NONE when no drag started or nothing took it).
+USHORT drag(HWND from, LONG x, LONG y, HWND to, LONG toX, LONG toY, ULONG keys = KC_NONE, bool cancel = false);
+
 // The pointer position that WinQueryPointerPos reports, in desktop coordinates.
 void setPointerPos(LONG x, LONG y);
 
