@@ -114,7 +114,11 @@ USHORT drop(const CNRDRAGINFO* at)
     const ULONG size = DrgQueryFormatData(at->pDragInfo, clipboardFormats.atomTree, block.data(),
                                           static_cast<ULONG>(block.size()));
     PRECORDCORE order = d.prev ? &d.prev->core : RECORD_FIRST();
-    return PasteSubtreeBlock(block.data(), size, d.parent, order) ? DO_COPY : DO_NONE;
+    if (!PasteSubtreeBlock(block.data(), size, d.parent, order))
+        return DO_NONE;
+    // Dropped where it shows, as a move leaves it (Undo closes the parent again).
+    WinSendMsg(theDocument.container, CM_EXPANDTREE, MPFROMP(&d.parent->core), nullptr);
+    return DO_COPY;
 }
 
 // Carries node's subtree as Copy puts it on the clipboard, for as long as the drag runs.

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTreeView>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kScrollMargin = 16;    // pels at a view's top and bottom where a drag scrolls it
 constexpr int kScrollInterval = 60;  // ms between two steps of that scrolling
+constexpr int kDragImageWidth = 320; // at most this much of a row goes with the pointer
 
 int firstShownColumn(const QTreeView* view)
 {
@@ -211,11 +213,19 @@ bool ContainerDragDrop::pressOrMove(QTreeView* view, QEvent* e)
     // pointer crosses.
     if ((pos - press_.at).manhattanLength() < QApplication::startDragDistance())
         return true;
-    RecordNode* n = model_->nodeAt(press_.index);
+    const QModelIndex index = press_.index;
+    RecordNode* n = model_->nodeAt(index);
     CNRDRAGINIT init{hwnd_, n && n->inserted ? RecordStore::recordOf(n) : nullptr, containerPoint(view, press_.at)};
     press_ = Press();
-    if (init.pRecord)
-        notifyOwner(hwnd_, CN_INITDRAG, &init);  // the owner's drag runs and ends in here
+    if (!init.pRecord)
+        return true;
+    // The row as it is drawn goes with the pointer, wherever the owner's drag goes: below
+    // and to the right of it, so that what is under the pointer stays in sight.
+    QRect row = rowRect(view, index).intersected(view->viewport()->rect());
+    row.setWidth(std::min(row.width(), kDragImageWidth));
+    offerDragImage(hwnd_, view->viewport()->grab(row), QPoint(-14, -12));
+    notifyOwner(hwnd_, CN_INITDRAG, &init);  // the owner's drag runs and ends in here
+    offerDragImage(hwnd_, QPixmap(), QPoint());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPixmap>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,18 @@ struct Outgoing {
 };
 Outgoing g_outgoing;
 pm::DragLoop g_loop;
+
+struct Offered {
+    HWND source = NULLHANDLE;
+    QPixmap pixmap;
+    QPoint hotSpot;
+};
+// Made at first use: a pixmap needs the application.
+Offered& offered()
+{
+    static Offered o;
+    return o;
+}
 
 const QMimeData* mimeOf(PDRAGINFO info)
 {
@@ -139,6 +152,11 @@ DRAGINFO pm::dragInfoFor(const QMimeData* data, Qt::DropActions allowed, Qt::Key
     return info;
 }
 
+void pm::offerDragImage(HWND source, const QPixmap& pixmap, const QPoint& hotSpot)
+{
+    offered() = Offered{pixmap.isNull() ? NULLHANDLE : source, pixmap, hotSpot};
+}
+
 void pm::setDragLoop(DragLoop loop)
 {
     g_loop = std::move(loop);
@@ -157,6 +175,10 @@ USHORT DrgDragBlocks(HWND source, const DRAGBLOCK* blocks, ULONG count, const ch
     auto* drag = new QDrag(widget);
     QMimeData* data = pm::dragMimeData(blocks, count, text);
     drag->setMimeData(data);
+    if (offered().source == source) {
+        drag->setPixmap(offered().pixmap);
+        drag->setHotSpot(offered().hotSpot);
+    }
     g_outgoing = {data, source};
     Qt::DropAction done = Qt::IgnoreAction;
     if (g_loop) {

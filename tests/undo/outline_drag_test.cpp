@@ -91,6 +91,8 @@ TEST_F(OutlineDragTest, EachDropPutsTheEntryThereAsOneStep)
          {"Letters", "Lists", "Last", "Letters"}, "paste of Letters"},
         {"Ctrl: a copy into its own subtree, as Paste makes one", &T::letters, &T::draft, 0.5, pmtest::KC_CTRL,
          DO_COPY, &T::draft, {"Letters"}, "paste of Letters"},
+        {"Ctrl: a copy onto a closed entry", &T::lists, &T::old, 0.5, pmtest::KC_CTRL, DO_COPY, &T::old,
+         {"Note", "Lists"}, "paste of Lists"},
         {"Ctrl: a copy beside itself", &T::lists, &T::lists, 0.9, pmtest::KC_CTRL, DO_COPY, &T::root,
          {"Letters", "Lists", "Lists", "Last"}, "paste of Lists"},
     };
@@ -104,6 +106,7 @@ TEST_F(OutlineDragTest, EachDropPutsTheEntryThereAsOneStep)
         EXPECT_EQ(childrenOf(this->*c.parent), c.children);
         if (c.done == DO_MOVE)
             EXPECT_EQ(ParentOf(dragged), this->*c.parent) << "the same entry, not a copy";
+        EXPECT_TRUE((this->*c.parent)->core.flRecordAttr & CRA_EXPANDED) << "where it went shows";
         EXPECT_EQ(std::memcmp(&dragged->written, &written, sizeof written), 0);
         const Bytes after = saved();
         EXPECT_NE(after, before);
