@@ -5,10 +5,13 @@
 
 #include <QMimeData>
 #include <algorithm>
+#include <memory>
 
 #include "platform/container/container_widget.h"
 #include "platform/pmdrag.h"
+#include "platform/system/drag_impl.h"
 #include "platform/window/window_impl.h"
+#include "tests/drop_support.h"
 
 namespace {
 
@@ -156,6 +159,45 @@ TEST_F(RowDragTest, IntoAnotherTableOfItsKindARowIsCopied)
     EXPECT_EQ(dragRow(from, ann, cnrOf(tasks), rows(cnrOf(tasks))[0], 0.8), DO_NONE) << "another kind's rows";
     EXPECT_EQ(stored(tasksView, tasks), tasksBytes);
     EXPECT_EQ(stored(sourceView, source), sourceBytes);
+}
+
+// From another running copy a drag carries the row block under the format's name alone, with
+// no source here: always a copy; a block that is no whole row is refused and adds nothing.
+TEST_F(RowDragTest, ARowFromAnotherRunningCopyIsCopiedAndADamagedOneAddsNothing)
+{
+    NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, threeRows(), 3);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    const std::string before = stored(view, node);
+    const std::string dee = addressRow({"Dee", "", "", "", "", ""}, date(4, 1, 1990));
+    struct Case {
+        const char* what;
+        std::string block;
+        Qt::DropAction done;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a whole row", dee, Qt::CopyAction, {"Ann", "Dee", "Bo", "Cy"}},
+        {"a row cut short", dee.substr(0, dee.size() - 2), Qt::IgnoreAction, {"Ann", "Bo", "Cy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DRAGBLOCK block{formatOf(KIND_ADDRESS_BOOK), c.block.data(), static_cast<ULONG>(c.block.size())};
+        std::unique_ptr<QMimeData> data(pm::dragMimeData(&block, 1, "Dee"));
+        const POINTL at = rowPoint(cnr, rows(cnr)[0], 0.8);
+        QWidget* w = pm::widgetOf(cnr);
+        pmtest::resetAlarms();
+        EXPECT_EQ(testsupport::SendDrop(cnr, QPoint(at.x, w->height() - 1 - at.y), data.get()), c.done)
+            << "a move offered, a copy done";
+        EXPECT_EQ(names(cnr), c.order);
+        if (c.done == Qt::IgnoreAction) {
+            EXPECT_EQ(stored(view, node), before);
+            EXPECT_EQ(pmtest::alarmCount(), 1);
+            continue;
+        }
+        command(view, ADDR_CMD_UNDO);
+        EXPECT_EQ(stored(view, node), before);
+    }
 }
 
 // What is being typed in a cell is kept before the drag takes a row.
