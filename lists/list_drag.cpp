@@ -1,5 +1,6 @@
 #include "lists/list_drag.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -38,7 +39,7 @@ std::string rowText(const ListKind& kind, const RECORDCORE* row)
 {
     std::string text;
     for (const TableColumn& c : kind.columns) {
-        if (!text.empty() || &c != &kind.columns.front())
+        if (&c != &kind.columns.front())
             text += '\t';
         const auto* field = reinterpret_cast<const BYTE*>(row) + c.offset;
         if (c.cell == TableColumn::Date) {
@@ -69,8 +70,11 @@ void startDrag(const ListKind& kind, HWND view, const CNRDRAGINIT* init)
     send(cnr, CM_SETRECORDEMPHASIS, MPFROMP(row), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
     std::vector<BYTE> block;
     std::string text;
+    const size_t bytes = kind.rowBytes(row);
+    if (bytes > 0xFFFFFFFFu)
+        return;
     try {
-        block.resize(kind.rowBytes(row));
+        block.resize(bytes);
         text = rowText(kind, row);
     } catch (const std::bad_alloc&) {
         ShowError(view, "Not enough memory.");
@@ -78,7 +82,7 @@ void startDrag(const ListKind& kind, HWND view, const CNRDRAGINIT* init)
     }
     ByteWriter out(block.data(), block.size());
     kind.writeRow(row, out);
-    if (!out.ok() || block.size() > 0xFFFFFFFFu)
+    if (!out.ok())
         return;
     const DRAGBLOCK carried{kind.format(), block.data(), static_cast<ULONG>(block.size())};
     g_dragged = {cnr, row};
