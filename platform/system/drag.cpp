@@ -106,7 +106,7 @@ std::vector<QByteArray> localFilesOf(PDRAGINFO info)
         for (const QByteArray& line : data->data(uriList).split('\n')) {
             const QByteArray uri = line.trimmed();
             if (!uri.isEmpty() && !uri.startsWith('#'))
-                urls.append(QUrl::fromEncoded(uri, QUrl::StrictMode));
+                urls.append(QUrl::fromEncoded(uri));  // tolerant: a raw space is a space
         }
     } else {
         urls = data->urls();

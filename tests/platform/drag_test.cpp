@@ -176,6 +176,7 @@ TEST(DragFiles, ALocalUriListReadsAsThePathsBytes)
     const Case cases[] = {
         {"one file", "file:///home/ann/notes.txt\r\n", {"/home/ann/notes.txt"}},
         {"a space and escapes", "file:///home/ann/My%20Notes%20%2350%25.txt\r\n", {"/home/ann/My Notes #50%.txt"}},
+        {"a space some programs leave unescaped", "file:///tmp/My Notes.txt\r\n", {"/tmp/My Notes.txt"}},
         {"UTF-8 and a byte that is none", "file:///tmp/Caf%C3%A9%FF.vcf\r\n", {"/tmp/Caf\xc3\xa9\xff.vcf"}},
         {"this machine by name", "file://localhost/tmp/a.csv\r\n", {"/tmp/a.csv"}},
         {"several files, a comment between",
