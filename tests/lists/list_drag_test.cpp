@@ -200,11 +200,14 @@ TEST_F(RowDragTest, ARowFromAnotherRunningCopyIsCopiedAndADamagedOneAddsNothing)
     }
 }
 
-// What is being typed in a cell is kept before the drag takes a row.
+// What is being typed in a cell is kept before a drop changes the rows: in the table the
+// row comes from, and in another table the row is dropped into.
 TEST_F(RowDragTest, ARowBeingEditedIsCommittedFirst)
 {
     NodeRecord* node = makeNode(KIND_ADDRESS_BOOK, threeRows(), 3);
+    NodeRecord* other = makeNode(KIND_ADDRESS_BOOK, addressRow({"Dee", "", "", "", "", ""}, date(4, 1, 1990)), 1);
     HWND view = open(node);
+    HWND otherView = open(other);
     HWND cnr = cnrOf(node);
     const std::vector<PRECORDCORE> r = rows(cnr);
     select(cnr, r[1]);
@@ -216,6 +219,17 @@ TEST_F(RowDragTest, ARowBeingEditedIsCommittedFirst)
     EXPECT_EQ(names(cnr), (std::vector<std::string>{"Bob", "Cy", "Ann"}));
     command(view, ADDR_CMD_UNDO);
     EXPECT_EQ(names(cnr), (std::vector<std::string>{"Ann", "Bob", "Cy"})) << "the move alone is undone";
+
+    HWND into = cnrOf(other);
+    select(into, rows(into)[0]);
+    command(otherView, ADDR_CMD_BEGIN_EDIT);
+    pmtest::typeText("Dee Ray");
+    ASSERT_TRUE(other->info->viewEditing);
+    EXPECT_EQ(dragRow(cnr, rows(cnr)[0], into, nullptr, 0), DO_COPY) << "below the row, not onto its open edit";
+    EXPECT_FALSE(other->info->viewEditing);
+    EXPECT_EQ(names(into), (std::vector<std::string>{"Dee Ray", "Ann"}));
+    command(otherView, ADDR_CMD_UNDO);
+    EXPECT_EQ(names(into), (std::vector<std::string>{"Dee Ray"})) << "the drop alone is undone";
 }
 
 // Another program takes the row's cells as text.
