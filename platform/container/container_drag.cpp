@@ -5,7 +5,6 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +22,7 @@ namespace {
 constexpr int kScrollMargin = 16;    // pels at a view's top and bottom where a drag scrolls it
 constexpr int kScrollInterval = 60;  // ms between two steps of that scrolling
 constexpr int kDragImageWidth = 320; // at most this much of a row goes with the pointer
+constexpr int kSpringDelay = 800;    // ms a drag rests on a closed record before it opens
 
 int firstShownColumn(const QTreeView* view)
 {
@@ -82,6 +82,14 @@ ContainerDragDrop::ContainerDragDrop(HWND hwnd, QWidget* container, RecordModel*
 {
     scrollTimer_.setInterval(kScrollInterval);
     connect(&scrollTimer_, &QTimer::timeout, this, [this] { autoScroll(); });
+    springTimer_.setSingleShot(true);
+    springTimer_.setInterval(kSpringDelay);
+    connect(&springTimer_, &QTimer::timeout, this, [this] {
+        QTreeView* view = overView_;
+        if (view && springRecord_)
+            view->expand(model_->indexOf(RecordStore::nodeOf(springRecord_), 0));
+        springRecord_ = nullptr;
+    });
 }
 
 ContainerDragDrop::~ContainerDragDrop() = default;
@@ -223,9 +231,10 @@ bool ContainerDragDrop::pressOrMove(QTreeView* view, QEvent* e)
     // and to the right of it, so that what is under the pointer stays in sight.
     QRect row = rowRect(view, index).intersected(view->viewport()->rect());
     row.setWidth(std::min(row.width(), kDragImageWidth));
-    offerDragImage(hwnd_, view->viewport()->grab(row), QPoint(-14, -12));
-    notifyOwner(hwnd_, CN_INITDRAG, &init);  // the owner's drag runs and ends in here
-    offerDragImage(hwnd_, QPixmap(), QPoint());
+    const HWND hwnd = hwnd_;  // the drag may outlive this object: its window may close meanwhile
+    offerDragImage(hwnd, view->viewport()->grab(row), QPoint(-14, -12));
+    notifyOwner(hwnd, CN_INITDRAG, &init);  // the owner's drag runs and ends in here
+    offerDragImage(hwnd, QPixmap(), QPoint());
     return true;
 }
 
@@ -251,6 +260,7 @@ USHORT ContainerDragDrop::askOver(QTreeView* view, QDropEvent* e, Place* place, 
 void ContainerDragDrop::leave()
 {
     scrollTimer_.stop();
+    springTimer_.stop();
     overView_ = nullptr;
     show(Place());
     CNRDRAGINFO none{nullptr, nullptr, CDP_ON};
@@ -266,6 +276,7 @@ void ContainerDragDrop::drop(QTreeView* view, QDropEvent* e)
         return;
     }
     scrollTimer_.stop();
+    springTimer_.stop();
     overView_ = nullptr;
     // Nothing is shown while the owner changes the records.
     show(Place());
@@ -277,6 +288,21 @@ void ContainerDragDrop::drop(QTreeView* view, QDropEvent* e)
     }
     e->setDropAction(dropActionOf(done));
     e->accept();
+}
+
+void ContainerDragDrop::springOpen(QTreeView* view, Place place)
+{
+    const QModelIndex index =
+        place.record && place.place == CDP_ON ? model_->indexOf(RecordStore::nodeOf(place.record), 0) : QModelIndex();
+    if (!index.isValid() || model_->detail() || view->isExpanded(index) || model_->rowCount(index) == 0) {
+        springTimer_.stop();
+        springRecord_ = nullptr;
+        return;
+    }
+    if (place.record != springRecord_ || !springTimer_.isActive()) {
+        springRecord_ = place.record;
+        springTimer_.start();
+    }
 }
 
 void ContainerDragDrop::autoScroll()
@@ -318,6 +344,7 @@ bool ContainerDragDrop::eventFilter(QObject* watched, QEvent* e)
         DRAGINFO info{};
         askOver(view, de, &place, &info);
         overView_ = view;
+        springOpen(view, place);
         overAt_ = de->position().toPoint();
         const bool atEdge = overAt_.y() < kScrollMargin || overAt_.y() >= view->viewport()->height() - kScrollMargin;
         if (atEdge && !scrollTimer_.isActive())

@@ -36,8 +36,13 @@ public:
     // What is shown now: the record and the place (record none: nothing shown).
     PRECORDCORE shownRecord() const { return shown_.record; }
     USHORT shownPlace() const { return shown_.place; }
-    // Records are leaving the container: nothing beside them stays shown.
-    void clearShown() { show(Place()); }
+    // Records are leaving the container: nothing beside them stays shown or is opened.
+    void clearShown()
+    {
+        show(Place());
+        springTimer_.stop();
+        springRecord_ = nullptr;
+    }
 
     // Where a drop at pos (in view's viewport) would go.
     struct Place {
@@ -63,6 +68,8 @@ private:
     void leave();
     void show(Place place);
     void autoScroll();
+    // A drag resting on a closed record with children opens it, so that it can go inside.
+    void springOpen(QTreeView* view, Place place);
     POINTL containerPoint(const QTreeView* view, QPoint pos) const;
 
     HWND hwnd_;
@@ -81,6 +88,8 @@ private:
     QPointer<QTreeView> overView_;
     QPoint overAt_;
     QTimer scrollTimer_;
+    PRECORDCORE springRecord_ = nullptr;
+    QTimer springTimer_;
 };
 
 }  // namespace pm

@@ -40,8 +40,9 @@ protected:
             at[line.section('=', 0, 0)] = line.section('=', 1).toInt();
         return QPoint(at["X"], at["Y"]);
     }
-    // Press, a move in small steps, release, as a hand drags.
-    void dragWithMouse(QPoint from, QPoint to)
+    // Press, a move in small steps, release, as a hand drags; with escape, Escape before the
+    // release gives the drag up.
+    void dragWithMouse(QPoint from, QPoint to, bool escape = false)
     {
         auto moveTo = [&](QPoint p) {
             xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
@@ -56,6 +57,10 @@ protected:
         moveTo(to + QPoint(0, 1));
         moveTo(to);
         QThread::msleep(400);
+        if (escape) {
+            xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+            QThread::msleep(300);
+        }
         xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
         QThread::msleep(500);
     }
@@ -82,7 +87,8 @@ protected:
 };
 
 // Three pages; the last is dragged to the upper edge of the first and the file keeps them
-// in that order. Under a window manager when there is one.
+// in that order; a drag given up with Escape changes nothing. Under a window manager when
+// there is one.
 TEST_F(RealProgramDrag, AnEntryDraggedAboveItsFirstSiblingIsSavedThere)
 {
     if (!startWindowManager())
@@ -92,6 +98,8 @@ TEST_F(RealProgramDrag, AnEntryDraggedAboveItsFirstSiblingIsSavedThere)
     keys({QStringLiteral("alt+p"), QStringLiteral("alt+p"), QStringLiteral("alt+p")});
     const QString main = windowId();
     dragWithMouse(row(main, 3, 1), row(main, 1, 1, -kRowHeight / 2 + 2));
+    // Given up with Escape on the way: #2 stays last.
+    dragWithMouse(row(main, 3, 1), row(main, 1, 1, -kRowHeight / 2 + 2), true);
     const std::vector<unsigned char> saved = saveAs(dir_.file("dragged.TSY"));
     ASSERT_FALSE(saved.empty());
     EXPECT_LT(at(saved, "#3"), at(saved, "#1"));

@@ -5,9 +5,12 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <memory>
+#include <string>
 
 #include "platform/container/container_drag.h"
 #include "platform/system/drag_impl.h"
@@ -66,9 +69,10 @@ protected:
         QDragLeaveEvent leaving;
         QApplication::sendEvent(view()->viewport(), &leaving);
     }
-    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier,
+               QTreeView* in = nullptr)
     {
-        QWidget* vp = view()->viewport();
+        QWidget* vp = (in ? in : view())->viewport();
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, QPointF(pos), vp->mapToGlobal(QPointF(pos)), button, buttons, keys);
         QApplication::sendEvent(vp, &e);
@@ -76,6 +80,14 @@ protected:
     // A line between rows is two pels over the boundary, kept inside the view at its top.
     static int lineTop(int boundary) { return std::max(boundary - 1, 0); }
     pm::ContainerDragDrop* drag() const { return widget()->dragDrop(); }
+    // Lets the container's timers run for about that long.
+    static void wait(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
     std::unique_ptr<QMimeData> data{pm::dragMimeData(nullptr, 0, "text")};
 };
@@ -308,6 +320,44 @@ TEST_F(TreeDrag, TheMovesBeforeADragSelectNothing)
     EXPECT_FALSE(a2->rc.flRecordAttr & CRA_SELECTED);
 }
 
+// A drag resting at the bottom edge of a view with more rows than it shows scrolls it on,
+// and stops where the pointer moves away from the edge.
+TEST_F(TreeDrag, ADragAtTheEdgeScrollsTheView)
+{
+    for (int i = 0; i < 60; ++i)
+        person(("p" + std::to_string(i)).c_str(), root);
+    pmtest::processEvents();
+    QScrollBar* bar = view()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    over(QPoint(30, view()->viewport()->height() - 4));
+    wait(300);
+    const int scrolled = bar->value();
+    EXPECT_GT(scrolled, 0);
+    QDragMoveEvent away(QPoint(30, view()->viewport()->height() / 2), Qt::CopyAction | Qt::MoveAction, data.get(),
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view()->viewport(), &away);
+    wait(300);
+    EXPECT_EQ(bar->value(), scrolled);
+    leave();
+}
+
+// A drag resting on a closed record with children opens it, so that the drop can go
+// among them; one that moves on before opens nothing.
+TEST_F(TreeDrag, ADragRestingOnAClosedRecordOpensIt)
+{
+    over(on(b, 0.5));
+    wait(300);
+    over(on(a2, 0.5));
+    wait(700);
+    EXPECT_FALSE(b->rc.flRecordAttr & CRA_EXPANDED);
+    over(on(b, 0.5));
+    wait(1200);
+    EXPECT_TRUE(b->rc.flRecordAttr & CRA_EXPANDED);
+    ASSERT_FALSE(notesOf(CN_EXPANDTREE).empty());
+    EXPECT_EQ(notesOf(CN_EXPANDTREE).back().record, &b->rc);
+    leave();
+}
+
 class DetailDrag : public CnrDrag {
 protected:
     void SetUp() override
@@ -349,6 +399,22 @@ TEST_F(DetailDrag, RowsAreBeforeOrAfterAndTheLineCrossesBothPanes)
             EXPECT_EQ(shown.top(), lineTop(k.place == CDP_BEFORE ? row.top() : row.bottom() + 1));
         }
         leave();
+    }
+}
+
+// Either pane starts a drag of the row pressed.
+TEST_F(DetailDrag, APressAndMoveInEitherPaneAsksToStartADrag)
+{
+    for (QTreeView* pane : {static_cast<QTreeView*>(widget()->leftPane()),
+                            static_cast<QTreeView*>(widget()->rightPane())}) {
+        notes.clear();
+        const QPoint at = rowOf(p2, pane).center();
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier, pane);
+        mouse(QEvent::MouseMove, at + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton, Qt::NoModifier,
+              pane);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier, pane);
+        ASSERT_EQ(notesOf(CN_INITDRAG).size(), 1u);
+        EXPECT_EQ(notesOf(CN_INITDRAG)[0].record, &p2->rc);
     }
 }
 

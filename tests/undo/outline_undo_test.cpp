@@ -15,10 +15,10 @@
 namespace {
 
 using outlinedoc::Bytes;
+using outlinedoc::kEditMenu;
+using outlinedoc::kRedo;
+using outlinedoc::kUndo;
 using OutlineUndoTest = outlinedoc::OutlineDocumentTest;
-constexpr USHORT kEditMenu = outlinedoc::kEditMenu;
-constexpr USHORT kUndo = outlinedoc::kUndo;
-constexpr USHORT kRedo = outlinedoc::kRedo;
 
 // Every change of the outline, done, undone and redone: the saved bytes after Undo are those
 // of before, after Redo those of after, and the menu names the step both ways.
