@@ -205,7 +205,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return path.empty() ? MRFROMSHORT(DO_NONE) : PostDroppedFile(hwnd, path);
     }
     case UM_TAKE_DROPPED_FILE: {
-        const std::string path = TakeDroppedFile(mp1);
+        const std::string path = TakeDroppedFile(hwnd);
         if (!path.empty())
             OpenDocumentFile(hwnd, path.c_str());
         return nullptr;

@@ -201,7 +201,7 @@ MRESULT ListDragControl(const ListKind& kind, HWND view, USHORT code, MPARAM mp2
 MRESULT ListDropMessage(const ListKind& kind, HWND view, ULONG msg, MPARAM mp1)
 {
     if (msg == UM_TAKE_DROPPED_FILE) {
-        const std::string path = TakeDroppedFile(mp1);
+        const std::string path = TakeDroppedFile(view);
         NodeRecord* node = ListNodeOf(view);
         if (!path.empty() && node && node->info && node->info->viewControl && CommitListEdit(view, node))
             ListImportDroppedFile(kind, view, path);

@@ -701,7 +701,7 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case DM_DROP:
         return Drop(hwnd, static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
     case UM_TAKE_DROPPED_FILE: {
-        const std::string path = TakeDroppedFile(mp1);
+        const std::string path = TakeDroppedFile(hwnd);
         NodeRecord* node = nodeOf(hwnd);
         if (!path.empty() && node && node->info && node->info->viewControl)
             ImportFile(hwnd, node, path);

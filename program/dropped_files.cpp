@@ -40,30 +40,35 @@ MRESULT LeaveDropToParent()
     return MRFROM2SHORT(DOR_NEVERDROP, DO_NONE);
 }
 
+namespace {
+
+struct Kept {
+    HWND window = NULLHANDLE;
+    std::string path;
+};
+Kept g_kept;
+
+}  // namespace
+
 MRESULT PostDroppedFile(HWND window, const std::string& path)
 {
-    auto* carried = new (std::nothrow) std::string;
-    if (!carried)
-        return MRFROMSHORT(DO_NONE);
     try {
-        *carried = path;
+        g_kept = Kept{window, path};
     } catch (const std::bad_alloc&) {
-        delete carried;
         return MRFROMSHORT(DO_NONE);
     }
-    if (!WinPostMsg(window, UM_TAKE_DROPPED_FILE, MPFROMP(carried), nullptr)) {
-        delete carried;
+    if (!WinPostMsg(window, UM_TAKE_DROPPED_FILE, nullptr, nullptr)) {
+        g_kept = Kept();
         return MRFROMSHORT(DO_NONE);
     }
     return MRFROMSHORT(DO_COPY);
 }
 
-std::string TakeDroppedFile(MPARAM mp1)
+std::string TakeDroppedFile(HWND window)
 {
-    auto* carried = static_cast<std::string*>(PVOIDFROMMP(mp1));
-    if (!carried)
+    if (g_kept.window != window)
         return std::string();
-    std::string path = std::move(*carried);
-    delete carried;
+    std::string path = std::move(g_kept.path);
+    g_kept = Kept();
     return path;
 }

@@ -8,7 +8,7 @@
 
 #include "platform/pmdrag.h"
 
-// mp1: what PostDroppedFile gave; TakeDroppedFile reads it.
+// Posted by PostDroppedFile; TakeDroppedFile answers the file it is for.
 constexpr ULONG UM_TAKE_DROPPED_FILE = WM_USER + 8;
 
 // The path of the one local file the drag carries; empty when it carries none, several, or
@@ -23,8 +23,9 @@ bool BeginsAsText(const std::string& path);
 MRESULT DropFileHere();
 MRESULT LeaveDropToParent();
 
-// Posts UM_TAKE_DROPPED_FILE with path to window; answers DM_DROP's DO_COPY, or DO_NONE when
-// the message could not be posted.
+// Keeps path for window and posts it UM_TAKE_DROPPED_FILE; answers DM_DROP's DO_COPY, or
+// DO_NONE when the message could not be posted. One drop is kept at a time: a window that
+// goes before it takes its file leaves nothing behind but the name.
 MRESULT PostDroppedFile(HWND window, const std::string& path);
-// The path UM_TAKE_DROPPED_FILE carries; frees what it was carried in.
-std::string TakeDroppedFile(MPARAM mp1);
+// The file kept for window, once (empty: none).
+std::string TakeDroppedFile(HWND window);
