@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -836,8 +837,29 @@ public:
     bool historyHadMarks_ = false;       // a stand-in was in the text since the history began
     bool recordImport_ = true;           // false while a text replaced whole is put in
     bool undoOn_ = true;                 // a history is kept
+    int dropMark_ = -1;  // the character place a drop would go to, shown as a bar; -1: none
+
+    void setDropMark(const POINTL* pt)
+    {
+        const int mark = pt ? cursorForPosition(viewport()->mapFrom(this, QPoint(pt->x, height() - 1 - pt->y))).position() : -1;
+        if (mark != dropMark_) {
+            dropMark_ = mark;
+            viewport()->update();
+        }
+    }
 
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPlainTextEdit::paintEvent(e);
+        if (dropMark_ < 0)
+            return;
+        QTextCursor c(document());
+        c.setPosition(std::min(dropMark_, document()->characterCount() - 1));
+        const QRect r = cursorRect(c);
+        QPainter(viewport()).fillRect(QRect(r.left(), r.top(), 2, r.height()), palette().text());
+    }
+
     bool event(QEvent* e) override
     {
         switch (e->type()) {
@@ -1163,6 +1185,9 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(e->import(static_cast<IPT*>(mp1), LONGFROMMP(mp2)));
     case MLM_EXPORT:
         return MRFROMLONG(e->exportTo(static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
+    case MLM_SETDROPMARK:
+        e->setDropMark(static_cast<const POINTL*>(mp1));
+        return MRFROMLONG(TRUE);
     case MLM_CHARFROMPOINT: {
         const auto* pt = static_cast<const POINTL*>(mp1);
         if (!pt)

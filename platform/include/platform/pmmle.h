@@ -66,6 +66,9 @@ constexpr ULONG MLM_REPLACE = 0x01D0;
 // A drag that carries files is not the field's to take as text: the field's parent window
 // hears DM_DRAGOVER and DM_DROP for it, and asks this where it was let go.
 constexpr ULONG MLM_CHARFROMPOINT = 0x01D1;
+// mp1 PPOINTL as above → TRUE: a bar at the character place nearest it shows where a drop
+// would go, until the next MLM_SETDROPMARK; mp1 none takes the bar away.
+constexpr ULONG MLM_SETDROPMARK = 0x01D2;
 
 // ---- MLM_QUERYUNDO, MLM_QUERYREDO ----
 constexpr ULONG MLUNDO_TYPING = 1;
