@@ -839,9 +839,16 @@ public:
     bool undoOn_ = true;                 // a history is kept
     int dropMark_ = -1;  // the character place a drop would go to, shown as a bar; -1: none
 
+    // The character place nearest a point of the field (lower-left origin).
+    int charAt(const POINTL& pt)
+    {
+        flushImport();
+        return cursorForPosition(viewport()->mapFrom(this, QPoint(pt.x, height() - 1 - pt.y))).position();
+    }
+
     void setDropMark(const POINTL* pt)
     {
-        const int mark = pt ? cursorForPosition(viewport()->mapFrom(this, QPoint(pt->x, height() - 1 - pt->y))).position() : -1;
+        const int mark = pt ? charAt(*pt) : -1;
         if (mark != dropMark_) {
             dropMark_ = mark;
             viewport()->update();
@@ -1190,10 +1197,7 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(TRUE);
     case MLM_CHARFROMPOINT: {
         const auto* pt = static_cast<const POINTL*>(mp1);
-        if (!pt)
-            return MRFROMLONG(0);
-        const QPoint at = e->viewport()->mapFrom(e, QPoint(pt->x, e->height() - 1 - pt->y));
-        return MRFROMLONG(static_cast<ULONG>(e->iptFromChar(e->cursorForPosition(at).position())));
+        return MRFROMLONG(pt ? static_cast<ULONG>(e->iptFromChar(e->charAt(*pt))) : 0);
     }
     case MLM_REPLACE:
         return MRFROMLONG(e->replacePlaces(static_cast<const MLE_REPLACE*>(mp1), LONGFROMMP(mp2)));
