@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/pmclip.h"
@@ -207,6 +208,14 @@ TEST(DragFiles, ALocalUriListReadsAsThePathsBytes)
         }
         EXPECT_EQ(DrgQueryFileName(&info, static_cast<ULONG>(c.paths.size()), nullptr, 0), 0u);
     }
+    // Some file managers name the machine itself.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    QMimeData named;
+    named.setData(QStringLiteral("text/uri-list"), "file://" + QByteArray(host) + "/tmp/a.txt\r\n");
+    DRAGINFO here = pm::dragInfoFor(&named, Qt::CopyAction, Qt::NoModifier, POINTL{0, 0});
+    EXPECT_EQ(DrgQueryFileCount(&here), 1u) << host;
+
     QMimeData text;
     text.setText(QStringLiteral("/tmp/a.txt"));
     DRAGINFO info = pm::dragInfoFor(&text, Qt::CopyAction, Qt::NoModifier, POINTL{0, 0});
