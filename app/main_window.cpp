@@ -16,6 +16,7 @@
 #include "platform/pmhelp.h"
 #include "platform/pmstddlg.h"
 #include "print/print_command.h"
+#include "program/dropped_files.h"
 #include "program/messages.h"
 #include "program/program_windows.h"
 #include "recovery/recovery.h"
@@ -194,6 +195,21 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_OFFER_RECOVERY:
         OfferRecoveredDocument(hwnd);
         return nullptr;
+    // A document dropped anywhere no view takes it opens, after the close question.
+    case DM_DRAGOVER: {
+        const std::string path = DroppedFile(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+        return !path.empty() && BeginsAsDocument(path.c_str()) ? DropFileHere() : MRFROM2SHORT(DOR_NODROP, DO_NONE);
+    }
+    case DM_DROP: {
+        const std::string path = DroppedFile(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+        return path.empty() ? MRFROMSHORT(DO_NONE) : PostDroppedFile(hwnd, path);
+    }
+    case UM_TAKE_DROPPED_FILE: {
+        const std::string path = TakeDroppedFile(hwnd);
+        if (!path.empty())
+            OpenDocumentFile(hwnd, path.c_str());
+        return nullptr;
+    }
     case WM_CLOSE:
         if (QueryCloseDocument())
             WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);

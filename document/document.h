@@ -66,3 +66,6 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
 // Checks that fileName can be read and begins with a document header, before anything is
 // discarded for it. Answers 1, or 0 after telling the user.
 int CheckDocumentFile(HWND owner, const char* fileName);
+// Whether fileName begins as a document does (its header, whole or cut short), read quietly: a file dropped onto the
+// program is told from others by its bytes, not its name (the open checks it all again).
+bool BeginsAsDocument(const char* fileName);

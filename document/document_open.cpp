@@ -76,6 +76,20 @@ int CheckDocumentFile(HWND owner, const char* fileName)
     return 1;
 }
 
+bool BeginsAsDocument(const char* fileName)
+{
+    HFILE hf = NULLHANDLE;
+    if (openForReading(fileName, &hf) != NO_ERROR)
+        return false;
+    std::vector<uint8_t> piece(1u << 16);
+    ULONG got = 0;
+    const bool read = DosRead(hf, piece.data(), static_cast<ULONG>(piece.size()), &got) == NO_ERROR;
+    DosClose(hf);
+    // A header cut short is a damaged document still: the open says so.
+    DocumentHeader header;
+    return read && DocumentReader(piece.data(), got).ReadHeader(header) != HEADER_NOT_DOCUMENT;
+}
+
 namespace {
 
 APIRET readErrorOf(const DocumentReader&)

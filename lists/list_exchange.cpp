@@ -323,11 +323,8 @@ std::string errorLine(const exchange::ReadError& e)
     return e.line ? PmText("Line %1 %2.", {std::to_string(e.line), e.text}) : PmText("The file %1.", {e.text});
 }
 
-void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
+void importFile(const ListKind& kind, HWND view, const std::string& path, Format format)
 {
-    const std::string path = askFile(view, format, false, InDocumentFolder(infoOf(format).pattern));
-    if (path.empty() || !ListStillBound(view, node))
-        return;
     HFILE file = NULLHANDLE;
     ULONG action = 0;
     APIRET rc = DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
@@ -399,7 +396,48 @@ void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format
     WinMessageBox(HWND_DESKTOP, view, summary.c_str(), "PM Tessary", 0, MB_OK | MB_INFORMATION);
 }
 
+void importRows(const ListKind& kind, HWND view, NodeRecord* node, Format format)
+{
+    const std::string path = askFile(view, format, false, InDocumentFolder(infoOf(format).pattern));
+    if (!path.empty() && ListStillBound(view, node))
+        importFile(kind, view, path, format);
+}
+
+// The format a kind imports a file of this name in: vCard for an address book, iCalendar
+// for a to-do list, CSV for every kind.
+bool formatForFile(const ListKind& kind, const std::string& path, Format* format)
+{
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return false;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (extension == "csv")
+        *format = Format::Csv;
+    else if (extension == "vcf" && kind.kind == KIND_ADDRESS_BOOK)
+        *format = Format::VCard;
+    else if (extension == "ics" && kind.kind == KIND_TODO_LIST)
+        *format = Format::ICalendar;
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
+
+bool ListTakesDroppedFile(const ListKind& kind, const std::string& path)
+{
+    Format format = Format::Csv;
+    return formatForFile(kind, path, &format);
+}
+
+void ListImportDroppedFile(const ListKind& kind, HWND view, const std::string& path)
+{
+    Format format = Format::Csv;
+    if (formatForFile(kind, path, &format))
+        importFile(kind, view, path, format);
+}
 
 bool ListExchangeCommand(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd)
 {

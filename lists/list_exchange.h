@@ -4,6 +4,8 @@
 // back, and the files are asked for, read and written.
 #pragma once
 
+#include <string>
+
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
@@ -32,3 +34,9 @@ constexpr USHORT LIST_CMD_IMPORT_CSV = LIST_CMD_FILE + LIST_EXCHANGE_IMPORT_CSV;
 // reads the whole file and adds all its rows after the selected one, or none when the file
 // cannot be read, and says how many came in and what they could not hold.
 bool ListExchangeCommand(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd);
+
+// A file dropped on a view: whether the kind imports a file of that name (.vcf into an
+// address book, .ics into a to-do list, .csv into any), and the import of it, as the File
+// menu's.
+bool ListTakesDroppedFile(const ListKind& kind, const std::string& path);
+void ListImportDroppedFile(const ListKind& kind, HWND view, const std::string& path);

@@ -194,6 +194,34 @@ private:
     ListSortCommand sort_;
 };
 
+// A row's move: each way takes it out and puts it back beside the row it stood after.
+class MoveStep : public undo::Step {
+public:
+    MoveStep(const ListKind& kind, HWND cnr, PRECORDCORE row, PRECORDCORE from, PRECORDCORE to)
+        : kind_(kind), cnr_(cnr), row_(row), from_(from), to_(to)
+    {
+    }
+    std::string name() const override { return PmText("move of %1", {RowMenuName(kind_, row_)}); }
+    std::size_t bytes() const override { return sizeof *this; }
+    bool undo() override { return moveAfter(from_); }
+    bool redo() override { return moveAfter(to_); }
+
+private:
+    bool moveAfter(PRECORDCORE after)
+    {
+        if (!MoveListRow(cnr_, row_, after))
+            return false;
+        send(cnr_, CM_SETRECORDEMPHASIS, MPFROMP(row_), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+        return true;
+    }
+
+    const ListKind& kind_;
+    HWND cnr_;
+    PRECORDCORE row_;
+    PRECORDCORE from_;
+    PRECORDCORE to_;
+};
+
 // A cell's or a heading's text: the step holds the one not shown, and each way swaps.
 class TextStep : public undo::Step {
 public:
@@ -322,6 +350,13 @@ void RecordRowsRemoved(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE bef
     h->steps.record(std::move(step));
 }
 
+void RecordRowMoved(HWND view, PRECORDCORE row, PRECORDCORE from, PRECORDCORE to)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (h)
+        RecordListStep(view, make<MoveStep>(h->kind, h->container, row, from, to));
+}
+
 void RecordSort(HWND view, std::vector<PRECORDCORE> before, const ListSortCommand& sort)
 {
     ListHistory* h = ListHistoryOf(view);
@@ -377,6 +412,17 @@ bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count)
         count -= part;
     }
     return true;
+}
+
+bool MoveListRow(HWND container, PRECORDCORE row, PRECORDCORE after)
+{
+    PRECORDCORE before = RowBefore(container, row);
+    if (after == row || !RemoveListRows(container, &row, 1))
+        return false;
+    if (InsertListRowsAfter(container, &row, 1, after))
+        return true;
+    InsertListRowsAfter(container, &row, 1, before);
+    return false;
 }
 
 void FreeHeldRow(const ListKind& kind, HWND container, PRECORDCORE row)

@@ -55,6 +55,10 @@ void RecordRowsInserted(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE be
                         bool selectOnInsert);
 void RecordRowsRemoved(HWND view, std::vector<PRECORDCORE> rows, PRECORDCORE before, const char* name);
 
+// A row moved to another place in the order: it stood after from and now stands after to
+// (none: first).
+void RecordRowMoved(HWND view, PRECORDCORE row, PRECORDCORE from, PRECORDCORE to);
+
 // A sort: the order the rows had before it. Redo sorts again, which gives the same order.
 void RecordSort(HWND view, std::vector<PRECORDCORE> before, const ListSortCommand& sort);
 
@@ -71,6 +75,9 @@ void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced
 bool InsertListRowsAfter(HWND container, PRECORDCORE* rows, std::size_t count, PRECORDCORE after);
 // Takes rows out of the container without freeing them; false when one is not in it.
 bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count);
+// Takes the row out and puts it back after another (none: first); false, with the row
+// where it was, when it cannot.
+bool MoveListRow(HWND container, PRECORDCORE row, PRECORDCORE after);
 // Frees a row that is not in the container: its strings, then the record.
 void FreeHeldRow(const ListKind& kind, HWND container, PRECORDCORE row);
 // The row before this one, or none.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/list_drag.h"
 #include "lists/list_history.h"
 #include "lists/table_kinds.h"
 #include "outline/font_choice.h"
@@ -18,6 +19,7 @@
 #include "platform/pmfont.h"
 #include "platform/pmhelp.h"
 #include "platform/pmlang.h"
+#include "program/dropped_files.h"
 #include "program/messages.h"
 #include "program/print_request.h"
 #include "program/program_windows.h"
@@ -559,12 +561,8 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
         return;
     NodeInfo* info = node->info;
     HWND cnr = info->viewControl;
-    // What is being typed is committed before any command acts on the rows.
-    if (info->viewEditing && !listed(kind.keepEditCommands, cmd)) {
-        send(cnr, CM_CLOSEEDIT);
-        if (!ListStillBound(view, node))
-            return;
-    }
+    if (!listed(kind.keepEditCommands, cmd) && !CommitListEdit(view, node))
+        return;
     for (const ListSortCommand& sort : kind.sorts)
         if (sort.command == cmd) {
             SortRows(view, info, sort);
@@ -732,6 +730,11 @@ MRESULT Control(const ListKind& kind, HWND view, USHORT id, USHORT code, MPARAM 
             return MRFROMLONG(TRUE);
         }
         return MRFROMLONG(FALSE);
+    case CN_INITDRAG:
+    case CN_DRAGOVER:
+    case CN_DRAGLEAVE:
+    case CN_DROP:
+        return ListDragControl(kind, view, code, mp2);
     case CN_ENTER:
         if (kind.enter) {
             auto* nre = static_cast<NOTIFYRECORDENTER*>(PVOIDFROMMP(mp2));
@@ -806,12 +809,20 @@ BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT pan
     return LONGFROMMR(send(container, CM_OPENEDIT, MPFROMP(&ed))) != 0;
 }
 
+bool CommitListEdit(HWND view, NodeRecord* node)
+{
+    if (!node->info->viewEditing)
+        return true;
+    send(node->info->viewControl, CM_CLOSEEDIT);
+    return ListStillBound(view, node);
+}
+
 bool ListStillBound(HWND view, NodeRecord* node)
 {
     return WinIsWindow(mainWindow.hab, view) && ListNodeOf(view) == node && node->info && node->info->viewControl;
 }
 
-RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step)
+RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step, RowPlace place)
 {
     NodeRecord* node = ListNodeOf(view);
     ListHistory* h = ListHistoryOf(view);
@@ -848,8 +859,8 @@ RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, c
     if (read == RowRead::Ok) {
         if (kind.rowsAdded)
             kind.rowsAdded(rows);
-        PRECORDCORE after = SelectedRow(cnr);
-        if (!after)
+        PRECORDCORE after = place.given ? place.after : SelectedRow(cnr);
+        if (!after && !place.given)
             after = lastRow(cnr);  // none selected: at the end
         if (!InsertListRowsAfter(cnr, rows.data(), rows.size(), after))
             read = RowRead::NoMemory;
@@ -926,6 +937,10 @@ MRESULT ListViewProc(const ListKind& kind, HWND hwnd, ULONG msg, MPARAM mp1, MPA
     case WM_ACTIVATE:
         SetActiveHelpWindow(SHORT1FROMMP(mp1) ? frameOf(hwnd) : NULLHANDLE);
         return MRFROMLONG(0);
+    case DM_DRAGOVER:
+    case DM_DROP:
+    case UM_TAKE_DROPPED_FILE:
+        return ListDropMessage(kind, hwnd, msg, mp1);
     case WM_CLOSE:
         Close(kind, hwnd);
         return MRFROMLONG(0);

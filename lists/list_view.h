@@ -143,14 +143,25 @@ PRECORDCORE SelectedRow(HWND container);
 void MarkViewChanged(NodeInfo* info);
 // Opens an in-place edit of the row's cell in that column and pane.
 BOOL OpenCellEdit(HWND container, PRECORDCORE row, PFIELDINFO column, USHORT paneId);
+// What is being typed in a cell is committed, as before any command on the rows; false
+// when the view went with it.
+bool CommitListEdit(HWND view, NodeRecord* node);
 // Whether the view is still open on that node after a modal call.
 bool ListStillBound(HWND view, NodeRecord* node);
 
+// Where inserted rows go: after the selected row (at the end without one), or, given, after
+// that row (none: first).
+struct RowPlace {
+    bool given = false;
+    PRECORDCORE after = nullptr;
+};
+
 // Inserts count rows of the view's kind, decoded from bytes in the rows' stored encoding (as
-// a row is on the clipboard; a list's headings are not part of it), in their order after the
-// selected row (at the end without one), as one Undo step named by step ("paste", "import").
+// a row is on the clipboard; a list's headings are not part of it), in their order at the
+// place, as one Undo step named by step ("paste", "import", "drop").
 // The selection stays; the view is changed. All or nothing: when the bytes do not hold count
 // whole rows (Damaged; bytes after the last row are not read; a window that is no table view
 // answers Damaged too) or memory runs out (NoMemory), nothing is inserted, nothing is said
 // and the view is as it was.
-RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step);
+RowRead InsertListRows(HWND view, const BYTE* bytes, size_t size, ULONG count, const char* step,
+                       RowPlace place = {});

@@ -19,6 +19,7 @@
 #include "platform/pmmle.h"
 #include "platform/pmstddlg.h"
 #include "platform/pmtext.h"
+#include "program/dropped_files.h"
 #include "program/messages.h"
 #include "program/print_request.h"
 #include "program/program_windows.h"
@@ -369,6 +370,48 @@ void ExportFile(HWND page, NodeRecord* node, const std::string& path)
         ShowFileError(page, "Could not write file.", path.c_str(), rc);
 }
 
+// ---- A text file dropped on the page ----
+
+// Where the pointer is over the page, in the editor's coordinates.
+POINTL EditorPoint(HWND page, HWND editor, PDRAGINFO info)
+{
+    POINTL pt = info->pt;
+    WinMapWindowPoints(page, editor, &pt, 1);
+    return pt;
+}
+
+// A text file is taken, and a bar shows where it would go; anything else goes on to the
+// main window, which opens a document.
+MRESULT DragOver(HWND page, PDRAGINFO info)
+{
+    HWND editor = editorOf(page);
+    const std::string path = editor ? DroppedFile(info) : std::string();
+    if (path.empty() || !BeginsAsText(path)) {
+        if (editor)
+            send(editor, MLM_SETDROPMARK);
+        return LeaveDropToParent();
+    }
+    const POINTL pt = EditorPoint(page, editor, info);
+    send(editor, MLM_SETDROPMARK, MPFROMP(&pt));
+    return DropFileHere();
+}
+
+// The cursor goes where the file was let go; the import comes there once the drop is over.
+MRESULT Drop(HWND page, PDRAGINFO info)
+{
+    HWND editor = editorOf(page);
+    const std::string path = DroppedFile(info);
+    if (editor)
+        send(editor, MLM_SETDROPMARK);
+    if (!editor || path.empty())
+        return MRFROMSHORT(DO_NONE);
+    POINTL pt = EditorPoint(page, editor, info);
+    send(editor, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS));
+    const MRESULT at = send(editor, MLM_CHARFROMPOINT, MPFROMP(&pt));
+    send(editor, MLM_SETSEL, at, at);
+    return PostDroppedFile(page, path);
+}
+
 // ---- Font ----
 
 void ChooseFont(HWND page, NodeRecord* node)
@@ -679,6 +722,21 @@ MRESULT PageWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_INITMENU:
         InitMenu(hwnd, SHORT1FROMMP(mp1));
         return MRFROMLONG(0);
+    case DM_DRAGOVER:
+        return DragOver(hwnd, static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+    case DM_DROP:
+        return Drop(hwnd, static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+    case DM_DRAGLEAVE:
+        if (HWND editor = editorOf(hwnd))
+            send(editor, MLM_SETDROPMARK);
+        return MRFROMLONG(0);
+    case UM_TAKE_DROPPED_FILE: {
+        const std::string path = TakeDroppedFile(hwnd);
+        NodeRecord* node = nodeOf(hwnd);
+        if (!path.empty() && node && node->info && node->info->viewControl)
+            ImportFile(hwnd, node, path);
+        return MRFROMLONG(0);
+    }
     case WM_CLOSE:
         Close(hwnd);
         return MRFROMLONG(0);

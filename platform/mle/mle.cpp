@@ -19,12 +19,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -836,8 +838,36 @@ public:
     bool historyHadMarks_ = false;       // a stand-in was in the text since the history began
     bool recordImport_ = true;           // false while a text replaced whole is put in
     bool undoOn_ = true;                 // a history is kept
+    int dropMark_ = -1;  // the character place a drop would go to, shown as a bar; -1: none
+
+    // The character place nearest a point of the field (lower-left origin).
+    int charAt(const POINTL& pt)
+    {
+        flushImport();
+        return cursorForPosition(viewport()->mapFrom(this, QPoint(pt.x, height() - 1 - pt.y))).position();
+    }
+
+    void setDropMark(const POINTL* pt)
+    {
+        const int mark = pt ? charAt(*pt) : -1;
+        if (mark != dropMark_) {
+            dropMark_ = mark;
+            viewport()->update();
+        }
+    }
 
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPlainTextEdit::paintEvent(e);
+        if (dropMark_ < 0)
+            return;
+        QTextCursor c(document());
+        c.setPosition(std::min(dropMark_, document()->characterCount() - 1));
+        const QRect r = cursorRect(c);
+        QPainter(viewport()).fillRect(QRect(r.left(), r.top(), 2, r.height()), palette().text());
+    }
+
     bool event(QEvent* e) override
     {
         switch (e->type()) {
@@ -937,6 +967,16 @@ protected:
     }
 
     bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+
+    // Files (a file manager's drag may carry their names as text too) are for the parent.
+    void dragEnterEvent(QDragEnterEvent* e) override
+    {
+        if (e->mimeData() && e->mimeData()->hasUrls()) {
+            e->ignore();
+            return;
+        }
+        QPlainTextEdit::dragEnterEvent(e);
+    }
 
     void insertFromMimeData(const QMimeData* source) override
     {
@@ -1124,6 +1164,13 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(e->import(static_cast<IPT*>(mp1), LONGFROMMP(mp2)));
     case MLM_EXPORT:
         return MRFROMLONG(e->exportTo(static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
+    case MLM_SETDROPMARK:
+        e->setDropMark(static_cast<const POINTL*>(mp1));
+        return MRFROMLONG(TRUE);
+    case MLM_CHARFROMPOINT: {
+        const auto* pt = static_cast<const POINTL*>(mp1);
+        return MRFROMLONG(pt ? static_cast<ULONG>(e->iptFromChar(e->charAt(*pt))) : 0);
+    }
     case MLM_REPLACE:
         return MRFROMLONG(e->replacePlaces(static_cast<const MLE_REPLACE*>(mp1), LONGFROMMP(mp2)));
     case MLM_SEARCH:

@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
+#include <QUrl>
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/pmdrag.h"
 #include "system/drag_impl.h"
@@ -65,6 +68,57 @@ ULONG copyOut(const QByteArray& bytes, void* buffer, ULONG size)
     if (n)
         std::memcpy(buffer, bytes.constData(), n);
     return n;
+}
+
+// A file: URI of this machine as the path's bytes, percent-escapes decoded; empty for any
+// other URI. A path is what the file functions open: absolute, without a zero byte, and
+// without a query or fragment that would make it something else than a file's name.
+QByteArray localPathOf(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 ||
+        url.hasQuery() || url.hasFragment())
+        return QByteArray();
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        char name[256] = {};
+        if (gethostname(name, sizeof name - 1) != 0 || host.compare(QString::fromLocal8Bit(name), Qt::CaseInsensitive) != 0)
+            return QByteArray();
+    }
+    // The encoded form keeps an escape of a byte that is no UTF-8 as that escape, so the
+    // name's bytes come back exactly.
+    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!path.startsWith('/') || path.contains('\0'))
+        return QByteArray();
+    return path;
+}
+
+// The drag's files, or none when anything it lists is not a local file.
+std::vector<QByteArray> localFilesOf(PDRAGINFO info)
+{
+    const QMimeData* data = mimeOf(info);
+    if (!data || !data->hasUrls())
+        return {};
+    // The list's own lines where it has them: its comment lines are no files (Qt's own
+    // reading takes them for names).
+    QList<QUrl> urls;
+    const QString uriList = QStringLiteral("text/uri-list");
+    if (data->hasFormat(uriList)) {
+        for (const QByteArray& line : data->data(uriList).split('\n')) {
+            const QByteArray uri = line.trimmed();
+            if (!uri.isEmpty() && !uri.startsWith('#'))
+                urls.append(QUrl::fromEncoded(uri));  // tolerant: a raw space is a space
+        }
+    } else {
+        urls = data->urls();
+    }
+    std::vector<QByteArray> files;
+    for (const QUrl& url : urls) {
+        QByteArray path = localPathOf(url);
+        if (path.isEmpty())
+            return {};
+        files.push_back(std::move(path));
+    }
+    return files;
 }
 
 }  // namespace
@@ -166,4 +220,23 @@ ULONG DrgQueryText(PDRAGINFO info, char* buffer, ULONG size)
                                  ? data->data(pm::textBytesMime())
                                  : QByteArray::fromStdString(pm::encodeText(data->text()));
     return copyOut(bytes, buffer, size);
+}
+
+ULONG DrgQueryFileCount(PDRAGINFO info)
+{
+    return static_cast<ULONG>(localFilesOf(info).size());
+}
+
+ULONG DrgQueryFileName(PDRAGINFO info, ULONG index, char* buffer, ULONG size)
+{
+    const std::vector<QByteArray> files = localFilesOf(info);
+    if (index >= files.size())
+        return 0;
+    const QByteArray& path = files[index];
+    const auto length = static_cast<ULONG>(path.size());
+    if (buffer && size > length) {
+        std::memcpy(buffer, path.constData(), length);
+        buffer[length] = 0;
+    }
+    return length;
 }

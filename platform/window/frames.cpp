@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionTitleBar>
 
+#include "platform/pmdrag.h"
 #include "platform/pmres.h"
 #include "text/text_codec.h"
 #include "window/accessibility.h"
@@ -243,6 +244,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM)
         return nullptr;
     case WM_ERASEBACKGROUND:
         return MRFROMLONG(FALSE);
+    case DM_DRAGOVER:
+        // A window that does not take drags leaves them to the window it lies in.
+        return MRFROM2SHORT(DOR_NEVERDROP, DO_NONE);
     default:
         return nullptr;
     }

@@ -600,6 +600,10 @@
         <translation>Import</translation>
     </message>
     <message>
+        <source>drop</source>
+        <translation>Ablegen</translation>
+    </message>
+    <message>
         <source>typing</source>
         <translation>Eingabe</translation>
     </message>

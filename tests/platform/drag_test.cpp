@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/pmclip.h"
@@ -162,6 +163,63 @@ TEST_F(Drag, ADragOfAnotherProgramCarriesTextOnly)
     EXPECT_STREQ(text, "Caf\xc3\xa9");
     char two[2];
     EXPECT_EQ(DrgQueryText(&info, two, sizeof two), 2u) << "never past the buffer";
+}
+
+// A file manager's URI list: local paths come back as their bytes, escapes decoded; a list
+// with anything but local files is no list of files at all.
+TEST(DragFiles, ALocalUriListReadsAsThePathsBytes)
+{
+    struct Case {
+        const char* what;
+        const char* uris;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"one file", "file:///home/ann/notes.txt\r\n", {"/home/ann/notes.txt"}},
+        {"a space and escapes", "file:///home/ann/My%20Notes%20%2350%25.txt\r\n", {"/home/ann/My Notes #50%.txt"}},
+        {"a space some programs leave unescaped", "file:///tmp/My Notes.txt\r\n", {"/tmp/My Notes.txt"}},
+        {"UTF-8 and a byte that is none", "file:///tmp/Caf%C3%A9%FF.vcf\r\n", {"/tmp/Caf\xc3\xa9\xff.vcf"}},
+        {"this machine by name", "file://localhost/tmp/a.csv\r\n", {"/tmp/a.csv"}},
+        {"several files, a comment between",
+         "file:///tmp/a.txt\r\n# a comment\r\nfile:///tmp/b.vcf\r\n",
+         {"/tmp/a.txt", "/tmp/b.vcf"}},
+        {"a remote file", "file://fileserver.example/share/a.txt\r\n", {}},
+        {"another scheme", "https://example.com/a.txt\r\n", {}},
+        {"a local file beside a remote one", "file:///tmp/a.txt\r\nsftp://host/b.txt\r\n", {}},
+        {"a zero byte in the name", "file:///tmp/a%00b.txt\r\n", {}},
+        {"a fragment", "file:///tmp/a.html#top\r\n", {}},
+        {"a relative path", "file:a.txt\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), QByteArray(c.uris));
+        DRAGINFO info = pm::dragInfoFor(&data, Qt::CopyAction | Qt::MoveAction, Qt::NoModifier, POINTL{0, 0});
+        ASSERT_EQ(DrgQueryFileCount(&info), c.paths.size());
+        for (ULONG i = 0; i < c.paths.size(); ++i) {
+            std::string path(DrgQueryFileName(&info, i, nullptr, 0), 'x');
+            ASSERT_EQ(path.size(), c.paths[i].size());
+            std::vector<char> buffer(path.size() + 1, 'x');
+            EXPECT_EQ(DrgQueryFileName(&info, i, buffer.data(), static_cast<ULONG>(buffer.size())), path.size());
+            EXPECT_EQ(std::string(buffer.data()), c.paths[i]);
+            char small[4] = {'x', 'x', 'x', 'x'};
+            EXPECT_EQ(DrgQueryFileName(&info, i, small, sizeof small), path.size());
+            EXPECT_EQ(small[0], 'x') << "a path that does not fit is not copied";
+        }
+        EXPECT_EQ(DrgQueryFileName(&info, static_cast<ULONG>(c.paths.size()), nullptr, 0), 0u);
+    }
+    // Some file managers name the machine itself.
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    QMimeData named;
+    named.setData(QStringLiteral("text/uri-list"), "file://" + QByteArray(host) + "/tmp/a.txt\r\n");
+    DRAGINFO here = pm::dragInfoFor(&named, Qt::CopyAction, Qt::NoModifier, POINTL{0, 0});
+    EXPECT_EQ(DrgQueryFileCount(&here), 1u) << host;
+
+    QMimeData text;
+    text.setText(QStringLiteral("/tmp/a.txt"));
+    DRAGINFO info = pm::dragInfoFor(&text, Qt::CopyAction, Qt::NoModifier, POINTL{0, 0});
+    EXPECT_EQ(DrgQueryFileCount(&info), 0u) << "a path as text is no file";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -545,6 +546,47 @@ TEST_F(MleField, SelectionIsQueriedInBytesOfThePresentFormat)
     EXPECT_EQ(send(MLM_QUERYSEL, static_cast<LONG>(MLFQS_MAXSEL)), 8u) << "the line break counts two";
     EXPECT_EQ(send(MLM_QUERYFORMATTEXTLENGTH, 0, -1), 9u);
     EXPECT_EQ(send(MLM_QUERYFORMATTEXTLENGTH, 6, 100), 3u);
+}
+
+// A point over the text names the character place nearest it in bytes of the present
+// format, and the drop bar stands there until it is taken away.
+TEST_F(MleField, APointNamesItsCharacterPlaceAndTheDropBarShowsThere)
+{
+    load("\xC3\xA9t\xC3\xA9\nzz", MLFIE_NOTRANS);  // "été", LF, "zz"
+    send(MLM_SETSEL, 0, 0);
+    QPlainTextEdit* e = editor();
+    struct Case {
+        int character;  // the place in the editor's characters
+        IPT lf;         // its insertion point with LF line breaks
+        IPT crlf;       // and with CR LF
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{2, 3, 3}, Case{5, 7, 8}, Case{6, 8, 9}}) {
+        SCOPED_TRACE(c.character);
+        QTextCursor cursor(e->document());
+        cursor.setPosition(c.character);
+        const QPoint at = e->viewport()->mapTo(e, e->cursorRect(cursor).center());
+        POINTL pt{at.x(), e->height() - 1 - at.y()};
+        send(MLM_FORMAT, static_cast<LONG>(MLFIE_NOTRANS));
+        EXPECT_EQ(static_cast<IPT>(send(MLM_CHARFROMPOINT, &pt)), c.lf);
+        send(MLM_FORMAT, static_cast<LONG>(MLFIE_CFTEXT));
+        EXPECT_EQ(static_cast<IPT>(send(MLM_CHARFROMPOINT, &pt)), c.crlf);
+    }
+
+    QTextCursor second(e->document());
+    second.setPosition(2);
+    const QRect bar = e->cursorRect(second);
+    const QPoint at = e->viewport()->mapTo(e, bar.center());
+    POINTL pt{at.x(), e->height() - 1 - at.y()};
+    auto barShown = [&] {
+        const QImage shot = e->viewport()->grab().toImage();
+        return shot.pixelColor(bar.left(), bar.center().y()) == e->palette().text().color() &&
+               shot.pixelColor(bar.left() + 1, bar.top() + 1) == e->palette().text().color();
+    };
+    EXPECT_FALSE(barShown());
+    EXPECT_TRUE(send(MLM_SETDROPMARK, &pt));
+    EXPECT_TRUE(barShown());
+    send(MLM_SETDROPMARK);
+    EXPECT_FALSE(barShown());
 }
 
 TEST_F(MleField, CutCopyPasteAndClearUseTheTextClipboard)

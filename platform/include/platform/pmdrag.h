@@ -20,7 +20,9 @@ constexpr USHORT DO_COPY = 0x0010;
 constexpr USHORT DO_MOVE = 0x0020;
 
 // Answers to DM_DRAGOVER: take it here, not here (the pointer may move on to a place that
-// would), never anywhere in this window.
+// would), never anywhere in this window. A window that never takes a drag leaves it to the
+// window it lies in (the default procedure answers DOR_NEVERDROP), so a drag that a view
+// does not take may still be taken by the main window around it.
 constexpr USHORT DOR_NODROP = 0;
 constexpr USHORT DOR_DROP = 1;
 constexpr USHORT DOR_NEVERDROP = 2;
@@ -52,3 +54,13 @@ BOOL DrgHasFormat(PDRAGINFO info, ULONG format);
 ULONG DrgQueryFormatData(PDRAGINFO info, ULONG format, void* buffer, ULONG size);
 // The text it carries as the program's text bytes; the length when buffer is none.
 ULONG DrgQueryText(PDRAGINFO info, char* buffer, ULONG size);
+
+// The files a drag from a file manager carries (its URI list): how many, or 0 when it
+// carries none or anything but local files (a remote or other URI refuses the whole drag,
+// so that a half of it is never taken for the whole). A drop of files is taken as a copy:
+// the program reads them and never asks the source to remove them.
+ULONG DrgQueryFileCount(PDRAGINFO info);
+// The index-th file's path, percent-decoded to the bytes the file functions take: answers
+// its length (0 past the last file) and copies it with an ending zero only when size is
+// more than that length (buffer none: only the length).
+ULONG DrgQueryFileName(PDRAGINFO info, ULONG index, char* buffer, ULONG size);

@@ -61,6 +61,14 @@ constexpr ULONG MLM_SETUNDO = 0x01C6;
 // present format), mp2 ULONG count → ULONG places replaced. Under a text limit a place that
 // would break it stays as it is. The cursor ends after the last place replaced.
 constexpr ULONG MLM_REPLACE = 0x01D0;
+// mp1 PPOINTL in the field's window (lower-left origin) → IPT of the character place
+// nearest it, in the present format: where something let go there goes.
+// A drag that carries files is not the field's to take as text: the field's parent window
+// hears DM_DRAGOVER and DM_DROP for it, and asks this where it was let go.
+constexpr ULONG MLM_CHARFROMPOINT = 0x01D1;
+// mp1 PPOINTL as above → TRUE: a bar at the character place nearest it shows where a drop
+// would go, until the next MLM_SETDROPMARK; mp1 none takes the bar away.
+constexpr ULONG MLM_SETDROPMARK = 0x01D2;
 
 // ---- MLM_QUERYUNDO, MLM_QUERYREDO ----
 constexpr ULONG MLUNDO_TYPING = 1;

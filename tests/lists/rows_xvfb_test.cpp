@@ -1,0 +1,127 @@
+// A table row dragged with the mouse from one running copy of the real program into another,
+// through the display's own drag and drop: it arrives as a copy, and the first keeps it.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPoint>
+
+#include "tests/real_program.h"
+
+namespace {
+
+class RowsBetweenCopies : public testsupport::RealProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        if (second_.state() != QProcess::NotRunning) {
+            second_.kill();
+            second_.waitForFinished(10000);
+        }
+        RealProgramTest::TearDown();
+    }
+
+    // The main window placed at x on the screen's top, and an address book opened in it.
+    void placeWithAddressBook(const QString& window, int x)
+    {
+        xdo({QStringLiteral("windowsize"), window, QStringLiteral("630"), QStringLiteral("860")});
+        xdo({QStringLiteral("windowmove"), window, QString::number(x), QStringLiteral("0")});
+        QThread::msleep(500);
+        focused_ = window;
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        keys({QStringLiteral("alt+a"), QStringLiteral("Down"), QStringLiteral("Return")});
+        QThread::msleep(500);
+    }
+
+    // A point of a window, in its own coordinates, as a screen point.
+    QPoint pointIn(const QString& window, int x, int y)
+    {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
+        std::map<QString, int> at;
+        for (const QString& line : xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n'))
+            at[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        return QPoint(at["X"], at["Y"]);
+    }
+
+    void dragWithMouse(QPoint from, QPoint to)
+    {
+        auto moveTo = [&](QPoint p) {
+            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+            QThread::msleep(60);
+        };
+        moveTo(from);
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(100);
+        for (int i = 1; i <= 12; ++i)
+            moveTo(from + (to - from) * i / 12);
+        moveTo(to + QPoint(0, 1));
+        moveTo(to);
+        QThread::msleep(400);
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(600);
+    }
+
+    // Ctrl+Q in the focused copy, Yes to the save question and the Save as dialog answered.
+    std::vector<unsigned char> quitSaving(const QString& window, const std::string& path)
+    {
+        focused_ = window;
+        xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        keys({QStringLiteral("ctrl+q")});
+        if (!focusWindow(QStringLiteral("^PM Tessary$")))
+            return {};
+        keys({QStringLiteral("alt+y")});
+        if (!focusWindow(QStringLiteral("^Save as$")))
+            return {};
+        keys({QStringLiteral("ctrl+a")});
+        type(QString::fromStdString(path));
+        keys({QStringLiteral("Return")});
+        return waitForFile(path);
+    }
+
+    QProcess second_;
+};
+
+TEST_P(RowsBetweenCopies, ARowDraggedIntoAnotherCopysAddressBookIsCopied)
+{
+    if (GetParam() && !startWindowManager())
+        GTEST_SKIP() << "no window manager";
+    startProgram({});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - \\?$")));
+    const QString first = focused_;
+    placeWithAddressBook(first, 0);
+    keys({QStringLiteral("ctrl+a")});
+    type(QStringLiteral("Ann Lee"));
+    keys({QStringLiteral("Tab")});
+    type(QStringLiteral("212"));
+    keys({QStringLiteral("Return")});
+
+    second_.setProcessEnvironment(env_);
+    second_.setWorkingDirectory(QString::fromStdString(dir_.path()));
+    second_.start(QStringLiteral(PM_BINARY), {});
+    ASSERT_TRUE(second_.waitForStarted(10000));
+    QString other;
+    QElapsedTimer t;
+    t.start();
+    while (other.isEmpty() && t.elapsed() < kWaitMs) {
+        for (const QString& id : xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^PM Tessary - \\?$")})
+                                     .split('\n', Qt::SkipEmptyParts))
+            if (id != first)
+                other = id;
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(other.isEmpty()) << "the second copy's window";
+    placeWithAddressBook(other, 640);
+
+    // The first copy's row (the view opens at the same place in both) into the second's view.
+    dragWithMouse(pointIn(first, 185, 102), pointIn(other, 310, 300));
+    const std::vector<unsigned char> there = quitSaving(other, dir_.file("received.TSY"));
+    EXPECT_TRUE(contains(there, std::string("Ann Lee\0" "212\0", 12))) << "the row arrived";
+    const std::vector<unsigned char> here = quitSaving(first, dir_.file("kept.TSY"));
+    EXPECT_TRUE(contains(here, std::string("Ann Lee\0" "212\0", 12))) << "a copy: the first keeps it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, RowsBetweenCopies, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Openbox") : std::string("NoWindowManager"); });
+
+}  // namespace
