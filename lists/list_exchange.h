@@ -4,6 +4,8 @@
 // back, and the files are asked for, read and written.
 #pragma once
 
+#include <string>
+
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
@@ -32,3 +34,9 @@ constexpr USHORT LIST_CMD_IMPORT_CSV = LIST_CMD_FILE + LIST_EXCHANGE_IMPORT_CSV;
 // reads the whole file and adds all its rows after the selected one, or none when the file
 // cannot be read, and says how many came in and what they could not hold.
 bool ListExchangeCommand(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd);
+
+// What the UIDs of a table's rows are made from, before the row's naming text: the
+// document's and the table's creation stamps, which a move or a rename keeps. The second
+// form for readers of a file without the outline (the command line's sync).
+std::string RowUidPrefix(const NodeRecord* table);
+std::string RowUidPrefix(const NodeStamp& document, const NodeStamp& table);

@@ -345,6 +345,8 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
         return AbandonLoad(kind, view, node);
     MarkHistorySaved(view, info);
     info->infoFlags |= IF_VIEW_OPEN;
+    if (syncHandler().viewLoaded)
+        syncHandler().viewLoaded(view, node);
     if (failure != RowRead::Ok)
         ShowError(view, failure == RowRead::Damaged ? kDamaged : kNotAllShown);
     return MRFROMLONG(TRUE);

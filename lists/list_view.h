@@ -155,6 +155,7 @@ bool ListRowIdLive(uint64_t id);
 // it handled cmd (any open cell edit is committed before it is asked).
 struct TableSyncHandler {
     bool (*command)(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd) = nullptr;
+    void (*viewLoaded)(HWND view, NodeRecord* node) = nullptr;  // its title shows the last sync
 };
 void SetTableSyncHandler(const TableSyncHandler& handler);
 

@@ -531,6 +531,46 @@
         <source>PM Tessary Help</source>
         <translation>PM Tessary Hilfe</translation>
     </message>
+    <message>
+        <source>Sync with server...</source>
+        <translation>Mit Server abgleichen...</translation>
+    </message>
+    <message>
+        <source>Sync now&#x9;F5</source>
+        <translation>Jetzt abgleichen&#x9;F5</translation>
+    </message>
+    <message>
+        <source>Sync with Server</source>
+        <translation>Mit Server abgleichen</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Find collections</source>
+        <translation>Sammlungen suchen</translation>
+    </message>
+    <message>
+        <source>Collection:</source>
+        <translation>Sammlung:</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Abgleichen</translation>
+    </message>
+    <message>
+        <source>Unlink</source>
+        <translation>Verbindung lösen</translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>
