@@ -210,10 +210,35 @@ EXCHANGE = {
 }
 
 
+# Server answers of the sync: a listing with its token, collections, a multiget, an error body,
+# and an answer with a document type (refused).
+MULTISTATUS = {
+    "sync-listing": b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:"><d:response><d:href>/u/c/a.vcf</d:href>'
+                    b'<d:propstat><d:prop><d:getetag>"1"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status>'
+                    b'</d:propstat></d:response><d:response><d:href>/u/c/b.vcf</d:href><d:status>HTTP/1.1 404 Not Found'
+                    b'</d:status></d:response><d:sync-token>http://x/sync/2</d:sync-token></d:multistatus>',
+    "collections": b'<multistatus xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><response><href>/u/t/</href>'
+                   b'<propstat><prop><resourcetype><collection/><C:calendar/></resourcetype><displayname>T &amp; D'
+                   b'</displayname><C:supported-calendar-component-set><C:comp name="VTODO"/>'
+                   b'</C:supported-calendar-component-set></prop><status>HTTP/1.1 200 OK</status></propstat>'
+                   b'<propstat><prop><current-user-principal/></prop><status>HTTP/1.1 404 Not Found</status>'
+                   b'</propstat></response></multistatus>',
+    "multiget": b'<d:multistatus xmlns:d="DAV:" xmlns:c="urn:ietf:params:xml:ns:carddav"><d:response><d:href>/u/c/a.vcf'
+                b'</d:href><d:propstat><d:prop><d:getetag>"1"</d:getetag><c:address-data><![CDATA[BEGIN:VCARD\r\n'
+                b'FN:Ann\r\nEND:VCARD\r\n]]></c:address-data></d:prop><d:status>HTTP/1.1 200 OK</d:status>'
+                b'</d:propstat></d:response></d:multistatus>',
+    "error-body": b'<d:error xmlns:d="DAV:"><d:valid-sync-token/></d:error>',
+    "doctype": b'<?xml version="1.0"?><!DOCTYPE m [<!ENTITY a "aaaa">]><d:multistatus xmlns:d="DAV:">'
+               b'<d:response><d:href>&a;</d:href></d:response></d:multistatus>',
+}
+
+
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
     for name, data in EXCHANGE.items():
         write("exchange_readers", name, data)
+    for name, data in MULTISTATUS.items():
+        write("dav_multistatus", name, data)
     for name, data in DOCUMENTS.items():
         write("document_reader", name, data)
         write("open_path", name, data)

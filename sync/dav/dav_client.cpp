@@ -89,6 +89,20 @@ std::string LastSegment(const std::string& path)
     return out;
 }
 
+// vCard and iCalendar lines end in CR LF; read from XML, whose parsers turn every line end
+// into LF, they get their CR back (one sent escaped as &#13; is still there).
+std::string CrLfLines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 const char* MemberData(CollectionKind kind) { return kind == CollectionKind::AddressBook ? "address-data" : "calendar-data"; }
 const char* MemberNs(CollectionKind kind) { return kind == CollectionKind::AddressBook ? kCardDav : kCalDav; }
 
@@ -361,7 +375,7 @@ public:
                 // Only what was asked for, and only what the server still has.
                 if (!asked.count(path) || !data || (r.status && !Success(r.status)))
                     continue;
-                out.push_back({path, etag ? Trim(etag->text) : std::string(), data->text});
+                out.push_back({path, etag ? Trim(etag->text) : std::string(), CrLfLines(data->text)});
             }
         }
         return {};

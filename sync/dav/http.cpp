@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <mutex>
 
 #include "sync/dav/digest.h"
@@ -64,8 +65,29 @@ struct HttpCallbacks {
     struct Sink {
         Http* http;
         HttpResponse* response;
+        std::chrono::steady_clock::duration stall;
         bool tooLarge = false;
+        bool stalled = false;
+        curl_off_t moved = -1;
+        std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     };
+    // A server that moves no byte either way for the account's timeout has stalled; a long
+    // answer still arriving has not. (curl's own low-speed check averages over a window and
+    // lets a stalled server keep a request that sent its body for several times as long.)
+    static int progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up)
+    {
+        auto* sink = static_cast<Sink*>(user);
+        const auto now = std::chrono::steady_clock::now();
+        if (down + up != sink->moved) {
+            sink->moved = down + up;
+            sink->lastMove = now;
+            return 0;
+        }
+        if (now - sink->lastMove < sink->stall)
+            return 0;
+        sink->stalled = true;
+        return 1;
+    }
     static size_t body(char* data, size_t size, size_t count, void* user)
     {
         auto* sink = static_cast<Sink*>(user);
@@ -205,7 +227,7 @@ std::string NormalizePath(const std::string& path)
                 out += hex[d & 15];
             }
             i += 2;
-        } else if (c == '/' || c == '%' || c == '?' || c == '&' || unreserved(c)) {
+        } else if (c == '/' || c == '?' || c == '&' || unreserved(c)) {
             out += char(c);
         } else {
             out += '%';
@@ -293,7 +315,8 @@ Error Http::perform(const HttpRequest& request, const std::string& url, HttpResp
         return {Error::Refused, 0, "The network library could not be started."};
     CURL* c = curl_;
     char why[CURL_ERROR_SIZE] = {};
-    HttpCallbacks::Sink sink{this, &out};
+    const long timeout = account_.timeoutSeconds > 0 ? account_.timeoutSeconds : 30;
+    HttpCallbacks::Sink sink{this, &out, std::chrono::seconds(timeout)};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -302,11 +325,10 @@ Error Http::perform(const HttpRequest& request, const std::string& url, HttpResp
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, why);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_USERAGENT, "PM Tessary");
-    const long timeout = account_.timeoutSeconds > 0 ? account_.timeoutSeconds : 30;
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, timeout);
-    // A server that stops sending for that long has stalled; a long answer still arriving has not.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &HttpCallbacks::progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!account_.caFile.empty()) {
@@ -362,6 +384,7 @@ Error Http::perform(const HttpRequest& request, const std::string& url, HttpResp
         if (sink.tooLarge)
             return malformed(url, "the answer is larger than " + std::to_string(kMaxBody >> 20) + " MB");
         return {Error::Unreachable, 0, "The answer from " + host + " could not be received: " + detail + "."};
+    case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_OPERATION_TIMEDOUT:
         return {Error::Timeout, 0, host + " did not answer within " + std::to_string(timeout) + " seconds."};
     case CURLE_PEER_FAILED_VERIFICATION:
