@@ -14,6 +14,7 @@
 #include "platform/pmsecret.h"
 #include "platform/pmsys.h"
 #include "program/messages.h"
+#include "recovery/recovery_files.h"
 #include "reminders/reminders.h"
 #include "storage/document_state.h"
 #include "sync/sync_engine.h"
@@ -233,8 +234,13 @@ MRESULT LinkDialogProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2)
 std::string titleOf(NodeRecord* node, const TableState* s)
 {
     std::string title = node->core.pszTree ? node->core.pszTree : "";
-    if (s && !s->lastTime.empty())
-        title += " - Sync " + s->lastTime + ": " + s->lastResult.substr(0, s->lastResult.find(". ") + 1);
+    // "Contacts - Sync 15:20: 3 rows changed here, 1 on the server." (the day when not today)
+    if (s && !s->lastTime.empty()) {
+        const std::string now = RecoveryTimeText();
+        const bool today = s->lastTime.size() > 11 && now.compare(0, 11, s->lastTime, 0, 11) == 0;
+        title += " - Sync " + (today ? s->lastTime.substr(11) : s->lastTime) + ": " +
+                 s->lastResult.substr(0, s->lastResult.find(". ") + 1);
+    }
     return title;
 }
 

@@ -12,12 +12,15 @@
 #include "storage/node.h"
 #include "sync/sync_file.h"
 #include "tests/storage/layout_bytes.h"
+#include "tests/sync/sync_documents.h"
 #include "tests/sync/sync_fake_collection.h"
 #include "tests/test_support.h"
 
 namespace {
 
 using layout::Bytes;
+using synctest::document;
+using synctest::person;
 
 // Hands the calls to a collection the test keeps across runs.
 class Forward : public dav::CollectionClient {
@@ -36,47 +39,6 @@ public:
 private:
     synctest::FakeCollection& c_;
 };
-
-Bytes record(int32_t depth, uint32_t kind, const std::string& name, const std::vector<std::string>& rows = {})
-{
-    Bytes r;
-    r.le32(static_cast<uint32_t>(depth)).le32(kind).le32(kind == 258 ? NF_HAS_CHILDREN : 0).le32(0);
-    r.add(layout::Stamps());
-    r.le32(static_cast<uint32_t>(name.size() + 1)).text0(name);
-    std::string content;
-    for (const std::string& row : rows)
-        content += row;
-    r.le32(static_cast<uint32_t>(content.size()));
-    if (!content.empty()) {
-        r.le32(static_cast<uint32_t>(rows.size())).text(content).le32(0).le32(0);
-        r.add(layout::PlacementBlock(0, 200, 300, 50, 60));
-        r.add(layout::FontBlock("Courier"));
-        r.le16(10).le32(0);
-    }
-    return r;
-}
-
-Bytes document(const std::vector<std::string>& contacts)
-{
-    Bytes d;
-    d.text("PMTSY").le32(101);
-    d.add(layout::PlacementBlock(0, 600, 800, 40, 20));
-    d.add(layout::PlacementBlock(0, 300, 260, 150, 0));
-    d.add(layout::FontBlock("Helv"));
-    d.le16(10);
-    d.add(record(0, 258, "#0"));
-    d.add(record(1, 261, "Notes"));
-    d.add(record(1, KIND_ADDRESS_BOOK, "Contacts", contacts));
-    return d;
-}
-
-std::string person(const std::string& name)
-{
-    exchange::AddressEntry e;
-    e.name = name;
-    e.date = {1, 1, 2027};
-    return tablesync::AddressRowOf(e);
-}
 
 // The address book's row count in the file.
 ULONG contactsIn(const std::string& file)
