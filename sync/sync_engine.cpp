@@ -338,6 +338,15 @@ private:
             a.row = row;
         } else if (here->bytes == row || UpdatedResource(kind_, a.resource, a.row, here->bytes) == r.bytes) {
             a.row = here->bytes;  // both sides made the same change
+        } else if (std::string merged; MergeRows(kind_, a.row, here->bytes, row, merged)) {
+            // Different cells changed on each side: both changes are kept in the row, and
+            // ours goes on top of the server's version.
+            if (a.before.empty())
+                a.before = here->bytes;
+            if (merged != here->bytes)
+                ++changedHere_;
+            here->bytes = std::move(merged);
+            a.row = row;
         } else {
             std::string ours = std::move(here->bytes);
             if (a.before.empty())

@@ -6,8 +6,10 @@
 // The rules, row by row:
 //   changed here only             -> written there (If-Match)
 //   changed there only            -> changed here
-//   changed on both sides         -> the server's version becomes the row, ours is added
-//                                    beside it as a new row (and so goes there too)
+//   changed on both sides         -> in different cells: both changes kept in the row (and
+//                                    ours written there); in the same cell: the server's
+//                                    version becomes the row, ours is added beside it as a
+//                                    new row (and so goes there too)
 //   deleted on one side, changed on the other -> the change wins
 //   deleted here                  -> deleted there, only for a row agreed before and known
 //                                    to be gone (the open view saw it go)

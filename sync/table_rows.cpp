@@ -1,6 +1,7 @@
 #include "sync/table_rows.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstring>
 #include <vector>
 
@@ -367,6 +368,67 @@ std::string UpdatedResource(Kind kind, std::string_view server, std::string_view
         }
     }
     return joined(lines);
+}
+
+namespace {
+
+// One cell of a three-way merge: false when both sides changed it differently.
+template <typename T, typename Same>
+bool mergeCell(const T& base, const T& ours, const T& theirs, T& out, Same same)
+{
+    if (same(ours, base)) {
+        out = theirs;
+        return true;
+    }
+    out = ours;
+    return same(theirs, base) || same(ours, theirs);
+}
+
+bool laterDate(const CDATE& a, const CDATE& b)
+{
+    return std::tie(a.year, a.month, a.day) > std::tie(b.year, b.month, b.day);
+}
+
+}  // namespace
+
+bool MergeRows(Kind kind, std::string_view base, std::string_view ours, std::string_view theirs, std::string& merged)
+{
+    auto equal = [](const auto& x, const auto& y) { return x == y; };
+    if (kind == Kind::AddressBook) {
+        AddressEntry b, o, t, m;
+        if (!AddressEntryOf(base, b) || !AddressEntryOf(ours, o) || !AddressEntryOf(theirs, t))
+            return false;
+        using Phone = std::tuple<std::string, std::string, std::string>;
+        Phone phone;
+        bool ok = mergeCell(b.name, o.name, t.name, m.name, equal);
+        ok = mergeCell(Phone{b.areaCode, b.phone, b.extension}, Phone{o.areaCode, o.phone, o.extension},
+                       Phone{t.areaCode, t.phone, t.extension}, phone, equal) && ok;
+        std::tie(m.areaCode, m.phone, m.extension) = phone;
+        ok = mergeCell(b.address, o.address, t.address, m.address, equal) && ok;
+        ok = mergeCell(b.notes, o.notes, t.notes, m.notes, equal) && ok;
+        if (!ok)
+            return false;
+        m.date = laterDate(o.date, t.date) ? o.date : t.date;
+        merged = AddressRowOf(m);
+        return true;
+    }
+    TaskEntry b, o, t, m;
+    if (!TaskEntryOf(base, b) || !TaskEntryOf(ours, o) || !TaskEntryOf(theirs, t))
+        return false;
+    using Status = std::tuple<bool, int, int, int>;
+    auto status = [](const TaskEntry& e) { return Status{e.done, e.completed.year, e.completed.month, e.completed.day}; };
+    Status st;
+    bool ok = mergeCell(b.task, o.task, t.task, m.task, equal);
+    ok = mergeCell(b.target, o.target, t.target, m.target, sameDate) && ok;
+    ok = mergeCell(status(b), status(o), status(t), st, equal) && ok;
+    if (!ok)
+        return false;
+    const TaskEntry& done = st == status(o) ? o : t;
+    m.done = done.done;
+    m.completed = done.completed;
+    m.entry = laterDate(o.entry, t.entry) ? o.entry : t.entry;
+    merged = TaskRowOf(m);
+    return true;
 }
 
 std::string RowNaming(Kind kind, std::string_view row)

@@ -38,6 +38,12 @@ bool RowOfResource(Kind kind, std::string_view resource, std::string& out);
 // rewritten from now, and every other line kept.
 std::string UpdatedResource(Kind kind, std::string_view server, std::string_view agreedRow, std::string_view row);
 
+// Both sides changed a row agreed as base: ours and theirs (the server's, as a row) merged
+// cell by cell. A cell changed on one side only takes that side's value; the date a row is
+// stamped with takes the later one. False when a cell changed on both sides to different
+// values (then merged is untouched), or a row does not decode.
+bool MergeRows(Kind kind, std::string_view base, std::string_view ours, std::string_view theirs, std::string& merged);
+
 // What names a row in its UID seed: a card's name, a task's entry date and task.
 std::string RowNaming(Kind kind, std::string_view row);
 

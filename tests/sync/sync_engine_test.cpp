@@ -176,6 +176,15 @@ TEST(SyncEngine, RowsChangedOnEitherOrBothSides)
         {"edited on both sides", [](Table& t) { t.find("Bob")->bytes = person("Robert"); },
          [](Syncer& s) { s.server.put("bob.vcf", card("bob", "Bobby")); }, false,
          {"Ann", "Bobby", "Robert"}, {"Ann", "Bobby", "Robert"}, "yours kept beside the server's: \"Robert\""},
+        {"different cells edited on each side",
+         [](Table& t) {
+             AddressEntry e;
+             tablesync::AddressEntryOf(t.find("Bob")->bytes, e);
+             e.address = "1 Main Street";
+             t.find("Bob")->bytes = tablesync::AddressRowOf(e);
+         },
+         [](Syncer& s) { s.server.put("bob.vcf", card("bob", "Bobby")); }, false, {"Ann", "Bobby"}, {"Ann", "Bobby"},
+         "1 row changed here, 1 on the server"},
         {"the same edit on both sides", [](Table& t) { tablesync::RowOfResource(Kind::AddressBook, card("bob", "Bobby"), t.find("Bob")->bytes); },
          [](Syncer& s) { s.server.put("bob.vcf", card("bob", "Bobby")); }, false,
          {"Ann", "Bobby"}, {"Ann", "Bobby"}, nullptr},

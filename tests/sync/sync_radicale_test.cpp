@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "exchange/tables.h"
 #include "sync/sync_engine.h"
@@ -68,6 +70,30 @@ private:
     long calls_ = 0;
 };
 
+// A client that lets someone else change the server just before its first update.
+class MeanwhileClient : public dav::CollectionClient {
+public:
+    MeanwhileClient(std::unique_ptr<dav::CollectionClient> c, std::function<void()> meanwhile)
+        : c_(std::move(c)), meanwhile_(std::move(meanwhile))
+    {
+    }
+    dav::Error list(const std::string& t, dav::Listing& o) override { return c_->list(t, o); }
+    dav::Error fetch(const std::vector<std::string>& h, std::vector<dav::Resource>& o) override { return c_->fetch(h, o); }
+    dav::Error create(const std::string& n, const std::string& b, dav::Resource& o) override { return c_->create(n, b, o); }
+    dav::Error update(const std::string& h, const std::string& e, const std::string& b, std::string& n) override
+    {
+        if (meanwhile_)
+            std::exchange(meanwhile_, nullptr)();
+        return c_->update(h, e, b, n);
+    }
+    dav::Error remove(const std::string& h, const std::string& e) override { return c_->remove(h, e); }
+    long requestCount() const override { return c_->requestCount(); }
+
+private:
+    std::unique_ptr<dav::CollectionClient> c_;
+    std::function<void()> meanwhile_;
+};
+
 struct Table {
     std::vector<Row> rows;
     uint64_t next = 1;
@@ -102,13 +128,15 @@ protected:
         ASSERT_EQ(found.size(), 1u);
         state.link = {server.url(), server.options().user, found[0].url, found[0].displayName, Kind::AddressBook};
     }
-    tablesync::Outcome sync(Table& t, long stopAt = 0, dav::Account account = {})
+    tablesync::Outcome sync(Table& t, long stopAt = 0, dav::Account account = {}, std::function<void()> meanwhile = nullptr)
     {
         if (account.server.empty())
             account = server.account();
         std::unique_ptr<dav::CollectionClient> client = dav::OpenCollection(account, state.link.collection, Kind::AddressBook);
         if (stopAt)
             client = std::make_unique<StoppingClient>(std::move(client), server, stopAt);
+        if (meanwhile)
+            client = std::make_unique<MeanwhileClient>(std::move(client), std::move(meanwhile));
         tablesync::SyncOptions o;
         o.uidPrefix = "radicale\x1F";
         tablesync::Outcome out = tablesync::SyncTable(*client, state, t.rows, o);
@@ -243,6 +271,49 @@ TEST_F(SyncRadicale, AToDoWithAnAlarmUpdatedFromHereKeepsItsOtherLines)
     };
     EXPECT_EQ(lines(now), lines(stored)) << now;
     EXPECT_NE(now.find("STATUS:COMPLETED"), std::string::npos) << now;
+}
+
+TEST_F(SyncRadicale, AChangeThereBetweenTheListingAndOurWriteIsMergedNotLost)
+{
+    ASSERT_EQ(server.put(path("carol.vcf"), phoneCard("carol", "Carol"), "text/vcard").status, 201);
+    Table t;
+    ASSERT_FALSE(sync(t).error);
+    AddressEntry e;
+    ASSERT_TRUE(tablesync::AddressEntryOf(t.rows[0].bytes, e));
+    e.name = "Carol Jones";
+    t.rows[0].bytes = tablesync::AddressRowOf(e);
+    // The phone adds a category while we write: our PUT meets a 412, and the two changes,
+    // in different cells, are both kept.
+    std::string changed = phoneCard("carol", "Carol");
+    changed.insert(changed.find("END:VCARD"), "CATEGORIES:Family\r\n");
+    const tablesync::Outcome out = sync(t, 0, {}, [&] { server.put(path("carol.vcf"), changed, "text/vcard"); });
+    ASSERT_FALSE(out.error) << out.error.message;
+    const std::string now = server.get(path("carol.vcf")).body;
+    EXPECT_NE(now.find("FN:Carol Jones"), std::string::npos) << now;
+    EXPECT_NE(now.find("CATEGORIES:Family"), std::string::npos) << now;
+    EXPECT_EQ(t.rows.size(), 1u);
+}
+
+TEST(SyncRadicaleTls, ASyncOverTlsWithTheTestsCa)
+{
+    RadicaleServer server({.tls = true});
+    std::string why;
+    ASSERT_TRUE(server.start(&why)) << why;
+    ASSERT_TRUE(server.makeAddressBook("contacts", "Contacts"));
+    TableState state;
+    state.link = {server.url(), "anna", server.collectionUrl("contacts"), "Contacts", Kind::AddressBook};
+    auto client = dav::OpenCollection(server.account(), state.link.collection, Kind::AddressBook);
+    const tablesync::Outcome out = tablesync::SyncTable(*client, state, {{1, person("Ann")}}, {});
+    ASSERT_FALSE(out.error) << out.error.message;
+    EXPECT_EQ(state.rows.size(), 1u);
+    // Without the CA the certificate does not verify: the sync stops and names the host.
+    dav::Account untrusted = server.account();
+    untrusted.caFile.clear();
+    auto refused = dav::OpenCollection(untrusted, state.link.collection, Kind::AddressBook);
+    const tablesync::Outcome stopped = tablesync::SyncTable(*refused, state, {{1, person("Ann")}}, {});
+    EXPECT_EQ(stopped.error.kind, dav::Error::Certificate);
+    EXPECT_NE(stopped.summary.find("127.0.0.1"), std::string::npos) << stopped.summary;
+    EXPECT_EQ(state.rows.size(), 1u);
 }
 
 TEST_F(SyncRadicale, AWrongPasswordOrAServerStoppedMidSyncLosesNothing)
