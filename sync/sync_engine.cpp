@@ -116,8 +116,6 @@ public:
             if (Error k = keep(false))
                 return stop(k);
         }
-        if (Error k = keep(true))
-            return stop(k);
         return finish();
     }
 
@@ -506,11 +504,7 @@ private:
         return Error{};
     }
 
-    Outcome stop(const Error& e)
-    {
-        Outcome out = finish(&e);
-        return out;
-    }
+    Outcome stop(const Error& e) { return finish(&e); }
 
     Outcome finish(const Error* failure = nullptr)
     {
@@ -553,9 +547,12 @@ private:
         out.summary = text;
         s_.lastTime = RecoveryTimeText();
         s_.lastResult = text;
+        // The last state is always written; when that fails, the sync did not end well.
         std::string why;
-        if (o_.keepState)
-            o_.keepState(s_, &why);
+        if (o_.keepState && !o_.keepState(s_, &why) && !failure) {
+            out.error = {Error::Refused, 0, why};
+            out.summary = "Stopped: " + why + " " + text;
+        }
         return out;
     }
 

@@ -9,6 +9,7 @@
 #include "lists/address_book.h"
 #include "lists/list_exchange.h"
 #include "lists/list_history.h"
+#include "lists/table_kinds.h"
 #include "lists/todo_list.h"
 #include "platform/pmdlg.h"
 #include "platform/pmsecret.h"
@@ -250,20 +251,46 @@ void showTitle(NodeRecord* node, const TableState* s)
         WinSetWindowText(node->info->viewWindow, titleOf(node, s).c_str());
 }
 
-void viewLoaded(HWND view, NodeRecord* node)
+// The view's rows as they stand, by their ids.
+std::vector<tablesync::Row> rowsOf(const ListKind& kind, HWND cnr, std::unordered_map<uint64_t, PRECORDCORE>* records)
 {
+    std::vector<tablesync::Row> rows;
+    for (auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))) {
+        std::vector<uint8_t> bytes;
+        ByteWriter out(bytes);
+        kind.writeRow(r, out);
+        const uint64_t id = ListRowId(r);
+        if (records)
+            (*records)[id] = r;
+        rows.push_back({id, std::string(bytes.begin(), bytes.end())});
+    }
+    return rows;
+}
+
+// As a linked table opens, its rows as agreed are known from their bytes, so that from now
+// on the view knows each (a row deleted before the first sync is a deletion).
+void viewLoaded(HWND, NodeRecord* node)
+{
+    const ListKind* kind = TableKindOf(node->kind);
     const std::string path = statePathOf(node);
-    if (path.empty())
+    if (path.empty() || !kind || (kind->kind != KIND_ADDRESS_BOOK && kind->kind != KIND_TODO_LIST))
         return;
-    // A view of its own: the row ids of an earlier one name no row of it.
-    if (auto it = states().find(path); it != states().end())
-        for (tablesync::Agreed& a : it->second.rows)
-            a.rowId = 0;
+    states().erase(path);
     TableState s;
     std::string error;
-    if (tablesync::LoadState(path, &s, &error))
-        showTitle(node, &s);
-    (void)view;
+    if (!tablesync::LoadState(path, &s, &error))
+        return;
+    std::unordered_multimap<std::string, uint64_t> byBytes;
+    for (tablesync::Row& r : rowsOf(*kind, node->info->viewControl, nullptr))
+        byBytes.emplace(std::move(r.bytes), r.id);
+    for (tablesync::Agreed& a : s.rows)
+        if (auto it = byBytes.find(a.row); it != byBytes.end()) {
+            a.rowId = it->second;
+            byBytes.erase(it);
+        }
+    showTitle(node, &s);
+    states()[path] = std::move(s);
 }
 
 // ---- Syncing ----
@@ -278,18 +305,9 @@ void runSync(const ListKind& kind, HWND view, NodeRecord* node, const std::strin
         ShowError(view, "The server's address cannot be used.");
         return;
     }
-    // The view's rows as they stand, unsaved ones too, by their ids.
-    std::vector<tablesync::Row> rows;
+    // The view's rows as they stand, unsaved ones too.
     std::unordered_map<uint64_t, PRECORDCORE> records;
-    for (auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
-         r; r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))) {
-        std::vector<uint8_t> bytes;
-        ByteWriter out(bytes);
-        kind.writeRow(r, out);
-        const uint64_t id = ListRowId(r);
-        records[id] = r;
-        rows.push_back({id, std::string(bytes.begin(), bytes.end())});
-    }
+    std::vector<tablesync::Row> rows = rowsOf(kind, cnr, &records);
     // Rows of an earlier view, or freed since, are known by their bytes.
     for (tablesync::Agreed& a : state.rows)
         if (a.rowId && !ListRowIdLive(a.rowId))

@@ -83,6 +83,17 @@ TEST_F(SyncInTheProgram, LinkAnAddressBookFromItsFileMenuAndSync)
     EXPECT_TRUE(waitForServer(radicale, "FN:Carol Jones", false));
     QThread::msleep(800);
     shoot("deleted");
+
+    // Closed (its rows kept) and opened again: the view knows its rows from their agreed
+    // bytes, so a row deleted before this view's first sync is a deletion too.
+    keys({QStringLiteral("ctrl+F4")});
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary$"), true));
+    keys({QStringLiteral("Return")});  // Yes: the rows are kept
+    ASSERT_TRUE(focusWindow(QStringLiteral("^PM Tessary - ")));
+    keys({QStringLiteral("Return")});
+    QThread::msleep(800);
+    keys({QStringLiteral("Home"), QStringLiteral("ctrl+d"), QStringLiteral("F5")});
+    EXPECT_TRUE(waitForServer(radicale, "FN:Ann Lee", false));
 }
 
 }  // namespace
