@@ -139,6 +139,12 @@ std::string Origin(const std::string& url)
     return ParseUrl(url, u) ? u.origin() : url;
 }
 
+std::string HostOf(const std::string& url)
+{
+    Url u;
+    return ParseUrl(url, u) ? u.host : url;
+}
+
 class Discovery {
 public:
     Discovery(const Account& account, CollectionKind kind) : account_(account), kind_(kind), http_(account) {}
@@ -174,7 +180,8 @@ public:
             if (!last || last.kind == Error::NotFound)
                 last = e;
         }
-        if (last.kind == Error::NotFound || last.kind == Error::Refused)
+        // A refusal of our own (an address not to be sent to) keeps its reason.
+        if (last.kind == Error::NotFound || (last.kind == Error::Refused && last.httpStatus != 0))
             last = {Error::NotFound, last.httpStatus,
                     u.host + " offers no " +
                         std::string(kind_ == CollectionKind::AddressBook ? "CardDAV address books" : "CalDAV task lists") +
@@ -200,7 +207,7 @@ private:
         while (!host.empty() && host.back() == '/')
             host.pop_back();
         if (host.empty() || host.find_first_of(" /\\") != std::string::npos)
-            return {Error::Refused, 0, "\"" + s + "\" is neither a server address nor a user@host name."};
+            return {Error::Refused, 0, "A server is given by its address (https://...) or as user@host."};
         out = "https://" + host + "/";
         return {};
     }
@@ -304,8 +311,8 @@ private:
         c.url = Origin(ResolveUrl(base, r.href)) + WithSlash(PathOf(base, r.href));
         c.kind = kind_;
         if (const Property* name = r.find(kDav, "displayname"))
-            c.displayName = name->text;
-        if (c.displayName.find_first_not_of(" \t\r\n") == std::string::npos)
+            c.displayName = Trimmed(name->text);
+        if (c.displayName.empty())
             c.displayName = LastSegment(PathOf(base, r.href));
         return c;
     }
@@ -330,25 +337,10 @@ public:
 
     Error list(const std::string& syncToken, Listing& out) override
     {
-        out = Listing();
-        if (Error e = Http::CheckAddress(url_))
-            return e;
-        if (syncCollection_) {
-            Error e = syncList(syncToken, out);
-            if (e.kind != Error::Refused || e.httpStatus == 0)
-                return e;
-            if (!syncToken.empty() && tokenRefused_) {
-                tokenRefused_ = false;
-                out = Listing();
-                e = syncList("", out);
-                if (e.kind != Error::Refused || e.httpStatus == 0)
-                    return e;
-            }
-            // No sync-collection here: the etags of every member, from now on.
-            syncCollection_ = false;
+        Error e = listing(syncToken, out);
+        if (e)
             out = Listing();
-        }
-        return etagList(out);
+        return e;
     }
 
     Error fetch(const std::vector<std::string>& hrefs, std::vector<Resource>& out) override
@@ -366,8 +358,10 @@ public:
             }
             body += "</m:" + report + ">";
             Multistatus ms;
-            if (Error e = report207(Xml("REPORT", url_, "1", body), "read the entries", ms))
+            if (Error e = report207(Xml("REPORT", url_, "1", body), "read the entries", ms)) {
+                out.clear();
                 return e;
+            }
             for (const MultiResponse& r : ms.responses) {
                 const std::string path = PathOf(url_, r.href);
                 const Property* data = r.find(ns, MemberData(kind_));
@@ -375,7 +369,7 @@ public:
                 // Only what was asked for, and only what the server still has.
                 if (!asked.count(path) || !data || (r.status && !Success(r.status)))
                     continue;
-                out.push_back({path, etag ? Trim(etag->text) : std::string(), CrLfLines(data->text)});
+                out.push_back({path, etag ? Trimmed(etag->text) : std::string(), CrLfLines(data->text)});
             }
         }
         return {};
@@ -402,6 +396,8 @@ public:
     Error update(const std::string& href, const std::string& etag, const std::string& bytes, std::string& newEtag) override
     {
         newEtag.clear();
+        if (etag.empty())
+            return NoVersion(href);
         HttpRequest put = Put(memberUrl(href), bytes);
         put.headers.push_back("If-Match: " + etag);
         HttpResponse r;
@@ -418,8 +414,9 @@ public:
         HttpRequest del;
         del.method = "DELETE";
         del.url = memberUrl(href);
-        if (!etag.empty())
-            del.headers.push_back("If-Match: " + etag);
+        if (etag.empty())
+            return NoVersion(href);
+        del.headers.push_back("If-Match: " + etag);
         HttpResponse r;
         if (Error e = http_.send(del, r))
             return e;
@@ -431,17 +428,49 @@ public:
     long requestCount() const override { return http_.requests(); }
 
 private:
-    static std::string Trim(const std::string& s)
+    Error listing(const std::string& syncToken, Listing& out)
     {
-        const size_t b = s.find_first_not_of(" \t\r\n");
-        return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+        out = Listing();
+        if (syncCollection_) {
+            bool tokenRefused = false;
+            Error e = syncList(syncToken, out, tokenRefused);
+            if (tokenRefused) {
+                out = Listing();
+                e = syncList("", out, tokenRefused);
+            }
+            if (!NoSyncCollection(e))
+                return e;
+            // No sync-collection here: the etags of every member, from now on.
+            syncCollection_ = false;
+            out = Listing();
+        }
+        return etagList(out);
+    }
+
+    // The answers of a server that does not take the sync-collection report (or not for this
+    // collection); a server error or a refusal of our own is no such answer.
+    static bool NoSyncCollection(const Error& e)
+    {
+        switch (e.httpStatus) {
+        case 400: case 403: case 405: case 409: case 415: case 422: case 501:
+            return e.kind == Error::Refused;
+        default:
+            return false;
+        }
+    }
+
+    // Without an etag a write could undo a change made on the server meanwhile: the caller
+    // fetches the entry and merges, as after a 412.
+    Error NoVersion(const std::string& href) const
+    {
+        return {Error::Precondition, 0, "The entry " + href + " on " + HostOf(url_) + " has no known version to change."};
     }
 
     // The etag of a write's answer; a weak one says the server changed what it stored, so it
     // is no etag to write against.
     static std::string StrongEtag(const HttpResponse& r)
     {
-        const std::string etag = Trim(r.header("etag"));
+        const std::string etag = Trimmed(r.header("etag"));
         return etag.rfind("W/", 0) == 0 ? std::string() : etag;
     }
 
@@ -455,7 +484,8 @@ private:
         return r;
     }
 
-    std::string memberUrl(const std::string& href) const { return ResolveUrl(url_, href); }
+    // Always on the collection's own server, whatever host a href might name.
+    std::string memberUrl(const std::string& href) const { return origin_ + PathOf(url_, href); }
 
     Error report207(const HttpRequest& request, const std::string& what, Multistatus& ms)
     {
@@ -474,8 +504,10 @@ private:
 
     bool IsMember(const std::string& path) const { return path != path_ && WithSlash(path) != path_; }
 
-    Error syncList(const std::string& token, Listing& out)
+    // tokenRefused: the server refused the token (and nothing else) as no longer valid.
+    Error syncList(const std::string& token, Listing& out, bool& tokenRefused)
     {
+        tokenRefused = false;
         std::string current = token;
         // Each member's last word in this listing: its etag, or none when it was removed.
         std::vector<std::string> order;
@@ -488,11 +520,12 @@ private:
             Multistatus ms;
             if (Error e = report207(Xml("REPORT", url_, "0", body), "list the changes", ms)) {
                 if ((e.httpStatus == 403 || e.httpStatus == 409) && !current.empty()) {
+                    bool refused = false;
                     for (const auto& [ns, name] : ParseErrorBody(lastErrorBody_.data(), lastErrorBody_.size()))
-                        if (ns == kDav && name == "valid-sync-token")
-                            tokenRefused_ = true;
-                    if (tokenRefused_ && current != token)
+                        refused = refused || (ns == kDav && name == "valid-sync-token");
+                    if (refused && current != token)
                         return http_.malformed(url_, "the server refused the sync token it had just given");
+                    tokenRefused = refused;
                 }
                 return e;
             }
@@ -508,7 +541,7 @@ private:
                 const Property* etag = r.find(kDav, "getetag");
                 std::optional<std::string> now;
                 if (etag && (!r.status || Success(r.status)))
-                    now = Trim(etag->text);
+                    now = Trimmed(etag->text);
                 else if (r.status != 404 && r.status != 410)
                     continue;   // neither a change nor a removal: nothing to act on
                 auto [it, fresh] = last.emplace(path, now);
@@ -547,7 +580,7 @@ private:
             const Property* etag = m.find(kDav, "getetag");
             if (!IsMember(path) || (type && type->has(kDav, "collection")) || !etag)
                 continue;
-            out.changed.push_back({path, Trim(etag->text), {}});
+            out.changed.push_back({path, Trimmed(etag->text), {}});
         }
         out.complete = true;
         return {};
@@ -557,7 +590,6 @@ private:
     CollectionKind kind_;
     std::string origin_, path_, url_;
     bool syncCollection_ = true;   // until the server shows it has none
-    bool tokenRefused_ = false;
     std::string lastErrorBody_;
 };
 

@@ -4,7 +4,7 @@
 //
 // Every call answers an Error; kind None is success. A failure never leaves a half-done
 // write behind a success: a write either reached the server (and its answer says how) or
-// the call fails. The password is used for HTTP authentication only: it is never copied
+// the call fails. A listing or fetch that fails leaves its `out` empty. The password is used for HTTP authentication only: it is never copied
 // into a message, a log or curl's verbose output.
 #pragma once
 
@@ -64,6 +64,8 @@ public:
     virtual Error update(const std::string& href, const std::string& etag, const std::string& bytes, std::string& newEtag) = 0;
     // DELETE with If-Match: etag. 404 counts as done.
     virtual Error remove(const std::string& href, const std::string& etag) = 0;
+    // update and remove with an empty etag send nothing and answer Precondition: without a
+    // version to write against they could undo a change made there meanwhile.
     virtual long requestCount() const = 0;   // HTTP requests made so far (for the benchmark)
 };
 

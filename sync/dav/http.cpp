@@ -67,7 +67,6 @@ struct HttpCallbacks {
         HttpResponse* response;
         std::chrono::steady_clock::duration stall;
         bool tooLarge = false;
-        bool stalled = false;
         curl_off_t moved = -1;
         std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     };
@@ -83,10 +82,7 @@ struct HttpCallbacks {
             sink->lastMove = now;
             return 0;
         }
-        if (now - sink->lastMove < sink->stall)
-            return 0;
-        sink->stalled = true;
-        return 1;
+        return now - sink->lastMove < sink->stall ? 0 : 1;   // 1: aborted, told as a timeout
     }
     static size_t body(char* data, size_t size, size_t count, void* user)
     {
@@ -189,6 +185,8 @@ bool IsLoopbackHost(const std::string& host)
             ++parts;
             value = -1;
         } else if (c >= '0' && c <= '9') {
+            if (value == 0)
+                return false;   // a leading zero: octal to some resolvers
             value = (value < 0 ? 0 : value * 10) + (c - '0');
             if (value > 255)
                 return false;
@@ -260,7 +258,7 @@ Error Http::CheckAddress(const std::string& url)
 {
     Url u;
     if (!ParseUrl(url, u) || (u.scheme != "http" && u.scheme != "https"))
-        return {Error::Refused, 0, "\"" + url + "\" is not a server address (https://...)."};
+        return {Error::Refused, 0, "A server address begins with https:// (the one given cannot be used)."};
     if (u.scheme == "http" && !IsLoopbackHost(u.host))
         return {Error::Refused, 0,
                 "The connection to " + u.host + " would not be encrypted, and the password would be readable on "
@@ -270,7 +268,8 @@ Error Http::CheckAddress(const std::string& url)
 
 Error Http::send(const HttpRequest& request, HttpResponse& out)
 {
-    std::string url = request.url;
+    // Credentials typed into the address are dropped: the account's are the only ones sent.
+    std::string url = ResolveUrl(request.url, request.url);
     for (int hop = 0;; ++hop) {
         if (Error e = CheckAddress(url))
             return e;
@@ -293,18 +292,21 @@ Error Http::send(const HttpRequest& request, HttpResponse& out)
                               out.status == 308;
         if (!redirect)
             return {};
+        // Not following is a refusal of our own (status 0), not the server's answer.
         char* next = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &next);
         if (!next)
-            return {Error::Refused, out.status, HostOf(url) + " redirected without saying where to."};
+            return {Error::Refused, 0, HostOf(url) + " redirected without saying where to."};
         const std::string target = ResolveUrl(url, next);
         Url from, to;
         ParseUrl(url, from);
-        if (!ParseUrl(target, to) || (from.scheme == "https" && to.scheme != "https"))
-            return {Error::Refused, out.status,
+        if (!ParseUrl(target, to))
+            return {Error::Refused, 0, HostOf(url) + " redirected to an address that cannot be used."};
+        if (from.scheme == "https" && to.scheme != "https")
+            return {Error::Refused, 0,
                     HostOf(url) + " redirected to an address without encryption (" + to.host + "): not followed."};
         if (hop + 1 >= kMaxRedirects)
-            return {Error::Refused, out.status, HostOf(url) + " redirected too many times."};
+            return {Error::Refused, 0, HostOf(url) + " redirected too many times."};
         url = target;
     }
 }

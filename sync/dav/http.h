@@ -52,7 +52,7 @@ public:
     // Sends the request. A transport failure, a refused address, a 401 and a redirect that
     // cannot be followed are errors; every other status is the caller's to judge.
     Error send(const HttpRequest& request, HttpResponse& out);
-    long requests() const { return requests_; }
+    long requests() const { return requests_; }   // answered so far, Digest challenges included
 
     // The error for a status that is not a success, for what the request was doing
     // ("list the address book"), naming the host.

@@ -44,15 +44,6 @@ std::string TextOf(const xmlNode* n)
     return out;
 }
 
-std::string Trimmed(const std::string& s)
-{
-    const char* space = " \t\r\n";
-    const size_t b = s.find_first_not_of(space);
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(space) - b + 1);
-}
-
 int Depth(const xmlNode* n, int depth)
 {
     if (depth > kMaxDepth)
@@ -64,28 +55,51 @@ int Depth(const xmlNode* n, int depth)
     return most;
 }
 
-// The document, or nullptr: parsed without the network, without entity substitution and
-// without loading a DTD; one that brings a DTD of its own is refused.
+void Silent(void*, const char*, ...) {}
+
+// A document type is refused where the parser meets it, before any of its declarations
+// (entities above all) is read.
+void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+    *static_cast<bool*>(ctxt->_private) = true;
+    xmlStopParser(ctxt);
+}
+
+// The document, or nullptr: parsed without the network, without entity substitution, and
+// refused when it brings a document type. Large text is allowed (a contact's photo can
+// pass libxml2's 10 MB limit for one text); the answer's size is bounded by the caller.
 xmlDoc* Read(const char* data, size_t size, std::string* why)
 {
     InitLibxml();
+    // What is wrong is told through *why; libxml2's own reports (some come despite
+    // XML_PARSE_NOERROR) would land on the program's standard error. Per thread.
+    xmlSetGenericErrorFunc(nullptr, &Silent);
     if (size > size_t(INT32_MAX)) {
         if (why) *why = "the answer is too large";
         return nullptr;
     }
-    xmlDoc* doc = xmlReadMemory(data, int(size), "answer.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) {
-        if (why) {
-            const xmlError* e = xmlGetLastError();
-            *why = e && e->message ? "not XML (" + Trimmed(e->message) + ")" : "not XML";
-        }
-        xmlResetLastError();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        if (why) *why = "out of memory";
         return nullptr;
     }
-    if (doc->intSubset || doc->extSubset) {
-        if (why) *why = "the answer declares a document type";
+    bool documentType = false;
+    ctxt->_private = &documentType;
+    ctxt->sax->internalSubset = &RefuseDocumentType;
+    xmlDoc* doc = xmlCtxtReadMemory(ctxt, data, int(size), "answer.xml", nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    std::string error;
+    if (const xmlError* e = xmlCtxtGetLastError(ctxt); e && e->message)
+        error = Trimmed(e->message);
+    xmlFreeParserCtxt(ctxt);
+    if (doc && (documentType || doc->intSubset || doc->extSubset)) {
         xmlFreeDoc(doc);
+        doc = nullptr;
+    }
+    if (!doc) {
+        if (why)
+            *why = documentType ? "the answer declares a document type" : error.empty() ? "not XML" : "not XML (" + error + ")";
         return nullptr;
     }
     const xmlNode* root = xmlDocGetRootElement(doc);
@@ -120,6 +134,15 @@ Property ReadProperty(const xmlNode* n)
 }
 
 }  // namespace
+
+std::string Trimmed(const std::string& s)
+{
+    const char* space = " \t\r\n";
+    const size_t b = s.find_first_not_of(space);
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(space) - b + 1);
+}
 
 std::string XmlChild::attribute(const std::string& want) const
 {

@@ -54,6 +54,9 @@ std::vector<std::pair<std::string, std::string>> ParseErrorBody(const char* data
 // The number in an HTTP status line ("HTTP/1.1 404 Not Found"), or 0.
 int ParseStatusLine(const std::string& line);
 
+// The text without the blanks (space, tab, line ends) around it.
+std::string Trimmed(const std::string& text);
+
 // Text for an XML element's content or an attribute's value: & < > " ' escaped, and the
 // characters XML 1.0 cannot hold at all (controls but tab and line ends) left out.
 std::string XmlEscape(const std::string& text);

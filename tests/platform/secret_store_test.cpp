@@ -128,7 +128,9 @@ TEST(SecretStore, SaysSoWhenThereIsNoStore)
     ASSERT_TRUE(bus.start(false, &why)) << why;
     testsupport::TempDir runtime;   // no bus socket in it
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    for (const std::string& address : {std::string(), bus.address()}) {
+    // No bus, a bus that is gone, a bus without the service (last: libsecret keeps the
+    // connection it made).
+    for (const std::string& address : {std::string(), "unix:path=" + runtime.file("gone"), bus.address()}) {
         UseBus(address);
         std::string password = "untouched";
         EXPECT_EQ(PmSecretStore(kServer, "anna", "secret", &why), PM_SECRET_NO_STORE) << address << ": " << why;

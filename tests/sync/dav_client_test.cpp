@@ -2,6 +2,8 @@
 // real one does not give.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <map>
 #include <set>
 
@@ -65,6 +67,8 @@ TEST_F(DavRadicale, DiscoveryFindsAddressBooksAndTaskListsFromAnyStartingPoint)
         {server.url(), CollectionKind::AddressBook, {"Contacts"}},
         {server.url(), CollectionKind::TaskList, {"Tasks", "Plans"}},
         {server.userUrl(), CollectionKind::AddressBook, {"Contacts"}},
+        // Credentials in the address are not the account's: dropped.
+        {"http://eve:wrong@127.0.0.1:" + std::to_string(server.port()) + "/", CollectionKind::AddressBook, {"Contacts"}},
         {server.userUrl(), CollectionKind::TaskList, {"Tasks", "Plans"}},
         {server.collectionUrl("contacts"), CollectionKind::AddressBook, {"Contacts"}},
         {server.collectionUrl("tasks"), CollectionKind::TaskList, {"Tasks"}},
@@ -276,6 +280,40 @@ TEST(DavFake, PlainHttpElsewhereIsRefusedWithoutSendingAnything)
     EXPECT_EQ(target.connections(), 0);
 }
 
+TEST(DavFake, HttpsIsNeverRedirectedToPlainHttp)
+{
+    // The plain http target is on this computer, where plain http may go otherwise.
+    FakeDavServer plain([](const FakeDavServer::Request&) { return FakeDavServer::Answer(207, Multistatus("", "t")); });
+    testsupport::TempDir dir;
+    const std::string cert = dir.file("cert.pem"), key = dir.file("key.pem");
+    ASSERT_EQ(testsupport::RunTool({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                    "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                                    "-addext", "subjectAltName=IP:127.0.0.1"}),
+              0);
+    // openssl's test server answers the one connection with these bytes, whatever is asked.
+    const int port = testsupport::FreePort();
+    const std::string answer = "HTTP/1.1 301 Moved\\r\\nLocation: " + plain.url("/dav/") +
+                               "\\r\\nContent-Length: 0\\r\\nConnection: close\\r\\n\\r\\n";
+    const std::string command = "printf '" + answer + "' | (cat; sleep 2) | timeout 20 openssl s_server -accept 127.0.0.1:" +
+                                std::to_string(port) + " -cert " + cert + " -key " + key + " -naccept 1 2>&1";   // ACCEPT: listening
+    FILE* server = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(server);
+    char line[256];
+    while (std::fgets(line, sizeof line, server) && std::string(line).rfind("ACCEPT", 0) != 0) {
+    }
+    dav::Account a = FakeAccount(plain);
+    a.caFile = cert;
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/dav/";
+    auto client = dav::OpenCollection(a, url, CollectionKind::AddressBook);
+    dav::Listing l;
+    const Error e = client->list("", l);
+    ::pclose(server);
+    EXPECT_EQ(e.kind, Error::Refused) << e.message;
+    EXPECT_NE(e.message.find("without encryption"), std::string::npos) << e.message;
+    EXPECT_EQ(client->requestCount(), 1);
+    EXPECT_EQ(plain.connections(), 0);
+}
+
 TEST(DavFake, UnreadableAnswersAreMalformed)
 {
     const std::string cases[] = {
@@ -346,15 +384,40 @@ TEST(DavFake, WriteStatusesGiveTheirKind)
     ASSERT_FALSE(client->create("t.ics", "x", made));
     EXPECT_EQ(made.etag, "\"7\"");
     std::string etag;
-    ASSERT_FALSE(client->update("/c/t.ics", "\"7\"", "y", etag));
+    // A href naming another host is still written on the collection's own server.
+    ASSERT_FALSE(client->update("https://elsewhere.example/c/t.ics", "\"7\"", "y", etag));
     ASSERT_FALSE(client->remove("/c/t.ics", "\"8\""));
+    // Without a version nothing is written.
+    EXPECT_EQ(client->update("/c/t.ics", "", "z", etag).kind, Error::Precondition);
+    EXPECT_EQ(client->remove("/c/t.ics", "").kind, Error::Precondition);
     const auto requests = fake.requests();
     ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].path, "/c/t.ics");
     EXPECT_EQ(requests[0].header("If-None-Match"), "*");
     EXPECT_EQ(requests[0].header("Content-Type"), "text/calendar; charset=utf-8");
     EXPECT_EQ(requests[1].header("If-Match"), "\"7\"");
     EXPECT_EQ(requests[2].method, "DELETE");
     EXPECT_EQ(requests[2].header("If-Match"), "\"8\"");
+}
+
+TEST(DavFake, LargeEntriesAreReadWhole)
+{
+    // A contact with a photo of some megabytes, more than the XML library takes in one text by default.
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:big\r\nFN:Big\r\nPHOTO;ENCODING=b;TYPE=JPEG:";
+    for (int line = 0; line < 160000; ++line)
+        card += std::string(74, 'A') + "\r\n ";
+    card += "A\r\nEND:VCARD\r\n";
+    const std::string answer = Multistatus(
+        "<d:response><d:href>/c/big.vcf</d:href><d:propstat><d:prop><d:getetag>\"1\"</d:getetag>"
+        "<card:address-data xmlns:card=\"urn:ietf:params:xml:ns:carddav\">" + card + "</card:address-data></d:prop>"
+        "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>");
+    FakeDavServer fake([&](const FakeDavServer::Request&) { return FakeDavServer::Answer(207, answer); });
+    std::vector<dav::Resource> got;
+    const Error e = dav::OpenCollection(FakeAccount(fake), fake.url("/c/"), CollectionKind::AddressBook)->fetch({"/c/big.vcf"}, got);
+    ASSERT_FALSE(e) << e.message;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_GT(card.size(), 10000000u);
+    EXPECT_TRUE(got[0].bytes == card);
 }
 
 TEST(DavFake, StalledServerTimesOut)
@@ -408,6 +471,13 @@ TEST(DavFake, ListingWithoutSyncCollectionAndCutShort)
         EXPECT_EQ(l.changed[1].etag, "\"2\"");
     }
     EXPECT_EQ(client->requestCount(), 3);   // the sync-collection is not asked for again
+
+    // A server error is no answer about sync-collection: the listing fails, nothing else is tried.
+    FakeDavServer failing([](const FakeDavServer::Request&) { return FakeDavServer::Answer(503, ""); });
+    auto once = dav::OpenCollection(FakeAccount(failing), failing.url("/c/"), CollectionKind::AddressBook);
+    dav::Listing none;
+    EXPECT_EQ(once->list("t0", none).httpStatus, 503);
+    EXPECT_EQ(failing.requests().size(), 1u);
 
     // A sync answer cut short (507 on the collection) is continued with the token it gave.
     FakeDavServer cut([](const FakeDavServer::Request& r) {

@@ -94,7 +94,7 @@ TEST(DavAddress, LoopbackHostsAndPathForms)
     const std::pair<const char*, bool> hosts[] = {
         {"localhost", true}, {"LOCALHOST", true}, {"127.0.0.1", true}, {"127.8.9.10", true}, {"::1", true},
         {"128.0.0.1", false}, {"127.0.0", false}, {"127.0.0.256", false}, {"127.0.0.1.example.org", false},
-        {"::ffff:127.0.0.1", false}, {"localhost.example.org", false}, {"", false},
+        {"::ffff:127.0.0.1", false}, {"0127.0.0.1", false}, {"127.0.0.01", false}, {"localhost.example.org", false}, {"", false},
     };
     for (const auto& [host, loopback] : hosts)
         EXPECT_EQ(IsLoopbackHost(host), loopback) << host;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,7 +165,7 @@ dav::Account RadicaleServer::account() const
     a.user = options_.user;
     a.password = options_.password;
     a.caFile = caFile_;
-    a.timeoutSeconds = 10;
+    a.timeoutSeconds = 120;   // Radicale takes long over its first listing of a large collection
     return a;
 }
 
@@ -205,6 +206,20 @@ bool RadicaleServer::makeCertificates(std::string* why)
     return true;
 }
 
+void RadicaleServer::writeConfig()
+{
+    std::string config = "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) + "\n";
+    if (options_.tls)
+        config += "ssl = True\ncertificate = " + dir_.file("server.pem") + "\nkey = " + dir_.file("server.key") + "\n";
+    config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + dir_.file("users") +
+              "\nhtpasswd_encryption = plain\ndelay = 0\n"
+              "[rights]\ntype = owner_only\n"
+              "[storage]\nfilesystem_folder = " + storage_ + "\n"
+              "[web]\ntype = none\n"
+              "[logging]\nlevel = warning\nmask_passwords = True\n";
+    WriteText(config_, config);
+}
+
 bool RadicaleServer::start(std::string* why)
 {
     if (running())
@@ -217,27 +232,33 @@ bool RadicaleServer::start(std::string* why)
         *why = "no radicale (Debian: radicale)";
         return false;
     }
-    if (port_ == 0) {
-        port_ = FreePort();
+    const bool first = port_ == 0;
+    if (first) {
         if (options_.tls && !makeCertificates(why))
             return false;
         WriteText(dir_.file("users"), options_.user + ":" + options_.password + "\n");
-        std::string config = "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) + "\n";
-        if (options_.tls)
-            config += "ssl = True\ncertificate = " + dir_.file("server.pem") + "\nkey = " + dir_.file("server.key") + "\n";
-        config += "[auth]\ntype = htpasswd\nhtpasswd_filename = " + dir_.file("users") +
-                  "\nhtpasswd_encryption = plain\ndelay = 0\n"
-                  "[rights]\ntype = owner_only\n"
-                  "[storage]\nfilesystem_folder = " + storage_ + "\n"
-                  "[web]\ntype = none\n"
-                  "[logging]\nlevel = warning\nmask_passwords = True\n";
-        WriteText(config_, config);
     }
+    // A free port can be taken by another test between the look and Radicale's bind: a first
+    // start tries another one then.
+    for (int attempt = 0; attempt < (first ? 5 : 1); ++attempt) {
+        if (first) {
+            port_ = FreePort();
+            writeConfig();
+        }
+        if (launch(why))
+            return true;
+    }
+    return false;
+}
+
+bool RadicaleServer::launch(std::string* why)
+{
     const std::string log = dir_.file("radicale.log");
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);   // a test that dies takes its server along
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             ::dup2(fd, 1);
             ::dup2(fd, 2);

@@ -11,6 +11,11 @@
 //   auto r = server.put("/anna/contacts/x.vcf", card, "text/vcard");  // r.status, r.etag
 //   server.stop(); server.start(&why);               // the same port and storage again
 //
+// A whole address book at once: put() of many vCards to the collection's own path makes
+// Radicale replace the collection with them (10,000 take it about half a minute). Its first
+// listing of a large collection is slow too (some 20 s for 10,000): account() allows for it.
+// The server is started from the thread that stops it, and ends when that thread does.
+//
 // The raw requests from the test side go through the curl tool, not through the code tested.
 #pragma once
 
@@ -71,6 +76,8 @@ public:
 
 private:
     bool makeCertificates(std::string* why);
+    void writeConfig();
+    bool launch(std::string* why);
 
     Options options_;
     TempDir dir_;
