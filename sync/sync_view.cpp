@@ -239,8 +239,9 @@ std::string titleOf(NodeRecord* node, const TableState* s)
     if (s && !s->lastTime.empty()) {
         const std::string now = RecoveryTimeText();
         const bool today = s->lastTime.size() > 11 && now.compare(0, 11, s->lastTime, 0, 11) == 0;
+        const size_t sentence = s->lastResult.find(". ");
         title += " - Sync " + (today ? s->lastTime.substr(11) : s->lastTime) + ": " +
-                 s->lastResult.substr(0, s->lastResult.find(". ") + 1);
+                 (sentence == std::string::npos ? s->lastResult : s->lastResult.substr(0, sentence + 1));
     }
     return title;
 }

@@ -10,12 +10,13 @@ namespace {
 
 class SyncInTheProgram : public testsupport::RealProgramTest {
 protected:
+    void run(const std::string& shots);
     // With PM_SYNC_SCREENSHOTS naming a folder, the screen as it is now goes there.
-    void shoot(const char* name)
+    void shoot(const std::string& name)
     {
         if (const char* folder = std::getenv("PM_SYNC_SCREENSHOTS"))
             QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), server_.display(), QStringLiteral("-window"),
-                                                         QStringLiteral("root"), QString::fromLocal8Bit(folder) + "/" + name + ".png"});
+                                                         QStringLiteral("root"), QString::fromLocal8Bit(folder) + "/" + QString::fromStdString(name) + ".png"});
     }
     // Waits until a card of the address book holds the text (or, held false, none does).
     static bool waitForServer(const testsupport::RadicaleServer& radicale, const std::string& text, bool held = true)
@@ -37,7 +38,21 @@ protected:
     }
 };
 
+// Without a window manager, and with one (openbox): the dialog is then a window of its own
+// with a title bar, and the focus goes by the manager's rules.
 TEST_F(SyncInTheProgram, LinkAnAddressBookFromItsFileMenuAndSync)
+{
+    run("");
+}
+
+TEST_F(SyncInTheProgram, LinkAndSyncUnderAWindowManager)
+{
+    if (!startWindowManager())
+        GTEST_SKIP() << "no openbox";
+    run("wm-");
+}
+
+void SyncInTheProgram::run(const std::string& shots)
 {
     testsupport::RadicaleServer radicale;
     std::string why;
@@ -70,19 +85,19 @@ TEST_F(SyncInTheProgram, LinkAnAddressBookFromItsFileMenuAndSync)
     type(QString::fromStdString(radicale.options().password));
     keys({QStringLiteral("Tab"), QStringLiteral("Return")});  // Find collections
     QThread::msleep(1500);
-    shoot("dialog");
+    shoot(shots + "dialog");
     keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")});  // past the choice to Sync
 
     // The server gets the row from here; the view the card from there.
     EXPECT_TRUE(waitForServer(radicale, "FN:Ann Lee"));
     QThread::msleep(800);
-    shoot("synced");
+    shoot(shots + "synced");
 
     // Carol deleted here, then F5: the view knows the row went, and so it goes there.
     keys({QStringLiteral("End"), QStringLiteral("ctrl+d"), QStringLiteral("F5")});
     EXPECT_TRUE(waitForServer(radicale, "FN:Carol Jones", false));
     QThread::msleep(800);
-    shoot("deleted");
+    shoot(shots + "deleted");
 
     // Closed (its rows kept) and opened again: the view knows its rows from their agreed
     // bytes, so a row deleted before this view's first sync is a deletion too.
