@@ -71,9 +71,6 @@ void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced
 bool InsertListRowsAfter(HWND container, PRECORDCORE* rows, std::size_t count, PRECORDCORE after);
 // Takes rows out of the container without freeing them; false when one is not in it.
 bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count);
-// A record is freed: its row id (ListRowId) goes with it.
-void ForgetListRowId(const RECORDCORE* row);
-
 // The table after a change of many rows at once (a sync), as one Undo step named name
 // ("sync of 3 rows"): the rows in their new order, each a row of the container kept as it
 // is (bytes null), a row of the container whose cells become bytes' row, or a new row from

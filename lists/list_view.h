@@ -150,12 +150,15 @@ bool ListStillBound(HWND view, NodeRecord* node);
 // Undo); false for 0 and for the rows of a view that went.
 uint64_t ListRowId(const RECORDCORE* row);
 bool ListRowIdLive(uint64_t id);
+// A record is freed: its id goes with it.
+void ForgetListRowId(const RECORDCORE* row);
 
 // The table sync (sync/) registers its commands here at start-up: command answers whether
 // it handled cmd (any open cell edit is committed before it is asked).
 struct TableSyncHandler {
     bool (*command)(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd) = nullptr;
-    void (*viewLoaded)(HWND view, NodeRecord* node) = nullptr;  // its title shows the last sync
+    // After a view's rows are loaded: the sync learns them and the title shows the last sync.
+    void (*viewLoaded)(HWND view, NodeRecord* node) = nullptr;
 };
 void SetTableSyncHandler(const TableSyncHandler& handler);
 

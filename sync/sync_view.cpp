@@ -355,6 +355,11 @@ void runSync(const ListKind& kind, HWND view, NodeRecord* node, const std::strin
                 a.rowId = it->second;
         MarkViewChanged(node->info);
     }
+    if (out.error.kind == dav::Error::AuthRefused) {
+        // A password refused is not kept: the next sync asks for it.
+        passwords().erase({state.link.server, state.link.user});
+        PmSecretForget(state.link.server, state.link.user);
+    }
     showTitle(node, &state);
     if (out.error || !out.bothChanged.empty() || out.unreadable)
         WinMessageBox(HWND_DESKTOP, view, out.summary.c_str(), "Sync", 0,
