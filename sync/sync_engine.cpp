@@ -174,12 +174,15 @@ private:
                 byBytes.emplace(s.row->bytes, s.row);
         for (size_t i = 0; i < s_.rows.size(); ++i) {
             Agreed& a = s_.rows[i];
-            if (a.rowId != 0) {
+            if (status_[i] == Status::Matched) {
                 a.before.clear();
                 continue;
             }
+            // A row the view saw go may be back as another record just like it (cut and
+            // pasted): it is the same row.
+            const bool seenGoing = status_[i] == Status::DeletedHere;
             auto it = byBytes.find(a.row);
-            const bool asBefore = it == byBytes.end() && !a.before.empty();
+            const bool asBefore = it == byBytes.end() && !a.before.empty() && !seenGoing;
             if (asBefore)
                 it = byBytes.find(a.before);
             if (it == byBytes.end())

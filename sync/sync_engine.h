@@ -12,7 +12,8 @@
 //                                    new row (and so goes there too)
 //   deleted on one side, changed on the other -> the change wins
 //   deleted here                  -> deleted there, only for a row agreed before and known
-//                                    to be gone (the open view saw it go)
+//                                    to be gone (the open view saw it go, and no row just
+//                                    like it came in: a cut and paste moves a row)
 //   a row here no agreed row matches (a new one, or one changed by a program that knows
 //   nothing of the sync)          -> new: it goes there as a new resource, and the agreed
 //                                    row it may have been comes back from the server

@@ -190,6 +190,14 @@ TEST(SyncEngine, RowsChangedOnEitherOrBothSides)
          {"Ann", "Bobby"}, {"Ann", "Bobby"}, nullptr},
         {"deleted here", [](Table& t) { std::erase_if(t.rows, [](const Row& r) { return nameOf(r.bytes) == "Bob"; }); },
          nullptr, false, {"Ann"}, {"Ann"}, "0 rows changed here, 1 on the server"},
+        {"cut and pasted here (a new record, the same row)",
+         [](Table& t) {
+             Row* bob = t.find("Bob");
+             Row moved{t.next++, bob->bytes};
+             std::erase_if(t.rows, [](const Row& r) { return nameOf(r.bytes) == "Bob"; });
+             t.rows.insert(t.rows.begin(), moved);
+         },
+         nullptr, false, {"Bob", "Ann"}, {"Ann", "Bob"}, "Nothing changed"},
         {"deleted there", nullptr, [](Syncer& s) { s.server.erase("/book/bob.vcf"); }, false, {"Ann"}, {"Ann"},
          "1 row changed here, 0 on the server"},
         {"deleted here, edited there", [](Table& t) { std::erase_if(t.rows, [](const Row& r) { return nameOf(r.bytes) == "Bob"; }); },
