@@ -28,6 +28,7 @@
 #include "program/view_protocol.h"
 #include "recovery/recovery.h"
 #include "reminders/reminders.h"
+#include "sync/sync_view.h"
 #include "spelling/spelling.h"
 #include "resources/resources.h"
 #include "search/find_window.h"
@@ -157,6 +158,7 @@ int StartApplication(int argc, char** argv)
     fillDialogRecords();
     RecoveryStart();
     RemindersStart();
+    SyncStart();
     SpellingStart();
 
     // Exactly one argument names a document; none or several make a new one.
@@ -174,6 +176,7 @@ int StartApplication(int argc, char** argv)
 void StopApplication()
 {
     RecoveryStop();  // a normal end: the recovery copy and the lock go
+    SyncStop();
     RemindersStop();
     SpellingStop();
     if (mainWindow.helpInstance)

@@ -14,6 +14,7 @@
 #include "platform/pmtext.h"
 #include "print/print_document.h"
 #include "reminders/due_tasks.h"
+#include "sync/sync_file.h"
 #include "storage/document_format.h"
 #include "storage/node.h"
 #include "storage/whole_file.h"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "       pmtessary --export markdown|html FILE [-o OUT|-]\n"
     "       pmtessary --export pdf FILE -o OUT\n"
     "       pmtessary --due FILE [--days N]\n"
+    "       pmtessary --sync FILE\n"
     "       pmtessary --help | --version\n";
 
 constexpr const char* kHelp =
@@ -59,6 +61,11 @@ constexpr const char* kHelp =
     "                    line: the date, the list's path in the outline and the task's\n"
     "                    first line, separated by tabs; exit status 0 when none is due,\n"
     "                    3 when some are\n"
+    "  --sync FILE       sync every address book and to-do list of the document that is\n"
+    "                    linked to a server (linked in the organiser, the password in the\n"
+    "                    desktop's secret store), one line per table; the document is\n"
+    "                    saved when rows changed; exit status 1 when a table could not be\n"
+    "                    synced, 2 when the document is open in a running copy\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -87,7 +94,7 @@ bool isOption(const std::string& arg)
 
 bool knownOption(const std::string& arg)
 {
-    for (const char* name : {"--check", "--list", "--export", "-o", "--output", "--help", "-h", "--version"})
+    for (const char* name : {"--check", "--list", "--export", "--sync", "-o", "--output", "--help", "-h", "--version"})
         if (arg == name)
             return true;
     return false;
@@ -547,6 +554,33 @@ CommandLineAnswer due(const std::vector<std::string>& args)
     return a;
 }
 
+
+// --sync FILE: one file, perhaps after "--".
+CommandLineAnswer syncDocument(const std::vector<std::string>& args)
+{
+    std::vector<std::string> files;
+    bool options = true;
+    for (const std::string& arg : args) {
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && isOption(arg))
+            return refuseOptionAsFile(files.empty() ? "--sync" : "", arg);
+        files.push_back(arg);
+    }
+    if (files.empty())
+        return refuse("--sync needs a file name");
+    if (files.size() > 1)
+        return refuse("--sync takes one file");
+    const FileSyncAnswer s = SyncDocumentFile(files.front());
+    CommandLineAnswer a;
+    a.exitCode = s.exitCode;
+    a.out = s.out;
+    a.err = s.err;
+    return a;
+}
+
 }  // namespace
 
 CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
@@ -614,6 +648,8 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
             return exportDocument(std::vector<std::string>(args.begin() + 1, args.end()));
         if (first == "--due")
             return due(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (first == "--sync")
+            return syncDocument(std::vector<std::string>(args.begin() + 1, args.end()));
     }
 
     // Otherwise the organiser starts; its arguments are document names, and anything else
@@ -626,7 +662,7 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv)
             options = false;
             continue;
         }
-        if (options && (arg == "--check" || arg == "--list" || arg == "--export" || arg == "--due"))
+        if (options && (arg == "--check" || arg == "--list" || arg == "--export" || arg == "--due" || arg == "--sync"))
             return refuse(arg + " comes first, before the file names");
         if (options && arg.size() > 1 && arg[0] == '-')
             return refuse("unknown option '" + arg + "'");

@@ -88,15 +88,7 @@ std::string titleText(PFIELDINFO f)
 // rename) and the row's naming text, and the row's number among rows named the same.
 class RowUids {
 public:
-    explicit RowUids(const NodeRecord* node)
-    {
-        for (const NodeRecord* n : {static_cast<const NodeRecord*>(theDocument.rootNode), node}) {
-            const NodeStamp s = n ? n->created : NodeStamp{};
-            prefix_ += std::to_string(s.date.year) + "-" + std::to_string(s.date.month) + "-" + std::to_string(s.date.day) +
-                       " " + std::to_string(s.time.hours) + ":" + std::to_string(s.time.minutes) + ":" +
-                       std::to_string(s.time.seconds) + "\x1F";
-        }
-    }
+    explicit RowUids(const NodeRecord* node) : prefix_(RowUidPrefix(node)) {}
     std::string operator()(const std::string& naming)
     {
         const int n = ++seen_[naming];
@@ -107,6 +99,26 @@ private:
     std::string prefix_;
     std::map<std::string, int> seen_;
 };
+
+}  // namespace
+
+std::string RowUidPrefix(const NodeRecord* node)
+{
+    return RowUidPrefix(theDocument.rootNode ? theDocument.rootNode->created : NodeStamp{},
+                        node ? node->created : NodeStamp{});
+}
+
+std::string RowUidPrefix(const NodeStamp& document, const NodeStamp& table)
+{
+    std::string prefix;
+    for (const NodeStamp& s : {document, table})
+        prefix += std::to_string(s.date.year) + "-" + std::to_string(s.date.month) + "-" + std::to_string(s.date.day) + " " +
+                  std::to_string(s.time.hours) + ":" + std::to_string(s.time.minutes) + ":" +
+                  std::to_string(s.time.seconds) + "\x1F";
+    return prefix;
+}
+
+namespace {
 
 std::string dateKey(const CDATE& d)
 {

@@ -40,3 +40,9 @@ bool ListExchangeCommand(const ListKind& kind, HWND view, NodeRecord* node, USHO
 // menu's.
 bool ListTakesDroppedFile(const ListKind& kind, const std::string& path);
 void ListImportDroppedFile(const ListKind& kind, HWND view, const std::string& path);
+
+// What the UIDs of a table's rows are made from, before the row's naming text: the
+// document's and the table's creation stamps, which a move or a rename keeps. The second
+// form for readers of a file without the outline (the command line's sync).
+std::string RowUidPrefix(const NodeRecord* table);
+std::string RowUidPrefix(const NodeStamp& document, const NodeStamp& table);

@@ -384,6 +384,154 @@ void RecordTextEdit(HWND view, PRECORDCORE row, PFIELDINFO field, char* replaced
     h->steps.record(std::move(step));
 }
 
+namespace {
+
+// The cells of two records of one kind change places: what each owns goes with its cells.
+void swapCells(const ListKind& kind, PRECORDCORE a, PRECORDCORE b)
+{
+    auto* x = reinterpret_cast<BYTE*>(a) + sizeof(RECORDCORE);
+    auto* y = reinterpret_cast<BYTE*>(b) + sizeof(RECORDCORE);
+    std::swap_ranges(x, x + kind.recordExtra, y);
+}
+
+// Many rows changed at once: the order before and after, and for each row whose cells
+// changed a held record with the cells it does not show. Each way swaps the cells and puts
+// the other order in; the rows in neither the container nor the order shown are the step's.
+class RewriteStep : public undo::Step {
+public:
+    RewriteStep(const ListKind& kind, HWND cnr, std::vector<PRECORDCORE> before, std::vector<PRECORDCORE> after,
+                std::vector<std::pair<PRECORDCORE, PRECORDCORE>> edits, std::string name)
+        : kind_(kind), cnr_(cnr), before_(std::move(before)), after_(std::move(after)), edits_(std::move(edits)),
+          name_(std::move(name))
+    {
+        for (PRECORDCORE r : after_)
+            cost_ += rowCost(kind_, r);
+        for (const auto& e : edits_)
+            cost_ += rowCost(kind_, e.second);
+    }
+    ~RewriteStep() override
+    {
+        const std::vector<PRECORDCORE>& shown = applied_ ? after_ : before_;
+        const std::vector<PRECORDCORE>& other = applied_ ? before_ : after_;
+        std::unordered_map<PRECORDCORE, bool> inShown;
+        for (PRECORDCORE r : shown)
+            inShown[r] = true;
+        for (PRECORDCORE r : other)
+            if (!inShown.count(r))
+                FreeHeldRow(kind_, cnr_, r);
+        for (const auto& e : edits_)
+            FreeHeldRow(kind_, cnr_, e.second);
+    }
+    std::string name() const override { return name_; }
+    std::size_t bytes() const override { return cost_; }
+    bool undo() override { return turn(); }
+    bool redo() override { return turn(); }
+
+    // Puts the other order in (and the cells of the edited rows): all or nothing.
+    bool turn()
+    {
+        const std::vector<PRECORDCORE>& shown = applied_ ? after_ : before_;
+        std::vector<PRECORDCORE> other = applied_ ? before_ : after_;
+        std::vector<PRECORDCORE> out(shown);
+        if (!RemoveListRows(cnr_, out.data(), out.size()))
+            return false;
+        if (!InsertListRowsAfter(cnr_, other.data(), other.size(), nullptr)) {
+            std::vector<PRECORDCORE> back(shown);
+            InsertListRowsAfter(cnr_, back.data(), back.size(), nullptr);
+            return false;
+        }
+        for (const auto& e : edits_)
+            swapCells(kind_, e.first, e.second);
+        applied_ = !applied_;
+        std::vector<PRECORDCORE> changed;
+        for (const auto& e : edits_)
+            changed.push_back(e.first);
+        if (kind_.rowsAdded && !changed.empty())
+            kind_.rowsAdded(changed);
+        if (!changed.empty())
+            send(cnr_, CM_INVALIDATERECORD, MPFROMP(changed.data()), MPFROMSHORT(static_cast<USHORT>(std::min<std::size_t>(changed.size(), 0xFFFF))));
+        return true;
+    }
+
+private:
+    const ListKind& kind_;
+    HWND cnr_;
+    std::vector<PRECORDCORE> before_, after_;
+    std::vector<std::pair<PRECORDCORE, PRECORDCORE>> edits_;  // the row shown, the held cells
+    std::string name_;
+    std::size_t cost_ = sizeof(RewriteStep);
+    bool applied_ = false;
+};
+
+PRECORDCORE decodedRow(const ListKind& kind, HWND cnr, const BYTE* bytes, std::size_t size)
+{
+    auto* row = static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(1))));
+    if (!row)
+        return nullptr;
+    ByteReader in(bytes, size);
+    if (kind.decodeRow(in, row) != RowRead::Ok || in.remaining() != 0) {
+        send(cnr, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
+        return nullptr;
+    }
+    return row;
+}
+
+}  // namespace
+
+bool RewriteListRows(HWND view, const std::vector<ListRowAfter>& after, const char* name, std::vector<PRECORDCORE>* rows)
+{
+    ListHistory* h = ListHistoryOf(view);
+    if (!h)
+        return false;
+    const ListKind& kind = h->kind;
+    HWND cnr = h->container;
+    std::vector<PRECORDCORE> before;
+    for (auto* r = static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+        before.push_back(r);
+    std::vector<PRECORDCORE> order;
+    std::vector<PRECORDCORE> made;  // new rows and held cells, freed on failure
+    std::vector<std::pair<PRECORDCORE, PRECORDCORE>> edits;
+    bool ok = true;
+    for (const ListRowAfter& a : after) {
+        PRECORDCORE decoded = a.bytes ? decodedRow(kind, cnr, a.bytes, a.size) : nullptr;
+        if (a.bytes && !decoded) {
+            ok = false;
+            break;
+        }
+        if (decoded)
+            made.push_back(decoded);
+        if (a.row && decoded)
+            edits.push_back({a.row, decoded});
+        order.push_back(a.row ? a.row : decoded);
+        if (!a.row && !a.bytes)
+            ok = false;
+    }
+    auto step = ok ? make<RewriteStep>(kind, cnr, before, order, edits, std::string(name)) : nullptr;
+    if (!step || !step->turn()) {
+        if (step) {
+            // Never applied: it holds the new rows and cells, and frees them as it goes.
+            step.reset();
+        } else {
+            for (PRECORDCORE r : made)
+                FreeHeldRow(kind, cnr, r);
+        }
+        return false;
+    }
+    if (kind.rowsAdded) {
+        std::vector<PRECORDCORE> fresh;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (!after[i].row)
+                fresh.push_back(order[i]);
+        if (!fresh.empty())
+            kind.rowsAdded(fresh);
+    }
+    if (rows)
+        *rows = order;
+    RecordListStep(view, std::move(step));
+    return true;
+}
+
 bool InsertListRowsAfter(HWND container, PRECORDCORE* rows, std::size_t count, PRECORDCORE after)
 {
     if (count == 0)
@@ -427,6 +575,7 @@ bool MoveListRow(HWND container, PRECORDCORE row, PRECORDCORE after)
 
 void FreeHeldRow(const ListKind& kind, HWND container, PRECORDCORE row)
 {
+    ForgetListRowId(row);
     kind.freeRow(row);
     send(container, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }

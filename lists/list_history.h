@@ -78,6 +78,20 @@ bool RemoveListRows(HWND container, PRECORDCORE* rows, std::size_t count);
 // Takes the row out and puts it back after another (none: first); false, with the row
 // where it was, when it cannot.
 bool MoveListRow(HWND container, PRECORDCORE row, PRECORDCORE after);
+
+// The table after a change of many rows at once (a sync), as one Undo step named name
+// ("sync of 3 rows"): the rows in their new order, each a row of the container kept as it
+// is (bytes null), a row of the container whose cells become bytes' row, or a new row from
+// bytes (row null). Rows of the container not named go. All or nothing: false when a row
+// does not decode or memory runs out, and the table is as it was. *rows (when given) gets
+// the records in the new order.
+struct ListRowAfter {
+    PRECORDCORE row = nullptr;
+    const BYTE* bytes = nullptr;
+    std::size_t size = 0;
+};
+bool RewriteListRows(HWND view, const std::vector<ListRowAfter>& after, const char* name, std::vector<PRECORDCORE>* rows);
+
 // Frees a row that is not in the container: its strings, then the record.
 void FreeHeldRow(const ListKind& kind, HWND container, PRECORDCORE row);
 // The row before this one, or none.

@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lists/list_drag.h"
@@ -84,8 +86,27 @@ PRECORDCORE allocRow(HWND cnr, const ListKind& kind)
     return static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(1))));
 }
 
+struct RowIds {
+    std::unordered_map<const RECORDCORE*, uint64_t> byRecord;
+    std::unordered_set<uint64_t> live;
+    uint64_t next = 1;
+};
+
+RowIds& rowIds()
+{
+    static RowIds ids;
+    return ids;
+}
+
+TableSyncHandler& syncHandler()
+{
+    static TableSyncHandler handler;
+    return handler;
+}
+
 void freeLoneRow(HWND cnr, PRECORDCORE row)
 {
+    ForgetListRowId(row);
     send(cnr, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
@@ -137,8 +158,10 @@ void ReleaseView(const ListKind& kind, HWND view)
     // The rows the history holds go while the container can still free them.
     DropListHistory(view);
     if (HWND cnr = info->viewControl) {
-        for (PRECORDCORE row = firstRow(cnr); row; row = nextRow(cnr, row))
+        for (PRECORDCORE row = firstRow(cnr); row; row = nextRow(cnr, row)) {
+            ForgetListRowId(row);
             kind.freeRow(row);
+        }
         if (kind.freeColumns)
             kind.freeColumns(cnr);
     }
@@ -326,6 +349,8 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
         return AbandonLoad(kind, view, node);
     MarkHistorySaved(view, info);
     info->infoFlags |= IF_VIEW_OPEN;
+    if (syncHandler().viewLoaded)
+        syncHandler().viewLoaded(view, node);
     if (failure != RowRead::Ok)
         ShowError(view, failure == RowRead::Damaged ? kDamaged : kNotAllShown);
     return MRFROMLONG(TRUE);
@@ -588,6 +613,8 @@ void Command(const ListKind& kind, HWND view, USHORT cmd)
         DeleteRow(kind, view, info, PmText("delete").c_str());
     else if (cmd == kind.cmdUndo() || cmd == kind.cmdRedo())
         MoveInHistory(view, info, cmd == kind.cmdUndo());
+    else if (syncHandler().command && syncHandler().command(kind, view, node, cmd))
+        return;
     else if (kind.command)
         kind.command(view, node, cmd);
 }
@@ -785,6 +812,36 @@ PRECORDCORE SelectedRow(HWND container)
 {
     return static_cast<PRECORDCORE>(
         PVOIDFROMMR(send(container, CM_QUERYRECORDEMPHASIS, MPFROMP(RECORD_FIRST()), MPFROMSHORT(CRA_SELECTED))));
+}
+
+uint64_t ListRowId(const RECORDCORE* row)
+{
+    RowIds& ids = rowIds();
+    auto [it, added] = ids.byRecord.try_emplace(row, 0);
+    if (added) {
+        it->second = ids.next++;
+        ids.live.insert(it->second);
+    }
+    return it->second;
+}
+
+bool ListRowIdLive(uint64_t id)
+{
+    return rowIds().live.count(id) != 0;
+}
+
+void ForgetListRowId(const RECORDCORE* row)
+{
+    RowIds& ids = rowIds();
+    if (auto it = ids.byRecord.find(row); it != ids.byRecord.end()) {
+        ids.live.erase(it->second);
+        ids.byRecord.erase(it);
+    }
+}
+
+void SetTableSyncHandler(const TableSyncHandler& handler)
+{
+    syncHandler() = handler;
 }
 
 void MarkViewChanged(NodeInfo* info)

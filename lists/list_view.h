@@ -156,6 +156,24 @@ struct RowPlace {
     PRECORDCORE after = nullptr;
 };
 
+// A number for a row record that stays with it for the life of its view, across sorts,
+// edits and Undo, and is never given to another record in this run: what a sync knows the
+// rows by. Live: the record has not been freed (it may be out of the container, held by
+// Undo); false for 0 and for the rows of a view that went.
+uint64_t ListRowId(const RECORDCORE* row);
+bool ListRowIdLive(uint64_t id);
+// A record is freed: its id goes with it.
+void ForgetListRowId(const RECORDCORE* row);
+
+// The table sync (sync/) registers its commands here at start-up: command answers whether
+// it handled cmd (any open cell edit is committed before it is asked).
+struct TableSyncHandler {
+    bool (*command)(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd) = nullptr;
+    // After a view's rows are loaded: the sync learns them and the title shows the last sync.
+    void (*viewLoaded)(HWND view, NodeRecord* node) = nullptr;
+};
+void SetTableSyncHandler(const TableSyncHandler& handler);
+
 // Inserts count rows of the view's kind, decoded from bytes in the rows' stored encoding (as
 // a row is on the clipboard; a list's headings are not part of it), in their order at the
 // place, as one Undo step named by step ("paste", "import", "drop").

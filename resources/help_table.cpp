@@ -51,10 +51,10 @@ void RegisterHelpTables()
     PmAddHelpSubTableResource(258, itemsAsPanels({400, 260, 261, 262, 263, 264, 265, 266, 410, 418, 419, 411, 412, 413,
                                                   414, 415, 416, 430, 431, 432, 433, 420, 421, 422}));
     PmAddHelpSubTableResource(263, itemsAsPanels({500, 502, 505, 540, 541, 503, 504, 510, 517, 518, 511, 512, 513, 514, 515, 516, 560, 561, 562, 563, 564, 565, 566, 567, 568, 569}));
-    PmAddHelpSubTableResource(264, withSpelling(itemsAsPanels({600, 602, 640, 641, 630, 631, 632, 633, 603, 604, 610, 620, 621, 611,
+    PmAddHelpSubTableResource(264, withSpelling(itemsAsPanels({600, 602, 640, 641, 630, 631, 632, 633, 670, 671, 603, 604, 610, 620, 621, 611,
                                                                612, 613, 614, 615}),
                                                 660));
-    PmAddHelpSubTableResource(265, withSpelling(withShared(itemsAsPanels({700, 702, 740, 741, 730, 731, 734, 735, 703, 704, 705, 706,
+    PmAddHelpSubTableResource(265, withSpelling(withShared(itemsAsPanels({700, 702, 740, 741, 730, 731, 734, 735, 770, 771, 703, 704, 705, 706,
                                                                           710, 711, 712, 713, 714, 715, 716, 717, 718, 750}),
                                                            {{720, 620}, {721, 621}}),
                                                 760));

@@ -88,6 +88,8 @@ void addressBook()
                                                       item(ADDR_CMD_IMPORT_VCARD, "Import vCard..."),
                                                       item(ADDR_CMD_EXPORT_CSV, "Export CSV..."),
                                                       item(ADDR_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
+                                                      item(ADDR_CMD_SYNC_LINK, "Sync with server..."),
+                                                      item(ADDR_CMD_SYNC_NOW, "Sync now\tF5"), kSeparator,
                                                       item(ADDR_CMD_SORT, "Sort\tCtrl+S"), kSeparator,
                                                       item(ADDR_CMD_FONT, "Font")})),
                                              submenu(ADDR_CMD_EDIT, "~Edit", std::move(edit)),
@@ -97,7 +99,8 @@ void addressBook()
                              {AF_CHAR | AF_CONTROL, 'b', ADDR_CMD_BEGIN_EDIT},
                              {AF_CHAR | AF_CONTROL, 'n', ADDR_CMD_NEXT_EDIT},
                              {AF_CHAR | AF_CONTROL, 'p', ADDR_CMD_PREVIOUS_EDIT},
-                             {AF_CHAR | AF_CONTROL, 'e', ADDR_CMD_END_EDIT}});
+                             {AF_CHAR | AF_CONTROL, 'e', ADDR_CMD_END_EDIT},
+                             {AF_VIRTUALKEY, static_cast<USHORT>(VK_F1 + 4), ADDR_CMD_SYNC_NOW}});
     PmAddAccelResource(KIND_ADDRESS_BOOK, std::move(keys));
 }
 
@@ -117,6 +120,8 @@ void todoList()
                                                    item(TODO_CMD_IMPORT_ICALENDAR, "Import iCalendar..."),
                                                    item(TODO_CMD_EXPORT_CSV, "Export CSV..."),
                                                    item(TODO_CMD_IMPORT_CSV, "Import CSV..."), kSeparator,
+                                                   item(TODO_CMD_SYNC_LINK, "Sync with server..."),
+                                                   item(TODO_CMD_SYNC_NOW, "Sync now\tF5"), kSeparator,
                                                    item(TODO_CMD_SORT_ENTRY, "Sort by entry date"),
                                                    item(TODO_CMD_SORT_TARGET, "Sort by target date"),
                                                    item(TODO_CMD_SORT_DONE, "Sort by completion date"), kSeparator,
@@ -125,6 +130,9 @@ void todoList()
                                       });
     std::vector<ACCEL> keys = rowKeys(kTodoRow);
     keys.push_back({AF_CHAR | AF_CONTROL, 't', TODO_CMD_TASK});
+    // F5, as a refresh: Ctrl+S is the address book's Sort, and an F key reaches the view
+    // while a cell is being typed in (the edit is committed first).
+    keys.push_back({AF_VIRTUALKEY, static_cast<USHORT>(VK_F1 + 4), TODO_CMD_SYNC_NOW});
     PmAddAccelResource(KIND_TODO_LIST, std::move(keys));
 }
 

@@ -79,6 +79,8 @@ QWidget* createEntryField(HWND hwnd, QWidget* parentArea, const CREATESTRUCT& cs
     else if (cs.flStyle & ES_RIGHT)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setReadOnly((cs.flStyle & ES_READONLY) != 0);
+    if (cs.flStyle & ES_UNREADABLE)
+        edit->setEchoMode(QLineEdit::Password);
     // The margin lies around the given rectangle, which is the text's own height.
     if (cs.flStyle & ES_MARGIN) {
         edit->setFrame(true);

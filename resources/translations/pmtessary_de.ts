@@ -1458,6 +1458,58 @@
         <source>Name</source>
         <translation>Name</translation>
     </message>
+    <message>
+        <source>Sync with server...</source>
+        <translation>Mit Server abgleichen...</translation>
+    </message>
+    <message>
+        <source>Sync now&#x9;F5</source>
+        <translation>Jetzt abgleichen&#x9;F5</translation>
+    </message>
+    <message>
+        <source>Sync with Server</source>
+        <translation>Mit Server abgleichen</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Find collections</source>
+        <translation>Sammlungen suchen</translation>
+    </message>
+    <message>
+        <source>Collection:</source>
+        <translation>Sammlung:</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Abgleichen</translation>
+    </message>
+    <message>
+        <source>Unlink</source>
+        <translation>Verbindung lösen</translation>
+    </message>
+    <message>
+        <source>The server's address cannot be used.</source>
+        <translation>Die Adresse des Servers ist nicht verwendbar.</translation>
+    </message>
+    <message>
+        <source>The rows the server changed could not be put in: there is not enough memory.</source>
+        <translation>Die vom Server geänderten Zeilen konnten nicht übernommen werden: Es ist nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>Save the document first: a table's link to a server is kept with the document's file.</source>
+        <translation>Speichern Sie zuerst das Dokument: Die Verbindung einer Tabelle zu einem Server wird bei der Datei des Dokuments aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>

@@ -343,6 +343,50 @@ TEST_F(UndoTest, RowsInsertedTogetherAreOneStepAndABrokenBlockInsertsNone)
     EXPECT_EQ(InsertListRows(mainFrame, nullptr, 0, 1, "import"), RowRead::Damaged) << "no table view";
 }
 
+// A sync's change of many rows: kept, edited, removed and new rows as one step, the records
+// (and so their ids) the same through Undo and Redo; a row that does not decode changes nothing.
+TEST_F(UndoTest, ManyRowsRewrittenAtOnceAreOneStepThatKeepsTheRecords)
+{
+    NodeRecord* node = makeNode(KIND_TODO_LIST, threeTasks(), 3);
+    HWND view = open(node);
+    HWND cnr = cnrOf(node);
+    const std::string before = stored(view, node);
+    const std::vector<PRECORDCORE> was = rows(cnr);
+    std::vector<uint64_t> ids;
+    for (PRECORDCORE r : was)
+        ids.push_back(ListRowId(r));
+    const std::string edited = todoRow(date(2, 1, 2000), date(9, 9, 2009), date(0, 0, 0), 1, "none, done");
+    const std::string added = todoRow(date(4, 1, 2000), date(0, 0, 0), date(0, 0, 0), 0, "new");
+    auto bytes = [](const std::string& s) { return reinterpret_cast<const BYTE*>(s.data()); };
+
+    const std::string broken = added.substr(0, added.size() - 2);
+    EXPECT_FALSE(RewriteListRows(view, {{was[2], nullptr, 0}, {nullptr, bytes(broken), broken.size()}}, "sync of 2 rows", nullptr));
+    EXPECT_EQ(stored(view, node), before) << "all or nothing";
+
+    // The last row first, the middle one edited, the first gone, a new one at the end.
+    std::vector<PRECORDCORE> placed;
+    ASSERT_TRUE(RewriteListRows(view, {{was[2], nullptr, 0}, {was[1], bytes(edited), edited.size()}, {nullptr, bytes(added), added.size()}},
+                                "sync of 3 rows", &placed));
+    MarkViewChanged(node->info);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(rows(cnr), placed);
+    EXPECT_EQ(placed[1], was[1]) << "an edited row is the same record";
+    EXPECT_EQ(ListRowId(placed[1]), ids[1]);
+    const std::string after = stored(view, node);
+    EXPECT_EQ(after, todoRow(date(3, 1, 2000), date(0, 0, 0), date(4, 6, 2001), 0, "early") + edited + added);
+    openEditMenu(view, KIND_TODO_LIST);
+    EXPECT_EQ(text(view, TODO_CMD_UNDO), "~Undo sync of 3 rows\tCtrl+Z");
+
+    send(view, TODO_CMD_UNDO);
+    EXPECT_EQ(stored(view, node), before);
+    EXPECT_EQ(rows(cnr), was);
+    for (size_t i = 0; i < was.size(); ++i)
+        EXPECT_EQ(ListRowId(was[i]), ids[i]);
+    send(view, TODO_CMD_REDO);
+    EXPECT_EQ(stored(view, node), after);
+    EXPECT_TRUE(ListRowIdLive(ids[0])) << "the row taken out is held by the step";
+}
+
 // ---- Menus and keys ----
 
 TEST_F(UndoTest, EditMenusBeginWithUndoAndRedoAndTheKeysWork)

@@ -42,6 +42,7 @@ constexpr ULONG ES_RIGHT = 0x0002;
 constexpr ULONG ES_AUTOSCROLL = 0x0004;
 constexpr ULONG ES_MARGIN = 0x0008;  // a border drawn around the given rectangle
 constexpr ULONG ES_READONLY = 0x0020;
+constexpr ULONG ES_UNREADABLE = 0x0040;  // shows a sign for each character (a password)
 
 // Without EM_SETTEXTLIMIT a field holds text of any length.
 constexpr ULONG EM_SETTEXTLIMIT = 0x0143;  // mp1 the limit in bytes, 0 lifts it; a longer text is cut
