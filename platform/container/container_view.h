@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTreeView>
 #include <functional>
 
@@ -16,19 +17,18 @@
 namespace pm {
 
 class RecordModel;
-class CnrTreeView;
 
 class ViewHost {
 public:
     virtual ~ViewHost() = default;
-    virtual void enterPressed(CnrTreeView* view) = 0;
-    virtual void doubleClicked(CnrTreeView* view, const QModelIndex& index) = 0;
+    virtual void enterPressed(QAbstractItemView* view) = 0;
+    virtual void doubleClicked(QAbstractItemView* view, const QModelIndex& index) = 0;
     // keyboard: asked for with Shift+F10 or the menu key, for the record with the cursor.
-    virtual void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) = 0;
-    virtual void helpPressed(CnrTreeView* view) = 0;
+    virtual void contextMenu(QAbstractItemView* view, const QModelIndex& index, bool keyboard) = 0;
+    virtual void helpPressed(QAbstractItemView* view) = 0;
     // True: the owner used the key.
-    virtual bool spacePressed(CnrTreeView* view) = 0;
-    virtual void editGesture(CnrTreeView* view, const QModelIndex& index) = 0;
+    virtual bool spacePressed(QAbstractItemView* view) = 0;
+    virtual void editGesture(QAbstractItemView* view, const QModelIndex& index) = 0;
     virtual void viewScrolled() = 0;
     // A press anywhere in the views ends an open edit first, as the focus leaving it would.
     virtual void pointerPressed() = 0;
@@ -40,12 +40,41 @@ public:
     virtual int rowLines(const QModelIndex& index) const = 0;
 };
 
-class CnrTreeView : public QTreeView {
+// What the tree and the detail panes share: a person's gestures go to the host.
+template <typename Base>
+class CnrItemView : public Base {
+public:
+    CnrItemView(ViewHost* host, USHORT paneId, QWidget* parent);
+    USHORT paneId() const { return paneId_; }
+    void refreshGeometry() { this->updateGeometries(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool edit(const QModelIndex& index, typename Base::EditTrigger trigger, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    // Whether pos is on the expand box before the row at index.
+    virtual bool onBranch(const QModelIndex&, const QPoint&) const { return false; }
+
+    ViewHost* host_;
+
+private:
+    USHORT paneId_;
+    bool rightPressHandled_ = false;
+    bool keyMenuHandled_ = false;
+};
+
+extern template class CnrItemView<QTreeView>;
+extern template class CnrItemView<QTableView>;
+
+// The tree, icon and text views: one column of names.
+class CnrTreeView : public CnrItemView<QTreeView> {
 public:
     CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent);
-    USHORT paneId() const { return paneId_; }
     using QTreeView::edit;
-    void refreshGeometry() { updateGeometries(); }
     // The rows' layout is done again before the next paint (a removal asks for it anyway).
     void relayoutLater() { scheduleDelayedItemsLayout(); }
     // The options a row is measured and drawn with; the same for every row until the font
@@ -64,24 +93,45 @@ public:
     void setUnshapedText(bool on) { unshapedText_ = on; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
-    void scrollContentsBy(int dx, int dy) override;
-    void updateGeometries() override;
     void initViewItemOption(QStyleOptionViewItem* option) const override;
+    bool onBranch(const QModelIndex& index, const QPoint& pos) const override;
 
 private:
-    bool onBranch(const QModelIndex& index, const QPoint& pos) const;
-
-    ViewHost* host_;
-    USHORT paneId_;
-    bool rightPressHandled_ = false;
-    bool keyMenuHandled_ = false;
     bool unshapedText_ = false;
+};
+
+// Each pane of the detail view: a flat table whose rows are one line tall, or as many lines
+// as their tallest cell. The heights are kept per row, so a row that comes or goes costs the
+// same whatever the length of the table (a tree view lays out every row again).
+class CnrTableView : public CnrItemView<QTableView> {
+public:
+    CnrTableView(ViewHost* host, USHORT paneId, QWidget* parent);
+    QHeaderView* header() const { return horizontalHeader(); }
+    void setHeaderHidden(bool hide) { horizontalHeader()->setHidden(hide); }
+    // As wide as the widest of the first rows, and as its title where titles are shown.
+    void fitColumn(int column);
+    void setModel(QAbstractItemModel* model) override;
+
+protected:
+    // The cursor goes from row to row: Home and End go to the first and the last row, Left
+    // and Right scroll sideways.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* e) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
+private:
+    // Heights of rows first..last (-1: to the end) from their lines; first -1: the height
+    // of a line is measured again first, and rows from 0.
+    void setRowHeights(int first, int last);
+    // Rows are measured at the next turn of the event loop, as a tree view lays out its
+    // rows: an owner may fill a record in after inserting it.
+    void measureLater(int first, int last);
+    int lineHeight_ = 0;  // a row of one line
+    int lineSpacing_ = 0;
+    int pendingFirst_ = -1;  // rows waiting for measureLater's turn (none: -1)
+    int pendingLast_ = -1;
 };
 
 // A header that reports the height its titles need, so both panes can share it.

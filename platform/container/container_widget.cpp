@@ -105,18 +105,13 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     stack_->addWidget(tree_);
 
     split_ = new CnrSplitter(stack_);
-    left_ = new CnrTreeView(this, CID_LEFTDVWND, split_);
-    right_ = new CnrTreeView(this, CID_RIGHTDVWND, split_);
-    for (CnrTreeView* pane : {left_, right_}) {
+    left_ = new CnrTableView(this, CID_LEFTDVWND, split_);
+    right_ = new CnrTableView(this, CID_RIGHTDVWND, split_);
+    for (CnrTableView* pane : {left_, right_}) {
         pane->setModel(model_);
         pane->setSelectionModel(selection_);
-        pane->setRootIsDecorated(false);
-        pane->setItemsExpandable(false);
         pane->setSelectionMode(mode);
         pane->setSelectionBehavior(QAbstractItemView::SelectRows);
-        pane->setAllColumnsShowFocus(true);
-        // A multi-line cell makes its row taller (CnrDelegate::sizeHint, in both panes).
-        pane->setUniformRowHeights(false);
         // Both panes keep a horizontal bar so that their rows stay level.
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         pane->header()->setSectionsClickable(false);
@@ -158,7 +153,8 @@ ContainerWidget::~ContainerWidget()
     // The views go first, while the records and columns they show still exist.
     delete stack_;
     stack_ = nullptr;
-    tree_ = left_ = right_ = nullptr;
+    tree_ = nullptr;
+    left_ = right_ = nullptr;
     split_ = nullptr;
     store_.setObserver(nullptr);
     store_.clear();
@@ -209,18 +205,20 @@ int ContainerWidget::rowLines(const QModelIndex& index) const
     return n ? model_->rowLines(n) : 1;
 }
 
-CnrTreeView* ContainerWidget::paneOf(int column) const
+CnrTableView* ContainerWidget::paneOf(int column) const
 {
     if (!lastLeft_)
         return left_;
     return column <= columnOf(lastLeft_) ? left_ : right_;
 }
 
-CnrTreeView* ContainerWidget::activeView() const
+QAbstractItemView* ContainerWidget::activeView() const
 {
     if (!model_->detail())
         return tree_;
-    return left_->width() > 0 || !lastLeft_ ? left_ : right_;
+    if (left_->width() > 0 || !lastLeft_)
+        return left_;
+    return right_;
 }
 
 PRECORDCORE ContainerWidget::recordAt(const QModelIndex& index) const
@@ -760,7 +758,7 @@ void ContainerWidget::growColumns()
         for (size_t c = 0; c < fields_.size(); ++c) {
             if (fields_[c]->cxWidth)
                 continue;
-            CnrTreeView* pane = paneOf(static_cast<int>(c));
+            CnrTableView* pane = paneOf(static_cast<int>(c));
             const int w = pane->sizeHintForIndex(model_->indexOf(n, static_cast<int>(c))).width();
             if (w > pane->columnWidth(static_cast<int>(c))) {
                 pane->setColumnWidth(static_cast<int>(c), w);
@@ -781,11 +779,11 @@ void ContainerWidget::fitColumns()
     if (!model_->detail())
         return;
     for (size_t c = 0; c < fields_.size(); ++c) {
-        CnrTreeView* pane = paneOf(static_cast<int>(c));
+        CnrTableView* pane = paneOf(static_cast<int>(c));
         if (fields_[c]->cxWidth)
             pane->setColumnWidth(static_cast<int>(c), static_cast<int>(fields_[c]->cxWidth));
         else
-            pane->resizeColumnToContents(static_cast<int>(c));
+            pane->fitColumn(static_cast<int>(c));
     }
     layoutHeaders();
     if (splitX_ == 0)
@@ -1085,24 +1083,24 @@ void ContainerWidget::onCurrentChanged(const QModelIndex& current, const QModelI
 
 // ---- Gestures ----
 
-void ContainerWidget::enterPressed(CnrTreeView*)
+void ContainerWidget::enterPressed(QAbstractItemView*)
 {
     NOTIFYRECORDENTER nre{hwnd_, TRUE, cursoredRecord()};
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
-bool ContainerWidget::spacePressed(CnrTreeView*)
+bool ContainerWidget::spacePressed(QAbstractItemView*)
 {
     return LONGFROMMR(notifyOwner(hwnd_, CN_SPACE, cursoredRecord())) != 0;
 }
 
-void ContainerWidget::doubleClicked(CnrTreeView*, const QModelIndex& index)
+void ContainerWidget::doubleClicked(QAbstractItemView*, const QModelIndex& index)
 {
     NOTIFYRECORDENTER nre{hwnd_, FALSE, recordAt(index)};
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
-void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard)
+void ContainerWidget::contextMenu(QAbstractItemView* view, const QModelIndex& index, bool keyboard)
 {
     // From the keyboard the menu belongs at the record (just below its name, which stays in
     // sight), not wherever the mouse pointer is: while the owner handles the notification,
@@ -1110,9 +1108,9 @@ void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, b
     std::optional<QPoint> at;
     if (keyboard && index.isValid() && view) {
         QRect rect = view->visualRect(index);
+        // A column the pane does not show has an empty rectangle.
         for (int c = 0; rect.isEmpty() && c < view->model()->columnCount(index.parent()); ++c)
-            if (!view->isColumnHidden(c))
-                rect = view->visualRect(index.siblingAtColumn(c));
+            rect = view->visualRect(index.siblingAtColumn(c));
         if (!rect.isEmpty()) {
             QRect shown = rect.intersected(view->viewport()->rect());
             QPoint local = shown.isEmpty() ? view->viewport()->rect().topLeft()
@@ -1125,12 +1123,12 @@ void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, b
     setGesturePoint(nullptr);
 }
 
-void ContainerWidget::helpPressed(CnrTreeView*)
+void ContainerWidget::helpPressed(QAbstractItemView*)
 {
     notifyOwner(hwnd_, CN_HELP, cursoredRecord());
 }
 
-void ContainerWidget::editGesture(CnrTreeView* view, const QModelIndex& index)
+void ContainerWidget::editGesture(QAbstractItemView* view, const QModelIndex& index)
 {
     RecordNode* n = model_->nodeAt(index);
     if (!n || !n->inserted)
@@ -1142,13 +1140,13 @@ void ContainerWidget::editGesture(CnrTreeView* view, const QModelIndex& index)
     }
     PFIELDINFO f = fieldAt(index.column());
     if (f && (f->flData & CFA_STRING) && !(f->flData & CFA_FIREADONLY))
-        startEdit(EditKind::Cell, n, f, view->paneId());
+        startEdit(EditKind::Cell, n, f, paneOf(index.column())->paneId());
 }
 
 bool ContainerWidget::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-        for (CnrTreeView* pane : {left_, right_}) {
+        for (CnrTableView* pane : {left_, right_}) {
             if (!pane || watched != pane->header()->viewport())
                 continue;
             auto* me = static_cast<QMouseEvent*>(e);
@@ -1280,7 +1278,7 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
         return false;
     }
 
-    CnrTreeView* view = kind == EditKind::Name ? tree_ : paneOf(columnOf(f));
+    QAbstractItemView* view = kind == EditKind::Name ? static_cast<QAbstractItemView*>(tree_) : paneOf(columnOf(f));
     edit_.view = view;
     EditorActions actions{[this, serial] {
                               if (edit_.open && edit_.serial == serial)
@@ -1295,7 +1293,7 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
                                   moveEdit(forward);
                           }};
     if (kind == EditKind::Title) {
-        auto* ed = new CnrTitleEditor(std::move(actions), view->header()->viewport());
+        auto* ed = new CnrTitleEditor(std::move(actions), paneOf(columnOf(f))->header()->viewport());
         ed->setPlainText(edit_.originalText);
         // The editor turns CR LF into one break; unchanged means as the editor first showed it.
         edit_.originalText = ed->toPlainText();
@@ -1363,13 +1361,13 @@ void ContainerWidget::placeEditor()
 {
     if (!edit_.open || !edit_.editor || !edit_.view)
         return;
-    CnrTreeView* view = edit_.view;
+    QAbstractItemView* view = edit_.view;
     QWidget* ed = edit_.editor;
     if (edit_.kind == EditKind::Title) {
         const int c = columnOf(edit_.field);
         if (c < 0)
             return;
-        QHeaderView* h = view->header();
+        QHeaderView* h = paneOf(c)->header();
         ed->setGeometry(h->sectionViewportPosition(c), 0, std::max(h->sectionSize(c), 60), h->height());
         return;
     }
