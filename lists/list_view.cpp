@@ -75,9 +75,10 @@ PRECORDCORE nextRow(HWND cnr, PRECORDCORE row)
         PVOIDFROMMR(send(cnr, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
 }
 
-PRECORDCORE allocRow(HWND cnr, const ListKind& kind)
+// count rows, each linked to the next.
+PRECORDCORE allocRow(HWND cnr, const ListKind& kind, USHORT count = 1)
 {
-    return static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(1))));
+    return static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(count))));
 }
 
 void freeLoneRow(HWND cnr, PRECORDCORE row)
@@ -85,15 +86,15 @@ void freeLoneRow(HWND cnr, PRECORDCORE row)
     send(cnr, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
-// Inserts after the given row, or at the end without one.
-bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after)
+// Inserts after the given row, or at the end without one; count rows linked from row.
+bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after, ULONG count = 1)
 {
     RECORDINSERT ri{};
     ri.cb = sizeof ri;
     ri.pRecordOrder = after ? after : RECORD_END();
     ri.pRecordParent = nullptr;
     ri.zOrder = CMA_TOP;
-    ri.cRecordsInsert = 1;
+    ri.cRecordsInsert = count;
     ri.fInvalidateRecord = TRUE;
     return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
 }
@@ -292,27 +293,45 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
     ci.xVertSplitbar = info->splitBar;
     send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_XVERTSPLITBAR));
 
-    // The rows as far as they are whole; the count is a claim, the bytes decide.
+    // The rows as far as they are whole; the count is a claim, the bytes decide. They go in
+    // a batch at a time: the views hear of each batch once, not of every row.
+    constexpr ULONG kBatch = 4096;
     RowRead failure = RowRead::Ok;
     ULONG shown = 0;
-    while (shown < info->entries) {
-        PRECORDCORE row = allocRow(cnr, kind);
-        if (!row) {
+    while (shown < info->entries && failure == RowRead::Ok) {
+        const ULONG want = std::min(kBatch, info->entries - shown);
+        PRECORDCORE batch = allocRow(cnr, kind, static_cast<USHORT>(want));
+        if (!batch) {
             failure = RowRead::NoMemory;
             break;
         }
-        failure = kind.decodeRow(content, row);
-        if (failure != RowRead::Ok) {
-            freeLoneRow(cnr, row);
-            break;
+        ULONG whole = 0;
+        PRECORDCORE row = batch;
+        PRECORDCORE lastWhole = nullptr;
+        for (; row && whole < want; ++whole, lastWhole = row, row = row->preccNextRecord) {
+            failure = kind.decodeRow(content, row);
+            if (failure != RowRead::Ok)
+                break;
         }
-        if (!insertRow(cnr, row, nullptr)) {
-            kind.freeRow(row);
+        // The row that failed, and those after it, were never filled.
+        if (lastWhole)
+            lastWhole->preccNextRecord = nullptr;
+        while (row) {
+            PRECORDCORE next = row->preccNextRecord;
             freeLoneRow(cnr, row);
+            row = next;
+        }
+        if (whole && !insertRow(cnr, batch, nullptr, whole)) {
+            for (row = batch; row;) {
+                PRECORDCORE next = row->preccNextRecord;
+                kind.freeRow(row);
+                freeLoneRow(cnr, row);
+                row = next;
+            }
             failure = RowRead::NoMemory;
             break;
         }
-        ++shown;
+        shown += whole;
     }
     if (failure == RowRead::Ok && content.remaining() != 0)
         failure = RowRead::Damaged;  // bytes the rows do not account for

@@ -267,7 +267,7 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     // Editing goes through the container's own editor, never through Qt's.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (detail_)
+    if (detail_ || (leafMark_ && nodeAt(index)->kids.count == 0))
         f |= Qt::ItemNeverHasChildren;
     return f;
 }

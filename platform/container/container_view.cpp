@@ -129,6 +129,14 @@ bool CnrItemView<Base>::edit(const QModelIndex&, typename Base::EditTrigger, QEv
 }
 
 template <typename Base>
+void CnrItemView<Base>::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    Base::initViewItemOption(option);
+    if (unshapedText_)
+        option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
+}
+
+template <typename Base>
 void CnrItemView<Base>::scrollContentsBy(int dx, int dy)
 {
     Base::scrollContentsBy(dx, dy);
@@ -159,13 +167,6 @@ CnrTreeView::CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent) : CnrIt
     setIconSize(QSize(16, 16));
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
-}
-
-void CnrTreeView::initViewItemOption(QStyleOptionViewItem* option) const
-{
-    QTreeView::initViewItemOption(option);
-    if (unshapedText_)
-        option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
 }
 
 void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
@@ -272,7 +273,33 @@ void CnrTableView::setModel(QAbstractItemModel* model)
             pendingFirst_ = first;  // and those move up
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { measureLater(0, -1); });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { measureLater(0, -1); });
+    // A sort moves rows, not their lines: the tall rows' heights go with them.
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+        if (pendingFirst_ >= 0) {
+            setRowHeights(pendingFirst_, pendingLast_);
+            pendingFirst_ = pendingLast_ = -1;
+        }
+        QHeaderView* rows = verticalHeader();
+        tallRows_.clear();
+        for (int row = 0; row < rows->count(); ++row)
+            if (const int height = rows->sectionSize(row); height != lineHeight_)
+                tallRows_.push_back({static_cast<RecordNode*>(this->model()->index(row, 0, rootIndex()).internalPointer()), row, height});
+    });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        QHeaderView* rows = verticalHeader();
+        const QSignalBlocker quiet(rows);
+        rows->setUpdatesEnabled(false);
+        for (const TallRow& t : tallRows_)
+            if (t.from < rows->count())
+                rows->resizeSection(t.from, lineHeight_);
+        for (const TallRow& t : tallRows_)
+            if (t.node && t.node->inserted && static_cast<int>(t.node->row()) < rows->count())
+                rows->resizeSection(static_cast<int>(t.node->row()), t.height);
+        rows->setUpdatesEnabled(true);
+        tallRows_.clear();
+        updateGeometries();
+        viewport()->update();
+    });
     setRowHeights(-1, -1);
 }
 
@@ -320,8 +347,10 @@ void CnrTableView::setRowHeights(int first, int last)
     last = std::min(last, rows->count() - 1);
     bool changed = false;
     {
-        // One update of the view for the lot, not one per row.
+        // One update of the view for the lot, not one per row: the header would look up
+        // where each row now starts, adding up the heights of every row before it.
         const QSignalBlocker quiet(rows);
+        rows->setUpdatesEnabled(false);
         for (int row = first; row <= last; ++row) {
             const int height = lineHeight_ + (host_->rowLines(model()->index(row, 0, rootIndex())) - 1) * lineSpacing_;
             if (rows->sectionSize(row) != height) {
@@ -329,6 +358,7 @@ void CnrTableView::setRowHeights(int first, int last)
                 changed = true;
             }
         }
+        rows->setUpdatesEnabled(true);
     }
     if (changed) {
         updateGeometries();

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <functional>
+#include <vector>
 
 #include "container/container_records.h"
 
@@ -47,8 +48,13 @@ public:
     CnrItemView(ViewHost* host, USHORT paneId, QWidget* parent);
     USHORT paneId() const { return paneId_; }
     void refreshGeometry() { this->updateGeometries(); }
+    // Text needing no shaping for its script (Latin, say) is laid out as the plain sum of
+    // its characters' advances, without kerning or ligatures: the width the container adds
+    // up for a name without laying it out, and a row drawn at a fraction of the cost.
+    void setUnshapedText(bool on) { unshapedText_ = on; }
 
 protected:
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -65,6 +71,7 @@ private:
     USHORT paneId_;
     bool rightPressHandled_ = false;
     bool keyMenuHandled_ = false;
+    bool unshapedText_ = false;
 };
 
 extern template class CnrItemView<QTreeView>;
@@ -87,18 +94,10 @@ public:
     }
     // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    // Text needing no shaping for its script (Latin, say) is laid out as the plain sum of
-    // its characters' advances, without kerning or ligatures: the width the container adds
-    // up for a name without laying it out.
-    void setUnshapedText(bool on) { unshapedText_ = on; }
 
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
-    void initViewItemOption(QStyleOptionViewItem* option) const override;
     bool onBranch(const QModelIndex& index, const QPoint& pos) const override;
-
-private:
-    bool unshapedText_ = false;
 };
 
 // Each pane of the detail view: a flat table whose rows are one line tall, or as many lines
@@ -132,6 +131,12 @@ private:
     int lineSpacing_ = 0;
     int pendingFirst_ = -1;  // rows waiting for measureLater's turn (none: -1)
     int pendingLast_ = -1;
+    struct TallRow {
+        RecordNode* node;
+        int from;
+        int height;
+    };
+    std::vector<TallRow> tallRows_;  // rows taller than a line, while a sort moves them
 };
 
 // A header that reports the height its titles need, so both panes can share it.

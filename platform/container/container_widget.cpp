@@ -112,6 +112,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
         pane->setSelectionModel(selection_);
         pane->setSelectionMode(mode);
         pane->setSelectionBehavior(QAbstractItemView::SelectRows);
+        pane->setUnshapedText(true);
         // Both panes keep a horizontal bar so that their rows stay level.
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         pane->header()->setSectionsClickable(false);
@@ -349,8 +350,11 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         // A parent left without children is collapsed, so a later child does not show it open.
         for (PRECORDCORE p : parents) {
             RecordNode* pn = store_.findInserted(p);
-            if (pn && pn->kids.count == 0 && !model_->detail() && tree_->isExpanded(model_->indexOf(pn)))
-                tree_->setExpanded(model_->indexOf(pn), false);
+            if (pn && pn->kids.count == 0 && !model_->detail())
+                model_->withoutLeafMark([&] {
+                    if (tree_->isExpanded(model_->indexOf(pn)))
+                        tree_->setExpanded(model_->indexOf(pn), false);
+                });
         }
         // Qt moves the selection to a neighbour of a removed row; the records say otherwise.
         for (const QPersistentModelIndex& i : selectedWhileQuiet_) {
@@ -1128,7 +1132,7 @@ void ContainerWidget::helpPressed(QAbstractItemView*)
     notifyOwner(hwnd_, CN_HELP, cursoredRecord());
 }
 
-void ContainerWidget::editGesture(QAbstractItemView* view, const QModelIndex& index)
+void ContainerWidget::editGesture(QAbstractItemView*, const QModelIndex& index)
 {
     RecordNode* n = model_->nodeAt(index);
     if (!n || !n->inserted)
