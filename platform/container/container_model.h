@@ -50,6 +50,8 @@ public:
     // line ends counted in the bytes, nothing decoded.
     int cellLines(RecordNode* n, int column) const;
     int rowLines(RecordNode* n) const;
+    // Whether the row shows an icon before its first cell.
+    bool hasIcon(RecordNode* n) const;
     QString titleText(int column) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

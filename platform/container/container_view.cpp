@@ -333,11 +333,10 @@ void CnrTableView::setRowHeights(int first, int last)
         initViewItemOption(&option);
         option.features |= QStyleOptionViewItem::HasDisplay;
         option.text = QStringLiteral("Xg");
-        const int textOnly = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        lineHeight_ = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
         option.features |= QStyleOptionViewItem::HasDecoration;
         option.decorationSize = iconSize();
-        const int withIcon = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
-        lineHeight_ = std::max(textOnly, withIcon);
+        iconLineHeight_ = std::max(lineHeight_, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
         lineSpacing_ = option.fontMetrics.lineSpacing();
         rows->setDefaultSectionSize(lineHeight_);
         first = 0;
@@ -352,7 +351,8 @@ void CnrTableView::setRowHeights(int first, int last)
         const QSignalBlocker quiet(rows);
         rows->setUpdatesEnabled(false);
         for (int row = first; row <= last; ++row) {
-            const int height = lineHeight_ + (host_->rowLines(model()->index(row, 0, rootIndex())) - 1) * lineSpacing_;
+            const QModelIndex at = model()->index(row, 0, rootIndex());
+            const int height = (host_->rowHasIcon(at) ? iconLineHeight_ : lineHeight_) + (host_->rowLines(at) - 1) * lineSpacing_;
             if (rows->sectionSize(row) != height) {
                 rows->resizeSection(row, height);
                 changed = true;

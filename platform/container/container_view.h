@@ -39,6 +39,7 @@ public:
     // The lines of the cell at index and of its row's tallest cell in either pane (1: one).
     virtual int cellLines(const QModelIndex& index) const = 0;
     virtual int rowLines(const QModelIndex& index) const = 0;
+    virtual bool rowHasIcon(const QModelIndex& index) const = 0;
 };
 
 // What the tree and the detail panes share: a person's gestures go to the host.
@@ -128,6 +129,7 @@ private:
     // rows: an owner may fill a record in after inserting it.
     void measureLater(int first, int last);
     int lineHeight_ = 0;  // a row of one line
+    int iconLineHeight_ = 0;  // and with an icon
     int lineSpacing_ = 0;
     int pendingFirst_ = -1;  // rows waiting for measureLater's turn (none: -1)
     int pendingLast_ = -1;

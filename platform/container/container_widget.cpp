@@ -206,6 +206,12 @@ int ContainerWidget::rowLines(const QModelIndex& index) const
     return n ? model_->rowLines(n) : 1;
 }
 
+bool ContainerWidget::rowHasIcon(const QModelIndex& index) const
+{
+    RecordNode* n = model_->nodeAt(index);
+    return n && model_->hasIcon(n);
+}
+
 CnrTableView* ContainerWidget::paneOf(int column) const
 {
     if (!lastLeft_)

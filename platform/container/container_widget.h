@@ -75,6 +75,7 @@ public:
     PFIELDINFO fieldAt(int column) const override;
     int cellLines(const QModelIndex& index) const override;
     int rowLines(const QModelIndex& index) const override;
+    bool rowHasIcon(const QModelIndex& index) const override;
 
 protected:
     void changeEvent(QEvent* e) override;
