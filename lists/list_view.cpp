@@ -78,7 +78,8 @@ PRECORDCORE nextRow(HWND cnr, PRECORDCORE row)
 // count rows, each linked to the next.
 PRECORDCORE allocRow(HWND cnr, const ListKind& kind, USHORT count = 1)
 {
-    return static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(count))));
+    return static_cast<PRECORDCORE>(
+        PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(count))));
 }
 
 void freeLoneRow(HWND cnr, PRECORDCORE row)

@@ -126,8 +126,9 @@ bool listWhole(std::vector<CNRTREEENTRY>& tree)
     try {
         const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
         tree.resize(count);
-        return LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))) ==
-               count;
+        const ULONG listed =
+            LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count)));
+        return listed == count;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -171,7 +172,8 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
             bool ok = true;
             for (const CNRTREEENTRY& e : tree)
                 if (ok)
-                    ok = work(reinterpret_cast<NodeRecord*>(e.record), depth + e.depth, mode, file, e.hasChildren != FALSE);
+                    ok = work(reinterpret_cast<NodeRecord*>(e.record), depth + e.depth, mode, file,
+                              e.hasChildren != FALSE);
             return ok ? 1 : 0;
         }
     }

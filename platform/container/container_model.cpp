@@ -226,7 +226,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
                 return iconFromPointer(r->hptrIcon);
             // The sign that does not rest on colour alone, at the start of the row.
             return QApplication::style()->standardIcon((r->flRecordAttr & CRA_WARNING) ? QStyle::SP_MessageBoxWarning
-                                                                                          : QStyle::SP_MessageBoxInformation);
+                                                                                      : QStyle::SP_MessageBoxInformation);
         }
         return QVariant();
     case Qt::ForegroundRole:

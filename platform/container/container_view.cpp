@@ -255,37 +255,48 @@ CnrTableView::CnrTableView(ViewHost* host, USHORT paneId, QWidget* parent) : Cnr
 
 void CnrTableView::setModel(QAbstractItemModel* model)
 {
+    for (const QMetaObject::Connection& c : modelConnections_)
+        disconnect(c);
+    modelConnections_.clear();
+    pendingFirst_ = pendingLast_ = -1;
     QTableView::setModel(model);
     if (!model)
         return;
     // After the view's own handlers and its header's (connected by setModel): the header
     // has the rows by then.
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                if (parent.isValid())
-                    return;
-                if (pendingFirst_ >= 0 && pendingLast_ >= first)
-                    pendingLast_ += last - first + 1;  // rows measured later move down
-                measureLater(first, last);
-            });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent, int first, int) {
-        if (!parent.isValid() && pendingFirst_ > first)
-            pendingFirst_ = first;  // and those move up
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { measureLater(0, -1); });
+    auto& c = modelConnections_;
+    c.push_back(connect(model, &QAbstractItemModel::rowsInserted, this,
+                        [this](const QModelIndex& parent, int first, int last) {
+                            if (parent.isValid())
+                                return;
+                            if (pendingFirst_ >= 0 && pendingLast_ >= first)
+                                pendingLast_ += last - first + 1;  // rows measured later move down
+                            measureLater(first, last);
+                        }));
+    c.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this,
+                        [this](const QModelIndex& parent, int first, int) {
+                            if (!parent.isValid() && pendingFirst_ > first)
+                                pendingFirst_ = first;  // and those move up
+                        }));
+    c.push_back(connect(model, &QAbstractItemModel::modelReset, this, [this] { measureLater(0, -1); }));
     // A sort moves rows, not their lines: the tall rows' heights go with them.
-    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+    c.push_back(connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
         if (pendingFirst_ >= 0) {
             setRowHeights(pendingFirst_, pendingLast_);
             pendingFirst_ = pendingLast_ = -1;
         }
         QHeaderView* rows = verticalHeader();
         tallRows_.clear();
-        for (int row = 0; row < rows->count(); ++row)
-            if (const int height = rows->sectionSize(row); height != lineHeight_)
-                tallRows_.push_back({static_cast<RecordNode*>(this->model()->index(row, 0, rootIndex()).internalPointer()), row, height});
-    });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        for (int row = 0; row < rows->count(); ++row) {
+            const int height = rows->sectionSize(row);
+            if (height == lineHeight_)
+                continue;
+            // The panes show a RecordModel: an index stands for its record.
+            auto* node = static_cast<RecordNode*>(this->model()->index(row, 0, rootIndex()).internalPointer());
+            tallRows_.push_back({node, row, height});
+        }
+    }));
+    c.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
         QHeaderView* rows = verticalHeader();
         const QSignalBlocker quiet(rows);
         rows->setUpdatesEnabled(false);
@@ -299,7 +310,7 @@ void CnrTableView::setModel(QAbstractItemModel* model)
         tallRows_.clear();
         updateGeometries();
         viewport()->update();
-    });
+    }));
     setRowHeights(-1, -1);
 }
 
@@ -336,7 +347,8 @@ void CnrTableView::setRowHeights(int first, int last)
         lineHeight_ = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
         option.features |= QStyleOptionViewItem::HasDecoration;
         option.decorationSize = iconSize();
-        iconLineHeight_ = std::max(lineHeight_, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+        const int withIcon = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        iconLineHeight_ = std::max(lineHeight_, withIcon);
         lineSpacing_ = option.fontMetrics.lineSpacing();
         rows->setDefaultSectionSize(lineHeight_);
         first = 0;
@@ -352,7 +364,8 @@ void CnrTableView::setRowHeights(int first, int last)
         rows->setUpdatesEnabled(false);
         for (int row = first; row <= last; ++row) {
             const QModelIndex at = model()->index(row, 0, rootIndex());
-            const int height = (host_->rowHasIcon(at) ? iconLineHeight_ : lineHeight_) + (host_->rowLines(at) - 1) * lineSpacing_;
+            const int height =
+                (host_->rowHasIcon(at) ? iconLineHeight_ : lineHeight_) + (host_->rowLines(at) - 1) * lineSpacing_;
             if (rows->sectionSize(row) != height) {
                 rows->resizeSection(row, height);
                 changed = true;
@@ -396,8 +409,9 @@ QModelIndex CnrTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers 
     }
     case MoveLeft:
     case MoveRight:
-        horizontalScrollBar()->triggerAction((action == MoveLeft) != isRightToLeft() ? QAbstractSlider::SliderSingleStepSub
-                                                                                     : QAbstractSlider::SliderSingleStepAdd);
+        horizontalScrollBar()->triggerAction((action == MoveLeft) != isRightToLeft()
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
         return current;
     default:
         return QTableView::moveCursor(action, modifiers);
@@ -444,17 +458,6 @@ void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         painter->drawLine(option.rect.right(), option.rect.top(), option.rect.right(), option.rect.bottom());
         painter->restore();
     }
-}
-
-QSize CnrDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (const int row = host_->rowLines(index); row > 1) {
-        const int cell = host_->cellLines(index);
-        if (row > cell)
-            size.rheight() += (row - cell) * option.fontMetrics.lineSpacing();
-    }
-    return size;
 }
 
 // ---- Editors ----

@@ -36,8 +36,7 @@ public:
     virtual bool treeLines() const = 0;
     virtual const RecordStore& store() const = 0;
     virtual PFIELDINFO fieldAt(int column) const = 0;
-    // The lines of the cell at index and of its row's tallest cell in either pane (1: one).
-    virtual int cellLines(const QModelIndex& index) const = 0;
+    // The lines of the row's tallest cell in either pane (1: one), and whether it shows an icon.
     virtual int rowLines(const QModelIndex& index) const = 0;
     virtual bool rowHasIcon(const QModelIndex& index) const = 0;
 };
@@ -139,6 +138,7 @@ private:
         int height;
     };
     std::vector<TallRow> tallRows_;  // rows taller than a line, while a sort moves them
+    std::vector<QMetaObject::Connection> modelConnections_;
 };
 
 // A header that reports the height its titles need, so both panes can share it.
@@ -163,9 +163,6 @@ class CnrDelegate : public QStyledItemDelegate {
 public:
     CnrDelegate(ViewHost* host, QObject* parent) : QStyledItemDelegate(parent), host_(host) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // A detail cell is as tall as its row's tallest cell, in either pane: the panes' rows
-    // stay side by side.
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     ViewHost* host_;

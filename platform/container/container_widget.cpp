@@ -108,8 +108,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     left_ = new CnrTableView(this, CID_LEFTDVWND, split_);
     right_ = new CnrTableView(this, CID_RIGHTDVWND, split_);
     for (CnrTableView* pane : {left_, right_}) {
-        pane->setModel(model_);
-        pane->setSelectionModel(selection_);
+        // The model is the panes' only in the detail view (attachViews).
         pane->setSelectionMode(mode);
         pane->setSelectionBehavior(QAbstractItemView::SelectRows);
         pane->setUnshapedText(true);
@@ -192,12 +191,6 @@ PFIELDINFO ContainerWidget::fieldAt(int column) const
     if (!model_->detail() || column < 0 || static_cast<size_t>(column) >= fields_.size())
         return nullptr;
     return fields_[static_cast<size_t>(column)];
-}
-
-int ContainerWidget::cellLines(const QModelIndex& index) const
-{
-    RecordNode* n = model_->nodeAt(index);
-    return n ? model_->cellLines(n, index.column()) : 1;
 }
 
 int ContainerWidget::rowLines(const QModelIndex& index) const
@@ -643,6 +636,7 @@ void ContainerWidget::applyWindowAttr(ULONG old)
         {
             QuietScope quiet(quiet_);
             model_->setDetail(detail);
+            attachViews(detail);
             restoreViewState();
         }
         stack_->setCurrentWidget(detail ? static_cast<QWidget*>(split_) : tree_);
@@ -665,6 +659,20 @@ void ContainerWidget::applyWindowAttr(ULONG old)
     left_->setHeaderHidden(!titles);
     right_->setHeaderHidden(!titles);
     applyColumns();
+}
+
+void ContainerWidget::attachViews(bool detail)
+{
+    auto attach = [this](QAbstractItemView* view, bool on) {
+        if (on == (view->model() == model_))
+            return;
+        view->setModel(on ? model_ : nullptr);
+        if (on)
+            view->setSelectionModel(selection_);
+    };
+    attach(tree_, !detail);
+    attach(left_, detail);
+    attach(right_, detail);
 }
 
 void ContainerWidget::applyColumns()

@@ -73,7 +73,6 @@ public:
     bool treeLines() const override { return (attr_ & CA_TREELINE) != 0; }
     const RecordStore& store() const override { return store_; }
     PFIELDINFO fieldAt(int column) const override;
-    int cellLines(const QModelIndex& index) const override;
     int rowLines(const QModelIndex& index) const override;
     bool rowHasIcon(const QModelIndex& index) const override;
 
@@ -108,6 +107,9 @@ private:
     PRECORDCORE cursoredRecord() const;
 
     void applyWindowAttr(ULONG old);
+    // Only the views shown hear the model: each of its notices costs every view and header
+    // that listens, and a hidden view has nothing to show.
+    void attachViews(bool detail);
     void applyColumns();
     void applySplit();
     LONG shownSplit() const;
