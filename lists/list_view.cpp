@@ -75,11 +75,9 @@ PRECORDCORE nextRow(HWND cnr, PRECORDCORE row)
         PVOIDFROMMR(send(cnr, CM_QUERYRECORD, MPFROMP(row), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))));
 }
 
-// count rows, each linked to the next.
-PRECORDCORE allocRow(HWND cnr, const ListKind& kind, USHORT count = 1)
+PRECORDCORE allocRow(HWND cnr, const ListKind& kind)
 {
-    return static_cast<PRECORDCORE>(
-        PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(count))));
+    return static_cast<PRECORDCORE>(PVOIDFROMMR(send(cnr, CM_ALLOCRECORD, MPFROMLONG(kind.recordExtra), MPFROMSHORT(1))));
 }
 
 void freeLoneRow(HWND cnr, PRECORDCORE row)
@@ -87,7 +85,8 @@ void freeLoneRow(HWND cnr, PRECORDCORE row)
     send(cnr, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
-// Inserts after the given row, or at the end without one; count rows linked from row.
+// Inserts after the given row, or at the end without one; count rows, each linked to the
+// next, from row.
 bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after, ULONG count = 1)
 {
     RECORDINSERT ri{};
@@ -295,45 +294,55 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
     send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_XVERTSPLITBAR));
 
     // The rows as far as they are whole; the count is a claim, the bytes decide. They go in
-    // a batch at a time: the views hear of each batch once, not of every row.
+    // a batch at a time, linked in the order read: the views hear of each batch once, not
+    // of every row. (Each row is allocated beside its cells, as a sort then reads them.)
     constexpr ULONG kBatch = 4096;
     RowRead failure = RowRead::Ok;
     ULONG shown = 0;
-    while (shown < info->entries && failure == RowRead::Ok) {
-        const ULONG want = std::min(kBatch, info->entries - shown);
-        PRECORDCORE batch = allocRow(cnr, kind, static_cast<USHORT>(want));
-        if (!batch) {
-            failure = RowRead::NoMemory;
-            break;
-        }
-        ULONG whole = 0;
-        PRECORDCORE row = batch;
-        PRECORDCORE lastWhole = nullptr;
-        for (; row && whole < want; ++whole, lastWhole = row, row = row->preccNextRecord) {
-            failure = kind.decodeRow(content, row);
-            if (failure != RowRead::Ok)
-                break;
-        }
-        // The row that failed, and those after it, were never filled.
-        if (lastWhole)
-            lastWhole->preccNextRecord = nullptr;
-        while (row) {
+    PRECORDCORE batch = nullptr;
+    PRECORDCORE last = nullptr;
+    ULONG batched = 0;
+    auto insertBatch = [&] {
+        if (batched == 0)
+            return true;
+        const bool in = insertRow(cnr, batch, nullptr, batched);
+        if (in)
+            shown += batched;
+        // The links served the insertion only: a row in the table links to nothing, as one
+        // inserted alone.
+        for (PRECORDCORE row = batch; row;) {
             PRECORDCORE next = row->preccNextRecord;
-            freeLoneRow(cnr, row);
-            row = next;
-        }
-        if (whole && !insertRow(cnr, batch, nullptr, whole)) {
-            for (row = batch; row;) {
-                PRECORDCORE next = row->preccNextRecord;
+            row->preccNextRecord = nullptr;
+            if (!in) {
                 kind.freeRow(row);
                 freeLoneRow(cnr, row);
-                row = next;
             }
+            row = next;
+        }
+        batch = last = nullptr;
+        batched = 0;
+        return in;
+    };
+    while (shown + batched < info->entries) {
+        PRECORDCORE row = allocRow(cnr, kind);
+        if (!row) {
             failure = RowRead::NoMemory;
             break;
         }
-        shown += whole;
+        failure = kind.decodeRow(content, row);
+        if (failure != RowRead::Ok) {
+            freeLoneRow(cnr, row);
+            break;
+        }
+        (last ? last->preccNextRecord : batch) = row;
+        last = row;
+        if (++batched == kBatch && !insertBatch()) {
+            failure = RowRead::NoMemory;
+            break;
+        }
     }
+    if (!insertBatch() && failure == RowRead::Ok)
+        failure = RowRead::NoMemory;
     if (failure == RowRead::Ok && content.remaining() != 0)
         failure = RowRead::Damaged;  // bytes the rows do not account for
     info->contentKept = failure != RowRead::Ok ? 1 : 0;
