@@ -386,6 +386,31 @@ void CnrTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
         measureLater(topLeft.row(), bottomRight.row());
 }
 
+void CnrTableView::scrollContentsBy(int dx, int dy)
+{
+    CnrItemView::scrollContentsBy(dx, dy);
+    alignFirstRow();
+}
+
+void CnrTableView::updateGeometries()
+{
+    CnrItemView::updateGeometries();
+    alignFirstRow();
+}
+
+void CnrTableView::alignFirstRow()
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() == 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView* rows = verticalHeader();
+    const int top = rows->sectionPosition(rows->logicalIndex(bar->value()));
+    if (top >= 0 && rows->offset() != top) {
+        rows->setOffset(top);
+        viewport()->update();
+    }
+}
+
 void CnrTableView::changeEvent(QEvent* e)
 {
     QTableView::changeEvent(e);

@@ -117,6 +117,8 @@ protected:
     // and Right scroll sideways.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
@@ -127,6 +129,10 @@ private:
     // Rows are measured at the next turn of the event loop, as a tree view lays out its
     // rows: an owner may fill a record in after inserting it.
     void measureLater(int first, int last);
+    // Scrolled to the end, the first row shown starts at the top and the space left stays
+    // below the last, as in the tree (Qt's table puts the last row at the bottom edge and
+    // cuts the first).
+    void alignFirstRow();
     int lineHeight_ = 0;  // a row of one line
     int iconLineHeight_ = 0;  // and with an icon
     int lineSpacing_ = 0;
