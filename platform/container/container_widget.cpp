@@ -216,9 +216,7 @@ QAbstractItemView* ContainerWidget::activeView() const
 {
     if (!model_->detail())
         return tree_;
-    if (left_->width() > 0 || !lastLeft_)
-        return left_;
-    return right_;
+    return left_->width() > 0 || !lastLeft_ ? left_ : right_;
 }
 
 PRECORDCORE ContainerWidget::recordAt(const QModelIndex& index) const
