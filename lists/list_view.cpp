@@ -110,15 +110,16 @@ void freeLoneRow(HWND cnr, PRECORDCORE row)
     send(cnr, CM_FREERECORD, MPFROMP(&row), MPFROMSHORT(1));
 }
 
-// Inserts after the given row, or at the end without one.
-bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after)
+// Inserts after the given row, or at the end without one; count rows, each linked to the
+// next, from row.
+bool insertRow(HWND cnr, PRECORDCORE row, PRECORDCORE after, ULONG count = 1)
 {
     RECORDINSERT ri{};
     ri.cb = sizeof ri;
     ri.pRecordOrder = after ? after : RECORD_END();
     ri.pRecordParent = nullptr;
     ri.zOrder = CMA_TOP;
-    ri.cRecordsInsert = 1;
+    ri.cRecordsInsert = count;
     ri.fInvalidateRecord = TRUE;
     return LONGFROMMR(send(cnr, CM_INSERTRECORD, MPFROMP(row), MPFROMP(&ri))) != 0;
 }
@@ -319,10 +320,37 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
     ci.xVertSplitbar = info->splitBar;
     send(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_XVERTSPLITBAR));
 
-    // The rows as far as they are whole; the count is a claim, the bytes decide.
+    // The rows as far as they are whole; the count is a claim, the bytes decide. They go in
+    // a batch at a time, linked in the order read: the views hear of each batch once, not
+    // of every row. (Each row is allocated beside its cells, as a sort then reads them.)
+    constexpr ULONG kBatch = 4096;
     RowRead failure = RowRead::Ok;
     ULONG shown = 0;
-    while (shown < info->entries) {
+    PRECORDCORE batch = nullptr;
+    PRECORDCORE last = nullptr;
+    ULONG batched = 0;
+    auto insertBatch = [&] {
+        if (batched == 0)
+            return true;
+        const bool in = insertRow(cnr, batch, nullptr, batched);
+        if (in)
+            shown += batched;
+        // The links served the insertion only: a row in the table links to nothing, as one
+        // inserted alone.
+        for (PRECORDCORE row = batch; row;) {
+            PRECORDCORE next = row->preccNextRecord;
+            row->preccNextRecord = nullptr;
+            if (!in) {
+                kind.freeRow(row);
+                freeLoneRow(cnr, row);
+            }
+            row = next;
+        }
+        batch = last = nullptr;
+        batched = 0;
+        return in;
+    };
+    while (shown + batched < info->entries) {
         PRECORDCORE row = allocRow(cnr, kind);
         if (!row) {
             failure = RowRead::NoMemory;
@@ -333,14 +361,15 @@ MRESULT LoadView(const ListKind& kind, HWND view, NodeRecord* node)
             freeLoneRow(cnr, row);
             break;
         }
-        if (!insertRow(cnr, row, nullptr)) {
-            kind.freeRow(row);
-            freeLoneRow(cnr, row);
+        (last ? last->preccNextRecord : batch) = row;
+        last = row;
+        if (++batched == kBatch && !insertBatch()) {
             failure = RowRead::NoMemory;
             break;
         }
-        ++shown;
     }
+    if (!insertBatch() && failure == RowRead::Ok)
+        failure = RowRead::NoMemory;
     if (failure == RowRead::Ok && content.remaining() != 0)
         failure = RowRead::Damaged;  // bytes the rows do not account for
     info->contentKept = failure != RowRead::Ok ? 1 : 0;

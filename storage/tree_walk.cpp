@@ -119,21 +119,30 @@ void removeWalked(NodeRecord* node, LONG depth)
     }
 }
 
-// The whole outline destroyed: its nodes listed in one query instead of two a node, and
-// removed as one reset. False (nothing done) when there is no memory for the list.
-bool destroyWhole()
+// The whole outline listed in one query instead of two a node, in the walk's order (a node,
+// its children, then its next sibling). False when there is no memory for the list.
+bool listWhole(std::vector<CNRTREEENTRY>& tree)
 {
     try {
         const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
-        std::vector<CNRTREEENTRY> tree(count);
-        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))) !=
-            count)
-            return false;
-        for (const CNRTREEENTRY& e : tree)
-            work(reinterpret_cast<NodeRecord*>(e.record), e.depth, WALK_DESTROY, nullptr, e.hasChildren != FALSE);
+        tree.resize(count);
+        const ULONG listed =
+            LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count)));
+        return listed == count;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// The whole outline destroyed: its nodes listed at once, and removed as one reset. False
+// (nothing done) when there is no memory for the list.
+bool destroyWhole()
+{
+    std::vector<CNRTREEENTRY> tree;
+    if (!listWhole(tree))
+        return false;
+    for (const CNRTREEENTRY& e : tree)
+        work(reinterpret_cast<NodeRecord*>(e.record), e.depth, WALK_DESTROY, nullptr, e.hasChildren != FALSE);
     WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
     return true;
 }
@@ -155,6 +164,19 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
         return 1;
     if (mode == WALK_DESTROY && depth != -1 && isFirstTopLevel(node) && destroyWhole())
         return 1;
+    // Asking each open view whether it changed, or storing those that did, leaves the tree
+    // as it is: the whole outline can be listed first.
+    if ((mode == WALK_COUNT_CHANGED || mode == WALK_STORE_CHANGED) && depth != -1 && isFirstTopLevel(node)) {
+        std::vector<CNRTREEENTRY> tree;
+        if (listWhole(tree)) {
+            bool ok = true;
+            for (const CNRTREEENTRY& e : tree)
+                if (ok)
+                    ok = work(reinterpret_cast<NodeRecord*>(e.record), depth + e.depth, mode, file,
+                              e.hasChildren != FALSE);
+            return ok ? 1 : 0;
+        }
+    }
     bool ok = true;
     std::vector<Frame> stack;
     stack.push_back({node, depth, 0});

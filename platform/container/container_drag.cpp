@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTreeView>
 
 #include "container/container_model.h"
@@ -24,18 +25,43 @@ constexpr int kScrollInterval = 60;  // ms between two steps of that scrolling
 constexpr int kDragImageWidth = 320; // at most this much of a row goes with the pointer
 constexpr int kSpringDelay = 800;    // ms a drag rests on a closed record before it opens
 
-int firstShownColumn(const QTreeView* view)
+// The container's views are the tree and the detail panes' tables.
+bool columnHidden(const QAbstractItemView* view, int c)
+{
+    if (auto* t = qobject_cast<const QTreeView*>(view))
+        return t->isColumnHidden(c);
+    if (auto* t = qobject_cast<const QTableView*>(view))
+        return t->isColumnHidden(c);
+    return false;
+}
+
+int columnX(const QAbstractItemView* view, int c)
+{
+    if (auto* t = qobject_cast<const QTreeView*>(view))
+        return t->columnViewportPosition(c);
+    if (auto* t = qobject_cast<const QTableView*>(view))
+        return t->columnViewportPosition(c);
+    return 0;
+}
+
+bool isOpen(const QAbstractItemView* view, const QModelIndex& index)
+{
+    auto* t = qobject_cast<const QTreeView*>(view);
+    return t && t->isExpanded(index);
+}
+
+int firstShownColumn(const QAbstractItemView* view)
 {
     const int columns = view->model() ? view->model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c)
-        if (!view->isColumnHidden(c))
+        if (!columnHidden(view, c))
             return c;
     return -1;
 }
 
 // A row's extent in the viewport (the name's cell in the tree; the whole row beside the
 // columns in the detail panes).
-QRect rowRect(const QTreeView* view, const QModelIndex& index)
+QRect rowRect(const QAbstractItemView* view, const QModelIndex& index)
 {
     const int c = firstShownColumn(view);
     return c < 0 ? QRect() : view->visualRect(index.siblingAtColumn(c));
@@ -46,7 +72,7 @@ QRect rowRect(const QTreeView* view, const QModelIndex& index)
 // Drawn over a view's viewport, which it covers; the pointer goes through it.
 class DropFeedback : public QWidget {
 public:
-    DropFeedback(const ContainerDragDrop* owner, QTreeView* view) : QWidget(view), owner_(owner), view_(view)
+    DropFeedback(const ContainerDragDrop* owner, QAbstractItemView* view) : QWidget(view), owner_(owner), view_(view)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -74,7 +100,7 @@ protected:
 
 private:
     const ContainerDragDrop* owner_;
-    QPointer<QTreeView> view_;
+    QPointer<QAbstractItemView> view_;
 };
 
 ContainerDragDrop::ContainerDragDrop(HWND hwnd, QWidget* container, RecordModel* model)
@@ -85,16 +111,17 @@ ContainerDragDrop::ContainerDragDrop(HWND hwnd, QWidget* container, RecordModel*
     springTimer_.setSingleShot(true);
     springTimer_.setInterval(kSpringDelay);
     connect(&springTimer_, &QTimer::timeout, this, [this] {
-        QTreeView* view = overView_;
+        QAbstractItemView* view = overView_;
         if (view && springRecord_)
-            view->expand(model_->indexOf(RecordStore::nodeOf(springRecord_), 0));
+            if (auto* tree = qobject_cast<QTreeView*>(view))
+                tree->expand(model_->indexOf(RecordStore::nodeOf(springRecord_), 0));
         springRecord_ = nullptr;
     });
 }
 
 ContainerDragDrop::~ContainerDragDrop() = default;
 
-void ContainerDragDrop::attach(QTreeView* view)
+void ContainerDragDrop::attach(QAbstractItemView* view)
 {
     views_.emplace_back(view);
     overlays_.emplace_back(new DropFeedback(this, view));
@@ -102,27 +129,27 @@ void ContainerDragDrop::attach(QTreeView* view)
     view->viewport()->installEventFilter(this);
 }
 
-QTreeView* ContainerDragDrop::viewOf(QObject* viewport) const
+QAbstractItemView* ContainerDragDrop::viewOf(QObject* viewport) const
 {
-    for (const QPointer<QTreeView>& v : views_)
+    for (const QPointer<QAbstractItemView>& v : views_)
         if (v && v->viewport() == viewport)
             return v;
     return nullptr;
 }
 
-POINTL ContainerDragDrop::containerPoint(const QTreeView* view, QPoint pos) const
+POINTL ContainerDragDrop::containerPoint(const QAbstractItemView* view, QPoint pos) const
 {
     const QPoint c = view->viewport()->mapTo(container_, pos);
     return POINTL{c.x(), container_->height() - 1 - c.y()};
 }
 
-ContainerDragDrop::Place ContainerDragDrop::placeAt(const QTreeView* view, QPoint pos) const
+ContainerDragDrop::Place ContainerDragDrop::placeAt(const QAbstractItemView* view, QPoint pos) const
 {
     // The row at the pointer's height, wherever it is across: right of the last column too.
     QModelIndex index = view->indexAt(pos);
     if (!index.isValid())
         if (const int c = firstShownColumn(view); c >= 0)
-            index = view->indexAt(QPoint(view->columnViewportPosition(c) + 1, pos.y()));
+            index = view->indexAt(QPoint(columnX(view, c) + 1, pos.y()));
     auto recordOf = [this](const QModelIndex& i) -> PRECORDCORE {
         RecordNode* n = model_->nodeAt(i);
         return n && n->inserted ? RecordStore::recordOf(n) : nullptr;
@@ -143,12 +170,12 @@ ContainerDragDrop::Place ContainerDragDrop::placeAt(const QTreeView* view, QPoin
     if (at <= 0.7)
         return Place{recordOf(index), CDP_ON};
     // Below an open record its first child follows: the line there means before that child.
-    if (view->isExpanded(index) && model_->rowCount(index) > 0)
+    if (isOpen(view, index) && model_->rowCount(index) > 0)
         return Place{recordOf(model_->index(0, 0, index)), CDP_BEFORE};
     return Place{recordOf(index), CDP_AFTER};
 }
 
-QRect ContainerDragDrop::feedbackRect(const QTreeView* view) const
+QRect ContainerDragDrop::feedbackRect(const QAbstractItemView* view) const
 {
     if (!shown_.record || !view)
         return QRect();
@@ -167,7 +194,7 @@ QRect ContainerDragDrop::feedbackRect(const QTreeView* view) const
     if (shown_.place == CDP_AFTER) {
         // After a record is below its shown descendants.
         QModelIndex last = index;
-        while (!model_->detail() && view->isExpanded(last) && model_->rowCount(last) > 0)
+        while (!model_->detail() && isOpen(view, last) && model_->rowCount(last) > 0)
             last = model_->index(model_->rowCount(last) - 1, 0, last);
         y = rowRect(view, last).bottom() + 1;
     }
@@ -181,7 +208,7 @@ void ContainerDragDrop::show(Place place)
     shown_ = place;
     for (size_t i = 0; i < overlays_.size(); ++i) {
         DropFeedback* overlay = overlays_[i];
-        QTreeView* view = views_[i];
+        QAbstractItemView* view = views_[i];
         if (!overlay || !view)
             continue;
         if (!shown_.record || !view->isVisible()) {
@@ -195,7 +222,7 @@ void ContainerDragDrop::show(Place place)
     }
 }
 
-bool ContainerDragDrop::pressOrMove(QTreeView* view, QEvent* e)
+bool ContainerDragDrop::pressOrMove(QAbstractItemView* view, QEvent* e)
 {
     auto* me = static_cast<QMouseEvent*>(e);
     const QPoint pos = me->position().toPoint();
@@ -238,7 +265,7 @@ bool ContainerDragDrop::pressOrMove(QTreeView* view, QEvent* e)
     return true;
 }
 
-USHORT ContainerDragDrop::askOver(QTreeView* view, QDropEvent* e, Place* place, DRAGINFO* info)
+USHORT ContainerDragDrop::askOver(QAbstractItemView* view, QDropEvent* e, Place* place, DRAGINFO* info)
 {
     const QPoint pos = e->position().toPoint();
     *place = placeAt(view, pos);
@@ -267,7 +294,7 @@ void ContainerDragDrop::leave()
     notifyOwner(hwnd_, CN_DRAGLEAVE, &none);
 }
 
-void ContainerDragDrop::drop(QTreeView* view, QDropEvent* e)
+void ContainerDragDrop::drop(QAbstractItemView* view, QDropEvent* e)
 {
     Place place;
     DRAGINFO info{};
@@ -290,11 +317,11 @@ void ContainerDragDrop::drop(QTreeView* view, QDropEvent* e)
     e->accept();
 }
 
-void ContainerDragDrop::springOpen(QTreeView* view, Place place)
+void ContainerDragDrop::springOpen(QAbstractItemView* view, Place place)
 {
     const QModelIndex index =
         place.record && place.place == CDP_ON ? model_->indexOf(RecordStore::nodeOf(place.record), 0) : QModelIndex();
-    if (!index.isValid() || model_->detail() || view->isExpanded(index) || model_->rowCount(index) == 0) {
+    if (!index.isValid() || model_->detail() || isOpen(view, index) || model_->rowCount(index) == 0) {
         springTimer_.stop();
         springRecord_ = nullptr;
         return;
@@ -307,7 +334,7 @@ void ContainerDragDrop::springOpen(QTreeView* view, Place place)
 
 void ContainerDragDrop::autoScroll()
 {
-    QTreeView* view = overView_;
+    QAbstractItemView* view = overView_;
     if (!view) {
         scrollTimer_.stop();
         return;
@@ -322,7 +349,7 @@ void ContainerDragDrop::autoScroll()
 
 bool ContainerDragDrop::eventFilter(QObject* watched, QEvent* e)
 {
-    QTreeView* view = viewOf(watched);
+    QAbstractItemView* view = viewOf(watched);
     if (!view)
         return QObject::eventFilter(watched, e);
     switch (e->type()) {

@@ -17,7 +17,7 @@
 #include "platform/pmdrag.h"
 
 class QDropEvent;
-class QTreeView;
+class QAbstractItemView;
 class QWidget;
 
 namespace pm {
@@ -31,7 +31,7 @@ public:
     ~ContainerDragDrop() override;
 
     // Starts drags from the view and takes drags over it.
-    void attach(QTreeView* view);
+    void attach(QAbstractItemView* view);
 
     // What is shown now: the record and the place (record none: nothing shown).
     PRECORDCORE shownRecord() const { return shown_.record; }
@@ -49,43 +49,43 @@ public:
         PRECORDCORE record = nullptr;
         USHORT place = CDP_ON;
     };
-    Place placeAt(const QTreeView* view, QPoint pos) const;
+    Place placeAt(const QAbstractItemView* view, QPoint pos) const;
 
     // What is shown in view's viewport: the row framed (CDP_ON), else a line two pels high
     // between rows; empty when nothing is shown there.
-    QRect feedbackRect(const QTreeView* view) const;
+    QRect feedbackRect(const QAbstractItemView* view) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QTreeView* viewOf(QObject* viewport) const;
-    bool pressOrMove(QTreeView* view, QEvent* e);
+    QAbstractItemView* viewOf(QObject* viewport) const;
+    bool pressOrMove(QAbstractItemView* view, QEvent* e);
     // Asks the owner about a drag at the event's place and sets the event's answer; the
     // answer (DOR_*) and the place asked about.
-    USHORT askOver(QTreeView* view, QDropEvent* e, Place* place, DRAGINFO* info);
-    void drop(QTreeView* view, QDropEvent* e);
+    USHORT askOver(QAbstractItemView* view, QDropEvent* e, Place* place, DRAGINFO* info);
+    void drop(QAbstractItemView* view, QDropEvent* e);
     void leave();
     void show(Place place);
     void autoScroll();
     // A drag resting on a closed record with children opens it, so that it can go inside.
-    void springOpen(QTreeView* view, Place place);
-    POINTL containerPoint(const QTreeView* view, QPoint pos) const;
+    void springOpen(QAbstractItemView* view, Place place);
+    POINTL containerPoint(const QAbstractItemView* view, QPoint pos) const;
 
     HWND hwnd_;
     QWidget* container_;
     RecordModel* model_;
-    std::vector<QPointer<QTreeView>> views_;
+    std::vector<QPointer<QAbstractItemView>> views_;
     std::vector<QPointer<DropFeedback>> overlays_;
     struct Press {
-        QPointer<QTreeView> view;
+        QPointer<QAbstractItemView> view;
         QPoint at;
         QPersistentModelIndex index;
     };
     Press press_;
     Place shown_;
     // The view a drag is over and where, for scrolling while the pointer rests at an edge.
-    QPointer<QTreeView> overView_;
+    QPointer<QAbstractItemView> overView_;
     QPoint overAt_;
     QTimer scrollTimer_;
     PRECORDCORE springRecord_ = nullptr;

@@ -151,6 +151,12 @@ int RecordModel::rowLines(RecordNode* n) const
     return lines;
 }
 
+bool RecordModel::hasIcon(RecordNode* n) const
+{
+    const RECORDCORE* r = RecordStore::recordOf(n);
+    return showIcons_ && (r->hptrIcon || (detail_ && (r->flRecordAttr & (CRA_ATTENTION | CRA_WARNING))));
+}
+
 QString RecordModel::titleText(int column) const
 {
     if (column < 0 || static_cast<size_t>(column) >= fields_.size())
@@ -214,14 +220,13 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
         return cellText(n, index.column());
     case Qt::DecorationRole:
         // In the detail view a record's icon, if it has one, stands before its first cell.
-        if (showIcons_ && index.column() == 0) {
+        if (index.column() == 0 && hasIcon(n)) {
             const RECORDCORE* r = RecordStore::recordOf(n);
             if (r->hptrIcon)
                 return iconFromPointer(r->hptrIcon);
             // The sign that does not rest on colour alone, at the start of the row.
-            if (detail_ && (r->flRecordAttr & (CRA_ATTENTION | CRA_WARNING)))
-                return QApplication::style()->standardIcon((r->flRecordAttr & CRA_WARNING) ? QStyle::SP_MessageBoxWarning
-                                                                                          : QStyle::SP_MessageBoxInformation);
+            return QApplication::style()->standardIcon((r->flRecordAttr & CRA_WARNING) ? QStyle::SP_MessageBoxWarning
+                                                                                      : QStyle::SP_MessageBoxInformation);
         }
         return QVariant();
     case Qt::ForegroundRole:
@@ -267,7 +272,7 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     // Editing goes through the container's own editor, never through Qt's.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (detail_)
+    if (detail_ || (leafMark_ && nodeAt(index)->kids.count == 0))
         f |= Qt::ItemNeverHasChildren;
     return f;
 }

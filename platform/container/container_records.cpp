@@ -306,14 +306,22 @@ void RecordStore::detachRun(RecordNode* parent, uint32_t row, RecordNode* const*
 
 void RecordStore::forgetSubtree(RecordNode* n, bool freeThem)
 {
-    // Iterative, since a subtree can be deep.
-    std::vector<RecordNode*> pending{n};
-    while (!pending.empty()) {
-        RecordNode* m = pending.back();
-        pending.pop_back();
-        for (uint32_t i = 0; i < m->kids.count; ++i)
-            pending.push_back(m->kids.at(i));
-        if (m->inserted || m == n)
+    // A top detached from its parent is no longer marked inserted, yet still counted.
+    if (!n->inserted)
+        --inserted_;
+    // Each record after its children, with no list of those still to visit (it would be
+    // allocated among the frees, and a subtree can be deep): down through the last child
+    // still there, back up through the parent.
+    RecordNode* m = n;
+    while (m) {
+        if (m->kids.count) {
+            RecordNode* last = m->kids.at(m->kids.count - 1);
+            m->kids.remove(m->kids.count - 1);
+            m = last;
+            continue;
+        }
+        RecordNode* up = m == n ? nullptr : m->parent;
+        if (m->inserted)
             --inserted_;
         m->inserted = false;
         m->parent = nullptr;
@@ -322,6 +330,7 @@ void RecordStore::forgetSubtree(RecordNode* n, bool freeThem)
         selected_.erase(m);
         if (freeThem)
             freeNode(m);
+        m = up;
     }
 }
 
@@ -375,6 +384,8 @@ void RecordStore::removeAll(bool freeThem)
 {
     if (observer_)
         observer_->beginRemoveAll();
+    // Every record goes: the selection is forgotten at once.
+    selected_ = PointerSet();
     for (uint32_t i = 0; i < root_.kids.count; ++i)
         forgetSubtree(root_.kids.at(i), freeThem);
     root_.kids.release();

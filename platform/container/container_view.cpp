@@ -4,46 +4,23 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <vector>
 
 #include "window/window_impl.h"
 
 namespace pm {
 
-// ---- CnrTreeView ----
+// ---- CnrItemView ----
 
-CnrTreeView::CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent)
-    : QTreeView(parent), host_(host), paneId_(paneId)
+template <typename Base>
+CnrItemView<Base>::CnrItemView(ViewHost* host, USHORT paneId, QWidget* parent)
+    : Base(parent), host_(host), paneId_(paneId)
 {
-    setHeader(new CnrHeader(this));
-    setItemDelegate(new CnrDelegate(host, this));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    setIconSize(QSize(16, 16));
-    header()->setSectionsMovable(false);
-    header()->setStretchLastSection(false);
 }
 
-void CnrTreeView::initViewItemOption(QStyleOptionViewItem* option) const
-{
-    QTreeView::initViewItemOption(option);
-    if (unshapedText_)
-        option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
-}
-
-void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    // What is open is the records' business; selecting or editing a hidden record opens nothing.
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-        if (!isExpanded(p))
-            return;
-    QTreeView::scrollTo(index, hint);
-}
-
-void CnrTreeView::keyPressEvent(QKeyEvent* e)
+template <typename Base>
+void CnrItemView<Base>::keyPressEvent(QKeyEvent* e)
 {
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     switch (e->key()) {
@@ -68,67 +45,65 @@ void CnrTreeView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Menu:
         e->accept();
         keyMenuHandled_ = true;
-        host_->contextMenu(this, currentIndex(), true);
+        host_->contextMenu(this, this->currentIndex(), true);
         return;
     case Qt::Key_F10:
         if (e->modifiers() & Qt::ShiftModifier) {
             e->accept();
-            host_->contextMenu(this, currentIndex(), true);
+            host_->contextMenu(this, this->currentIndex(), true);
             return;
         }
         break;
     case Qt::Key_F2:
         if (plain) {
             e->accept();
-            host_->editGesture(this, currentIndex());
+            host_->editGesture(this, this->currentIndex());
             return;
         }
         break;
     default:
         break;
     }
-    QTreeView::keyPressEvent(e);
+    Base::keyPressEvent(e);
 }
 
-bool CnrTreeView::onBranch(const QModelIndex& index, const QPoint& pos) const
-{
-    return index.isValid() && index.column() == 0 && rootIsDecorated() && pos.x() < visualRect(index).left();
-}
-
-void CnrTreeView::mousePressEvent(QMouseEvent* e)
+template <typename Base>
+void CnrItemView<Base>::mousePressEvent(QMouseEvent* e)
 {
     host_->pointerPressed();
     const QPoint pos = e->position().toPoint();
     if (e->button() == Qt::RightButton) {
         e->accept();
         rightPressHandled_ = true;
-        host_->contextMenu(this, indexAt(pos), false);
+        host_->contextMenu(this, this->indexAt(pos), false);
         return;
     }
     if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier)) {
         e->accept();
-        QModelIndex index = indexAt(pos);
+        QModelIndex index = this->indexAt(pos);
         if (index.isValid() && !onBranch(index, pos))
             host_->editGesture(this, index);
         return;
     }
-    QTreeView::mousePressEvent(e);
+    Base::mousePressEvent(e);
 }
 
-void CnrTreeView::mouseDoubleClickEvent(QMouseEvent* e)
+template <typename Base>
+void CnrItemView<Base>::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
     host_->pointerPressed();
     if (e->button() != Qt::LeftButton || (e->modifiers() & Qt::AltModifier))
         return;
     const QPoint pos = e->position().toPoint();
-    QModelIndex index = indexAt(pos);
+    QModelIndex index = this->indexAt(pos);
     if (onBranch(index, pos))
         return;  // the expand box: the first click already toggled it
     host_->doubleClicked(this, index);
 }
 
-void CnrTreeView::contextMenuEvent(QContextMenuEvent* e)
+template <typename Base>
+void CnrItemView<Base>::contextMenuEvent(QContextMenuEvent* e)
 {
     e->accept();
     // A right press or the menu key may already have asked; one gesture, one notification.
@@ -137,19 +112,75 @@ void CnrTreeView::contextMenuEvent(QContextMenuEvent* e)
             rightPressHandled_ = false;
             return;
         }
-        host_->contextMenu(this, indexAt(e->pos()), false);
+        host_->contextMenu(this, this->indexAt(e->pos()), false);
     } else {
         if (keyMenuHandled_) {
             keyMenuHandled_ = false;
             return;
         }
-        host_->contextMenu(this, currentIndex(), true);
+        host_->contextMenu(this, this->currentIndex(), true);
     }
 }
 
-bool CnrTreeView::edit(const QModelIndex&, EditTrigger, QEvent*)
+template <typename Base>
+bool CnrItemView<Base>::edit(const QModelIndex&, typename Base::EditTrigger, QEvent*)
 {
     return false;
+}
+
+template <typename Base>
+void CnrItemView<Base>::initViewItemOption(QStyleOptionViewItem* option) const
+{
+    Base::initViewItemOption(option);
+    if (unshapedText_)
+        option->font.setStyleStrategy(QFont::StyleStrategy(option->font.styleStrategy() | QFont::PreferNoShaping));
+}
+
+template <typename Base>
+void CnrItemView<Base>::scrollContentsBy(int dx, int dy)
+{
+    Base::scrollContentsBy(dx, dy);
+    host_->viewScrolled();
+}
+
+template <typename Base>
+void CnrItemView<Base>::updateGeometries()
+{
+    Base::updateGeometries();
+    host_->viewScrolled();
+}
+
+template class CnrItemView<QTreeView>;
+template class CnrItemView<QTableView>;
+
+// ---- CnrTreeView ----
+
+CnrTreeView::CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent) : CnrItemView(host, paneId, parent)
+{
+    setHeader(new CnrHeader(this));
+    setItemDelegate(new CnrDelegate(host, this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setIconSize(QSize(16, 16));
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+}
+
+void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // What is open is the records' business; selecting or editing a hidden record opens nothing.
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        if (!isExpanded(p))
+            return;
+    QTreeView::scrollTo(index, hint);
+}
+
+bool CnrTreeView::onBranch(const QModelIndex& index, const QPoint& pos) const
+{
+    return index.isValid() && index.column() == 0 && rootIsDecorated() && pos.x() < visualRect(index).left();
 }
 
 void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
@@ -197,16 +228,225 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, const QMode
     painter->restore();
 }
 
-void CnrTreeView::scrollContentsBy(int dx, int dy)
+// ---- CnrTableView ----
+
+CnrTableView::CnrTableView(ViewHost* host, USHORT paneId, QWidget* parent) : CnrItemView(host, paneId, parent)
 {
-    QTreeView::scrollContentsBy(dx, dy);
-    host_->viewScrolled();
+    setHorizontalHeader(new CnrHeader(this));
+    setItemDelegate(new CnrDelegate(host, this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setIconSize(QSize(16, 16));
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setHighlightSections(false);
+    // The rows' heights are ours to set (setRowHeights): the header never measures a row.
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
 }
 
-void CnrTreeView::updateGeometries()
+void CnrTableView::setModel(QAbstractItemModel* model)
 {
-    QTreeView::updateGeometries();
-    host_->viewScrolled();
+    for (const QMetaObject::Connection& c : modelConnections_)
+        disconnect(c);
+    modelConnections_.clear();
+    pendingFirst_ = pendingLast_ = -1;
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    // After the view's own handlers and its header's (connected by setModel): the header
+    // has the rows by then.
+    auto& c = modelConnections_;
+    c.push_back(connect(model, &QAbstractItemModel::rowsInserted, this,
+                        [this](const QModelIndex& parent, int first, int last) {
+                            if (parent.isValid())
+                                return;
+                            if (pendingFirst_ >= 0 && pendingLast_ >= first)
+                                pendingLast_ += last - first + 1;  // rows measured later move down
+                            measureLater(first, last);
+                        }));
+    c.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this,
+                        [this](const QModelIndex& parent, int first, int) {
+                            if (!parent.isValid() && pendingFirst_ > first)
+                                pendingFirst_ = first;  // and those move up
+                        }));
+    c.push_back(connect(model, &QAbstractItemModel::modelReset, this, [this] { measureLater(0, -1); }));
+    // A sort moves rows, not their lines: the tall rows' heights go with them.
+    c.push_back(connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+        if (pendingFirst_ >= 0) {
+            setRowHeights(pendingFirst_, pendingLast_);
+            pendingFirst_ = pendingLast_ = -1;
+        }
+        QHeaderView* rows = verticalHeader();
+        tallRows_.clear();
+        for (int row = 0; row < rows->count(); ++row) {
+            const int height = rows->sectionSize(row);
+            if (height == lineHeight_)
+                continue;
+            // The panes show a RecordModel: an index stands for its record.
+            auto* node = static_cast<RecordNode*>(this->model()->index(row, 0, rootIndex()).internalPointer());
+            tallRows_.push_back({node, row, height});
+        }
+    }));
+    c.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+        QHeaderView* rows = verticalHeader();
+        const QSignalBlocker quiet(rows);
+        rows->setUpdatesEnabled(false);
+        for (const TallRow& t : tallRows_)
+            if (t.from < rows->count())
+                rows->resizeSection(t.from, lineHeight_);
+        for (const TallRow& t : tallRows_)
+            if (t.node && t.node->inserted && static_cast<int>(t.node->row()) < rows->count())
+                rows->resizeSection(static_cast<int>(t.node->row()), t.height);
+        rows->setUpdatesEnabled(true);
+        tallRows_.clear();
+        updateGeometries();
+        viewport()->update();
+    }));
+    setRowHeights(-1, -1);
+}
+
+void CnrTableView::measureLater(int first, int last)
+{
+    if (pendingFirst_ < 0) {
+        pendingFirst_ = first;
+        pendingLast_ = last;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const int from = pendingFirst_, to = pendingLast_;
+                pendingFirst_ = pendingLast_ = -1;
+                if (from >= 0)
+                    setRowHeights(from, to);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    pendingFirst_ = std::min(pendingFirst_, first);
+    pendingLast_ = pendingLast_ < 0 || last < 0 ? -1 : std::max(pendingLast_, last);
+}
+
+void CnrTableView::setRowHeights(int first, int last)
+{
+    QHeaderView* rows = verticalHeader();
+    if (!model())
+        return;
+    if (first < 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("Xg");
+        lineHeight_ = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = iconSize();
+        const int withIcon = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        iconLineHeight_ = std::max(lineHeight_, withIcon);
+        lineSpacing_ = option.fontMetrics.lineSpacing();
+        rows->setDefaultSectionSize(lineHeight_);
+        first = 0;
+    }
+    if (last < 0)
+        last = rows->count() - 1;
+    last = std::min(last, rows->count() - 1);
+    bool changed = false;
+    {
+        // One update of the view for the lot, not one per row: the header would look up
+        // where each row now starts, adding up the heights of every row before it.
+        const QSignalBlocker quiet(rows);
+        rows->setUpdatesEnabled(false);
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex at = model()->index(row, 0, rootIndex());
+            const int height =
+                (host_->rowHasIcon(at) ? iconLineHeight_ : lineHeight_) + (host_->rowLines(at) - 1) * lineSpacing_;
+            if (rows->sectionSize(row) != height) {
+                rows->resizeSection(row, height);
+                changed = true;
+            }
+        }
+        rows->setUpdatesEnabled(true);
+    }
+    if (changed) {
+        updateGeometries();
+        viewport()->update();
+    }
+}
+
+void CnrTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    if (topLeft.isValid() && bottomRight.isValid() && !topLeft.parent().isValid())
+        measureLater(topLeft.row(), bottomRight.row());
+}
+
+void CnrTableView::scrollContentsBy(int dx, int dy)
+{
+    CnrItemView::scrollContentsBy(dx, dy);
+    alignFirstRow();
+}
+
+void CnrTableView::updateGeometries()
+{
+    CnrItemView::updateGeometries();
+    alignFirstRow();
+}
+
+void CnrTableView::alignFirstRow()
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() == 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView* rows = verticalHeader();
+    const int top = rows->sectionPosition(rows->logicalIndex(bar->value()));
+    if (top >= 0 && rows->offset() != top) {
+        rows->setOffset(top);
+        viewport()->update();
+    }
+}
+
+void CnrTableView::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        setRowHeights(-1, -1);
+}
+
+QModelIndex CnrTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    switch (action) {
+    case MoveHome:
+    case MoveEnd: {
+        const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+        if (rows == 0)
+            return QModelIndex();
+        int column = current.isValid() ? current.column() : 0;
+        while (column < model()->columnCount(rootIndex()) - 1 && isColumnHidden(column))
+            ++column;
+        return model()->index(action == MoveHome ? 0 : rows - 1, column, rootIndex());
+    }
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction((action == MoveLeft) != isRightToLeft()
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return current;
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+void CnrTableView::fitColumn(int column)
+{
+    const int title = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    setColumnWidth(column, std::max(sizeHintForColumn(column), title));
 }
 
 // ---- CnrHeader ----
@@ -243,17 +483,6 @@ void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         painter->drawLine(option.rect.right(), option.rect.top(), option.rect.right(), option.rect.bottom());
         painter->restore();
     }
-}
-
-QSize CnrDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (const int row = host_->rowLines(index); row > 1) {
-        const int cell = host_->cellLines(index);
-        if (row > cell)
-            size.rheight() += (row - cell) * option.fontMetrics.lineSpacing();
-    }
-    return size;
 }
 
 // ---- Editors ----

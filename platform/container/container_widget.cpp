@@ -106,18 +106,13 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     stack_->addWidget(tree_);
 
     split_ = new CnrSplitter(stack_);
-    left_ = new CnrTreeView(this, CID_LEFTDVWND, split_);
-    right_ = new CnrTreeView(this, CID_RIGHTDVWND, split_);
-    for (CnrTreeView* pane : {left_, right_}) {
-        pane->setModel(model_);
-        pane->setSelectionModel(selection_);
-        pane->setRootIsDecorated(false);
-        pane->setItemsExpandable(false);
+    left_ = new CnrTableView(this, CID_LEFTDVWND, split_);
+    right_ = new CnrTableView(this, CID_RIGHTDVWND, split_);
+    for (CnrTableView* pane : {left_, right_}) {
+        // The model is the panes' only in the detail view (attachViews).
         pane->setSelectionMode(mode);
         pane->setSelectionBehavior(QAbstractItemView::SelectRows);
-        pane->setAllColumnsShowFocus(true);
-        // A multi-line cell makes its row taller (CnrDelegate::sizeHint, in both panes).
-        pane->setUniformRowHeights(false);
+        pane->setUnshapedText(true);
         // Both panes keep a horizontal bar so that their rows stay level.
         pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         pane->header()->setSectionsClickable(false);
@@ -140,7 +135,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     stack_->setCurrentWidget(tree_);
     setFocusProxy(tree_);
     drag_ = new ContainerDragDrop(hwnd, this, model_);
-    for (CnrTreeView* view : {tree_, left_, right_})
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{tree_, left_, right_})
         drag_->attach(view);
 
     connect(selection_, &QItemSelectionModel::selectionChanged, this, &ContainerWidget::onSelectionChanged);
@@ -162,7 +157,8 @@ ContainerWidget::~ContainerWidget()
     // The views go first, while the records and columns they show still exist.
     delete stack_;
     stack_ = nullptr;
-    tree_ = left_ = right_ = nullptr;
+    tree_ = nullptr;
+    left_ = right_ = nullptr;
     split_ = nullptr;
     store_.setObserver(nullptr);
     store_.clear();
@@ -201,26 +197,26 @@ PFIELDINFO ContainerWidget::fieldAt(int column) const
     return fields_[static_cast<size_t>(column)];
 }
 
-int ContainerWidget::cellLines(const QModelIndex& index) const
-{
-    RecordNode* n = model_->nodeAt(index);
-    return n ? model_->cellLines(n, index.column()) : 1;
-}
-
 int ContainerWidget::rowLines(const QModelIndex& index) const
 {
     RecordNode* n = model_->nodeAt(index);
     return n ? model_->rowLines(n) : 1;
 }
 
-CnrTreeView* ContainerWidget::paneOf(int column) const
+bool ContainerWidget::rowHasIcon(const QModelIndex& index) const
+{
+    RecordNode* n = model_->nodeAt(index);
+    return n && model_->hasIcon(n);
+}
+
+CnrTableView* ContainerWidget::paneOf(int column) const
 {
     if (!lastLeft_)
         return left_;
     return column <= columnOf(lastLeft_) ? left_ : right_;
 }
 
-CnrTreeView* ContainerWidget::activeView() const
+QAbstractItemView* ContainerWidget::activeView() const
 {
     if (!model_->detail())
         return tree_;
@@ -356,8 +352,11 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         // A parent left without children is collapsed, so a later child does not show it open.
         for (PRECORDCORE p : parents) {
             RecordNode* pn = store_.findInserted(p);
-            if (pn && pn->kids.count == 0 && !model_->detail() && tree_->isExpanded(model_->indexOf(pn)))
-                tree_->setExpanded(model_->indexOf(pn), false);
+            if (pn && pn->kids.count == 0 && !model_->detail())
+                model_->withoutLeafMark([&] {
+                    if (tree_->isExpanded(model_->indexOf(pn)))
+                        tree_->setExpanded(model_->indexOf(pn), false);
+                });
         }
         // Qt moves the selection to a neighbour of a removed row; the records say otherwise.
         for (const QPersistentModelIndex& i : selectedWhileQuiet_) {
@@ -640,6 +639,7 @@ void ContainerWidget::applyWindowAttr(ULONG old)
         {
             QuietScope quiet(quiet_);
             model_->setDetail(detail);
+            attachViews(detail);
             restoreViewState();
         }
         stack_->setCurrentWidget(detail ? static_cast<QWidget*>(split_) : tree_);
@@ -662,6 +662,20 @@ void ContainerWidget::applyWindowAttr(ULONG old)
     left_->setHeaderHidden(!titles);
     right_->setHeaderHidden(!titles);
     applyColumns();
+}
+
+void ContainerWidget::attachViews(bool detail)
+{
+    auto attach = [this](QAbstractItemView* view, bool on) {
+        if (on == (view->model() == model_))
+            return;
+        view->setModel(on ? model_ : nullptr);
+        if (on)
+            view->setSelectionModel(selection_);
+    };
+    attach(tree_, !detail);
+    attach(left_, detail);
+    attach(right_, detail);
 }
 
 void ContainerWidget::applyColumns()
@@ -765,7 +779,7 @@ void ContainerWidget::growColumns()
         for (size_t c = 0; c < fields_.size(); ++c) {
             if (fields_[c]->cxWidth)
                 continue;
-            CnrTreeView* pane = paneOf(static_cast<int>(c));
+            CnrTableView* pane = paneOf(static_cast<int>(c));
             const int w = pane->sizeHintForIndex(model_->indexOf(n, static_cast<int>(c))).width();
             if (w > pane->columnWidth(static_cast<int>(c))) {
                 pane->setColumnWidth(static_cast<int>(c), w);
@@ -786,11 +800,11 @@ void ContainerWidget::fitColumns()
     if (!model_->detail())
         return;
     for (size_t c = 0; c < fields_.size(); ++c) {
-        CnrTreeView* pane = paneOf(static_cast<int>(c));
+        CnrTableView* pane = paneOf(static_cast<int>(c));
         if (fields_[c]->cxWidth)
             pane->setColumnWidth(static_cast<int>(c), static_cast<int>(fields_[c]->cxWidth));
         else
-            pane->resizeColumnToContents(static_cast<int>(c));
+            pane->fitColumn(static_cast<int>(c));
     }
     layoutHeaders();
     if (splitX_ == 0)
@@ -1090,24 +1104,24 @@ void ContainerWidget::onCurrentChanged(const QModelIndex& current, const QModelI
 
 // ---- Gestures ----
 
-void ContainerWidget::enterPressed(CnrTreeView*)
+void ContainerWidget::enterPressed(QAbstractItemView*)
 {
     NOTIFYRECORDENTER nre{hwnd_, TRUE, cursoredRecord()};
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
-bool ContainerWidget::spacePressed(CnrTreeView*)
+bool ContainerWidget::spacePressed(QAbstractItemView*)
 {
     return LONGFROMMR(notifyOwner(hwnd_, CN_SPACE, cursoredRecord())) != 0;
 }
 
-void ContainerWidget::doubleClicked(CnrTreeView*, const QModelIndex& index)
+void ContainerWidget::doubleClicked(QAbstractItemView*, const QModelIndex& index)
 {
     NOTIFYRECORDENTER nre{hwnd_, FALSE, recordAt(index)};
     notifyOwner(hwnd_, CN_ENTER, &nre);
 }
 
-void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard)
+void ContainerWidget::contextMenu(QAbstractItemView* view, const QModelIndex& index, bool keyboard)
 {
     // From the keyboard the menu belongs at the record (just below its name, which stays in
     // sight), not wherever the mouse pointer is: while the owner handles the notification,
@@ -1115,9 +1129,9 @@ void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, b
     std::optional<QPoint> at;
     if (keyboard && index.isValid() && view) {
         QRect rect = view->visualRect(index);
+        // A column the pane does not show has an empty rectangle.
         for (int c = 0; rect.isEmpty() && c < view->model()->columnCount(index.parent()); ++c)
-            if (!view->isColumnHidden(c))
-                rect = view->visualRect(index.siblingAtColumn(c));
+            rect = view->visualRect(index.siblingAtColumn(c));
         if (!rect.isEmpty()) {
             QRect shown = rect.intersected(view->viewport()->rect());
             QPoint local = shown.isEmpty() ? view->viewport()->rect().topLeft()
@@ -1130,12 +1144,12 @@ void ContainerWidget::contextMenu(CnrTreeView* view, const QModelIndex& index, b
     setGesturePoint(nullptr);
 }
 
-void ContainerWidget::helpPressed(CnrTreeView*)
+void ContainerWidget::helpPressed(QAbstractItemView*)
 {
     notifyOwner(hwnd_, CN_HELP, cursoredRecord());
 }
 
-void ContainerWidget::editGesture(CnrTreeView* view, const QModelIndex& index)
+void ContainerWidget::editGesture(QAbstractItemView*, const QModelIndex& index)
 {
     RecordNode* n = model_->nodeAt(index);
     if (!n || !n->inserted)
@@ -1147,13 +1161,13 @@ void ContainerWidget::editGesture(CnrTreeView* view, const QModelIndex& index)
     }
     PFIELDINFO f = fieldAt(index.column());
     if (f && (f->flData & CFA_STRING) && !(f->flData & CFA_FIREADONLY))
-        startEdit(EditKind::Cell, n, f, view->paneId());
+        startEdit(EditKind::Cell, n, f, paneOf(index.column())->paneId());
 }
 
 bool ContainerWidget::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
-        for (CnrTreeView* pane : {left_, right_}) {
+        for (CnrTableView* pane : {left_, right_}) {
             if (!pane || watched != pane->header()->viewport())
                 continue;
             auto* me = static_cast<QMouseEvent*>(e);
@@ -1285,7 +1299,7 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
         return false;
     }
 
-    CnrTreeView* view = kind == EditKind::Name ? tree_ : paneOf(columnOf(f));
+    QAbstractItemView* view = kind == EditKind::Name ? static_cast<QAbstractItemView*>(tree_) : paneOf(columnOf(f));
     edit_.view = view;
     EditorActions actions{[this, serial] {
                               if (edit_.open && edit_.serial == serial)
@@ -1300,7 +1314,7 @@ bool ContainerWidget::startEdit(EditKind kind, RecordNode* n, PFIELDINFO f, USHO
                                   moveEdit(forward);
                           }};
     if (kind == EditKind::Title) {
-        auto* ed = new CnrTitleEditor(std::move(actions), view->header()->viewport());
+        auto* ed = new CnrTitleEditor(std::move(actions), paneOf(columnOf(f))->header()->viewport());
         ed->setPlainText(edit_.originalText);
         // The editor turns CR LF into one break; unchanged means as the editor first showed it.
         edit_.originalText = ed->toPlainText();
@@ -1373,13 +1387,13 @@ void ContainerWidget::placeEditor()
 {
     if (!edit_.open || !edit_.editor || !edit_.view)
         return;
-    CnrTreeView* view = edit_.view;
+    QAbstractItemView* view = edit_.view;
     QWidget* ed = edit_.editor;
     if (edit_.kind == EditKind::Title) {
         const int c = columnOf(edit_.field);
         if (c < 0)
             return;
-        QHeaderView* h = view->header();
+        QHeaderView* h = paneOf(c)->header();
         ed->setGeometry(h->sectionViewportPosition(c), 0, std::max(h->sectionSize(c), 60), h->height());
         return;
     }

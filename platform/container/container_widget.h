@@ -56,27 +56,27 @@ public:
 
     // For tests and the benchmark: the views as they are.
     CnrTreeView* treeView() const { return tree_; }
-    CnrTreeView* leftPane() const { return left_; }
-    CnrTreeView* rightPane() const { return right_; }
+    CnrTableView* leftPane() const { return left_; }
+    CnrTableView* rightPane() const { return right_; }
     QWidget* editor() const { return edit_.editor; }
     RecordModel* model() const { return model_; }
     ContainerDragDrop* dragDrop() const { return drag_; }
     size_t quietSelectionsHeld() const { return selectedWhileQuiet_.size(); }
 
     // ViewHost
-    void enterPressed(CnrTreeView* view) override;
-    void doubleClicked(CnrTreeView* view, const QModelIndex& index) override;
-    void contextMenu(CnrTreeView* view, const QModelIndex& index, bool keyboard) override;
-    void helpPressed(CnrTreeView* view) override;
-    bool spacePressed(CnrTreeView* view) override;
-    void editGesture(CnrTreeView* view, const QModelIndex& index) override;
+    void enterPressed(QAbstractItemView* view) override;
+    void doubleClicked(QAbstractItemView* view, const QModelIndex& index) override;
+    void contextMenu(QAbstractItemView* view, const QModelIndex& index, bool keyboard) override;
+    void helpPressed(QAbstractItemView* view) override;
+    bool spacePressed(QAbstractItemView* view) override;
+    void editGesture(QAbstractItemView* view, const QModelIndex& index) override;
     void viewScrolled() override;
     void pointerPressed() override;
     bool treeLines() const override { return (attr_ & CA_TREELINE) != 0; }
     const RecordStore& store() const override { return store_; }
     PFIELDINFO fieldAt(int column) const override;
-    int cellLines(const QModelIndex& index) const override;
     int rowLines(const QModelIndex& index) const override;
+    bool rowHasIcon(const QModelIndex& index) const override;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -93,7 +93,7 @@ private:
         std::string original;
         QString originalText;
         QPointer<QWidget> editor;
-        QPointer<CnrTreeView> view;
+        QPointer<QAbstractItemView> view;
         unsigned serial = 0;
     };
 
@@ -103,12 +103,15 @@ private:
     bool isDetail() const { return (attr_ & CV_DETAIL) && !(attr_ & CV_TREE); }
     bool isField(PFIELDINFO f) const;
     int columnOf(PFIELDINFO f) const;
-    CnrTreeView* paneOf(int column) const;
-    CnrTreeView* activeView() const;
+    CnrTableView* paneOf(int column) const;
+    QAbstractItemView* activeView() const;
     PRECORDCORE recordAt(const QModelIndex& index) const;
     PRECORDCORE cursoredRecord() const;
 
     void applyWindowAttr(ULONG old);
+    // Only the views shown hear the model: each of its notices costs every view and header
+    // that listens, and a hidden view has nothing to show.
+    void attachViews(bool detail);
     void applyColumns();
     void applySplit();
     LONG shownSplit() const;
@@ -172,8 +175,8 @@ private:
     QStackedWidget* stack_ = nullptr;
     CnrTreeView* tree_ = nullptr;
     CnrSplitter* split_ = nullptr;
-    CnrTreeView* left_ = nullptr;
-    CnrTreeView* right_ = nullptr;
+    CnrTableView* left_ = nullptr;
+    CnrTableView* right_ = nullptr;
     ContainerDragDrop* drag_ = nullptr;  // drags from and over the views
 
     int quiet_ = 0;  // >0: changes of Qt's selection and expansion are ours, not the user's

@@ -41,7 +41,7 @@ protected:
     static POINTL rowPoint(HWND cnr, PRECORDCORE row, double fraction)
     {
         pm::ContainerWidget* w = widget(cnr);
-        pm::CnrTreeView* pane = w->leftPane();
+        auto* pane = w->leftPane();
         QPoint p;
         if (row) {
             const QRect r = pane->visualRect(w->model()->indexOf(pm::RecordStore::nodeOf(row)));

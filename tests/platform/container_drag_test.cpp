@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <memory>
 #include <string>
 
@@ -20,20 +22,27 @@ namespace {
 
 using namespace cnrtest;
 
+bool columnHidden(const QAbstractItemView* v, int c)
+{
+    if (auto* t = qobject_cast<const QTreeView*>(v))
+        return t->isColumnHidden(c);
+    return static_cast<const QTableView*>(v)->isColumnHidden(c);
+}
+
 class CnrDrag : public CnrTest {
 protected:
     // The view the records are in now: the tree, or the detail view's left pane.
-    QTreeView* view() const
+    QAbstractItemView* view() const
     {
         pm::ContainerWidget* w = widget();
-        return w->model()->detail() ? static_cast<QTreeView*>(w->leftPane()) : w->treeView();
+        return w->model()->detail() ? static_cast<QAbstractItemView*>(w->leftPane()) : w->treeView();
     }
-    QRect rowOf(Person* p, QTreeView* in = nullptr) const
+    QRect rowOf(Person* p, QAbstractItemView* in = nullptr) const
     {
-        QTreeView* v = in ? in : view();
+        QAbstractItemView* v = in ? in : view();
         const QModelIndex i = widget()->model()->indexOf(pm::RecordStore::nodeOf(&p->rc), 0);
         int c = 0;
-        while (v->isColumnHidden(c))
+        while (columnHidden(v, c))
             ++c;
         return v->visualRect(i.siblingAtColumn(c));
     }
@@ -70,7 +79,7 @@ protected:
         QApplication::sendEvent(view()->viewport(), &leaving);
     }
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier,
-               QTreeView* in = nullptr)
+               QAbstractItemView* in = nullptr)
     {
         QWidget* vp = (in ? in : view())->viewport();
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -390,8 +399,8 @@ TEST_F(DetailDrag, RowsAreBeforeOrAfterAndTheLineCrossesBothPanes)
         ASSERT_FALSE(notesOf(CN_DRAGOVER).empty());
         EXPECT_EQ(notesOf(CN_DRAGOVER).back().record, &k.record->rc);
         EXPECT_EQ(notesOf(CN_DRAGOVER).back().place, k.place);
-        for (QTreeView* pane : {static_cast<QTreeView*>(widget()->leftPane()),
-                                static_cast<QTreeView*>(widget()->rightPane())}) {
+        for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(widget()->leftPane()),
+                                static_cast<QAbstractItemView*>(widget()->rightPane())}) {
             const QRect shown = drag()->feedbackRect(pane);
             EXPECT_EQ(shown.left(), 0);
             EXPECT_EQ(shown.width(), pane->viewport()->width());
@@ -405,8 +414,8 @@ TEST_F(DetailDrag, RowsAreBeforeOrAfterAndTheLineCrossesBothPanes)
 // Either pane starts a drag of the row pressed.
 TEST_F(DetailDrag, APressAndMoveInEitherPaneAsksToStartADrag)
 {
-    for (QTreeView* pane : {static_cast<QTreeView*>(widget()->leftPane()),
-                            static_cast<QTreeView*>(widget()->rightPane())}) {
+    for (QAbstractItemView* pane : {static_cast<QAbstractItemView*>(widget()->leftPane()),
+                            static_cast<QAbstractItemView*>(widget()->rightPane())}) {
         notes.clear();
         const QPoint at = rowOf(p2, pane).center();
         mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier, pane);

@@ -189,9 +189,9 @@ protected:
     void clickRecord(Person* p, int column = 0, int button = 1, ULONG keys = pmtest::KC_NONE, bool dbl = false)
     {
         pm::ContainerWidget* w = widget();
-        pm::CnrTreeView* view = w->model()->detail()
-                                    ? (w->leftPane()->isColumnHidden(column) ? w->rightPane() : w->leftPane())
-                                    : w->treeView();
+        QAbstractItemView* view = w->treeView();
+        if (w->model()->detail())
+            view = w->leftPane()->isColumnHidden(column) ? w->rightPane() : w->leftPane();
         QModelIndex i = w->model()->indexOf(pm::RecordStore::nodeOf(&p->rc), column);
         ASSERT_TRUE(i.isValid());
         QRect r = view->visualRect(i);

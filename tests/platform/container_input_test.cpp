@@ -268,7 +268,7 @@ protected:
     {
         pm::ContainerWidget* w = widget();
         int c = f == name ? 0 : f == city ? 1 : f == date ? 2 : 3;
-        pm::CnrTreeView* pane = c <= 1 ? w->leftPane() : w->rightPane();
+        pm::CnrTableView* pane = c <= 1 ? w->leftPane() : w->rightPane();
         QHeaderView* h = pane->header();
         clickAt(h->viewport(), QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2), 1, keys, dbl);
     }
