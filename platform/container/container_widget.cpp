@@ -33,6 +33,7 @@ std::unordered_map<HWND, ContainerWidget*>& registry()
 }
 
 constexpr ULONG kMaxFields = 1024;
+constexpr int kMinCellEditorWidth = 200;  // pels a cell editor takes at least, where the pane has them
 
 // Names and cells are one line; titles keep their line breaks.
 std::string cleanText(std::string bytes, bool oneLine)
@@ -1408,6 +1409,11 @@ void ContainerWidget::placeEditor()
         if (!model_->data(i, Qt::DecorationRole).isNull())
             r.setLeft(r.left() + view->iconSize().width() + 4);
         r.setWidth(std::max(r.width(), 120));
+    } else if (edit_.kind == EditKind::Cell) {
+        // A narrow column (an empty one fits its title) still gives room to type, up to the
+        // pane's right edge.
+        const int room = view->viewport()->width() - r.left();
+        r.setWidth(std::max(r.width(), std::min(kMinCellEditorWidth, room)));
     }
     // No taller than the row plus a little, so the next row stays clickable.
     r.setHeight(std::max(r.height(), ed->fontMetrics().height() + 4));
