@@ -242,12 +242,13 @@ TEST(SyncEngine, RowsChangedOnEitherOrBothSides)
 }
 
 // The summary a sync ends with: in English as it always read (also where no catalogue is
-// loaded, as under LANG=C), and in German whole sentences with each count's own form.
+// loaded, as under LANG=C), and in German whole sentences with each count's own form; the
+// protocol's messages likewise.
 TEST(SyncEngine, TheSummaryComesInTheUsersLanguage)
 {
     struct Case {
         const char* what;
-        std::string (*summary)();
+        std::string (*text)();
         const char* english;
         const char* german;
     };
@@ -320,9 +321,19 @@ TEST(SyncEngine, TheSummaryComesInTheUsersLanguage)
          "Stopped: The server 127.0.0.1 does not answer. Before the stop 0 rows changed here, 1 on the server.",
          "Abgebrochen: The server 127.0.0.1 does not answer. Bis zum Abbruch wurden hier 0 Zeilen geändert und 1 auf "
          "dem Server."},
+        {"the protocol's refusal of an unencrypted address, which a stop's summary carries",
+         [] {
+             std::vector<dav::Collection> found;
+             dav::Account a{"http://example.org/dav/", "anna", "secret"};
+             return dav::Discover(a, dav::CollectionKind::AddressBook, found).message;
+         },
+         "The connection to example.org would not be encrypted, and the password would be readable on the way: use an "
+         "https:// address (plain http only to this computer).",
+         "Die Verbindung zu example.org wäre nicht verschlüsselt, und das Passwort wäre unterwegs lesbar: Verwenden Sie "
+         "eine https://-Adresse (einfaches http nur zu diesem Computer)."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.summary(), c.english) << c.what;
+        EXPECT_EQ(c.text(), c.english) << c.what;
 
     QTranslator none;
     EXPECT_FALSE(pm::loadProgramTranslation(none, QLocale::c())) << "English has no catalogue";
@@ -330,7 +341,7 @@ TEST(SyncEngine, TheSummaryComesInTheUsersLanguage)
     ASSERT_TRUE(pm::loadProgramTranslation(de, QLocale(QStringLiteral("de_DE"))));
     QCoreApplication::installTranslator(&de);
     for (const Case& c : cases)
-        EXPECT_EQ(c.summary(), c.german) << c.what;
+        EXPECT_EQ(c.text(), c.german) << c.what;
     QCoreApplication::removeTranslator(&de);
 }
 
