@@ -1736,30 +1736,37 @@
     </message>
     <message>
         <source>find the collections</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>die Sammlungen zu finden</translation>
     </message>
     <message>
         <source>add the entry</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>den Eintrag hinzuzufügen</translation>
     </message>
     <message>
         <source>change the entry</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>den Eintrag zu ändern</translation>
     </message>
     <message>
         <source>delete the entry</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>den Eintrag zu löschen</translation>
     </message>
     <message>
         <source>read the entries</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>die Einträge zu lesen</translation>
     </message>
     <message>
         <source>list the changes</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>die Änderungen aufzulisten</translation>
     </message>
     <message>
         <source>list the entries</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
         <translation>die Einträge aufzulisten</translation>
     </message>
     <message numerus="yes">
