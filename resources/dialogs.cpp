@@ -79,22 +79,23 @@ void addSyncLink()
 {
     const ULONG field = ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP;
     PmAddDialogResource(
-        {670, "Sync with Server", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 12, 6, 250, 134,
+        {670, "Sync with Server", WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU, 12, 6, 250, 150,
          {
-             {WC_STATIC, "Server:", kLabel, SS_TEXT | DT_LEFT, 6, 118, 56, 8},
-             {WC_ENTRYFIELD, "", 671, field, 66, 117, 176, 8},
-             {WC_STATIC, "User name:", kLabel, SS_TEXT | DT_LEFT, 6, 104, 56, 8},
-             {WC_ENTRYFIELD, "", 672, field, 66, 103, 176, 8},
-             {WC_STATIC, "Password:", kLabel, SS_TEXT | DT_LEFT, 6, 90, 56, 8},
-             {WC_ENTRYFIELD, "", 673, field | ES_UNREADABLE, 66, 89, 176, 8},
-             {WC_BUTTON, "Find collections", 674, BS_PUSHBUTTON | WS_TABSTOP, 66, 70, 80, 14},
-             {WC_STATIC, "Collection:", kLabel, SS_TEXT | DT_LEFT, 6, 54, 56, 8},
-             {WC_SPINBUTTON, "", 675, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_READONLY | WS_TABSTOP, 66, 52, 30, 12},
-             {WC_STATIC, "", 676, SS_TEXT | DT_LEFT | DT_VCENTER, 100, 54, 142, 8},
-             {WC_STATIC, "", 677, SS_TEXT | DT_LEFT | DT_WORDBREAK, 6, 24, 236, 24},
-             {WC_BUTTON, "Sync", 997, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 4, 40, 14},
-             {WC_BUTTON, "Unlink", 678, BS_PUSHBUTTON | WS_TABSTOP, 50, 4, 40, 14},
-             {WC_BUTTON, "Cancel", 998, BS_PUSHBUTTON | WS_TABSTOP, 94, 4, 40, 14},
+             {WC_STATIC, "Server:", kLabel, SS_TEXT | DT_LEFT, 6, 134, 62, 8},
+             {WC_ENTRYFIELD, "", 671, field, 72, 133, 170, 8},
+             {WC_STATIC, "User name:", kLabel, SS_TEXT | DT_LEFT, 6, 120, 62, 8},
+             {WC_ENTRYFIELD, "", 672, field, 72, 119, 170, 8},
+             {WC_STATIC, "Password:", kLabel, SS_TEXT | DT_LEFT, 6, 106, 62, 8},
+             {WC_ENTRYFIELD, "", 673, field | ES_UNREADABLE, 72, 105, 170, 8},
+             {WC_BUTTON, "Find collections", 674, BS_PUSHBUTTON | WS_TABSTOP, 72, 86, 96, 14},
+             {WC_STATIC, "Collection:", kLabel, SS_TEXT | DT_LEFT, 6, 70, 62, 8},
+             {WC_SPINBUTTON, "", 675, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_READONLY | WS_TABSTOP, 72, 68, 30, 12},
+             {WC_STATIC, "", 676, SS_TEXT | DT_LEFT | DT_VCENTER, 106, 70, 136, 8},
+             // Room for a message of five lines (a certificate's fingerprint, a longer language).
+             {WC_STATIC, "", 677, SS_TEXT | DT_LEFT | DT_WORDBREAK, 6, 24, 236, 40},
+             {WC_BUTTON, "Sync", 997, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, 6, 4, 56, 14},
+             {WC_BUTTON, "Unlink", 678, BS_PUSHBUTTON | WS_TABSTOP, 66, 4, 72, 14},
+             {WC_BUTTON, "Cancel", 998, BS_PUSHBUTTON | WS_TABSTOP, 142, 4, 56, 14},
          }});
 }
 

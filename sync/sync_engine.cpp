@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "exchange/exchange_text.h"
+#include "platform/pmlang.h"
 #include "recovery/recovery_files.h"
 
 namespace tablesync {
@@ -25,11 +26,6 @@ std::string lastPart(const std::string& href)
         s.pop_back();
     const size_t slash = s.rfind('/');
     return slash == std::string::npos ? s : s.substr(slash + 1);
-}
-
-std::string plural(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 class Sync {
@@ -528,25 +524,37 @@ private:
         if (failure)
             out.error = *failure;
 
-        std::string counts;
-        if (changedHere_ == 0 && changedThere_ == 0)
-            counts = "nothing changed";
+        // Whole sentences, so that a language may order each its own way.
+        std::string text;
+        if (failure)
+            text = PmText("Stopped: %1", {failure->message}) + " " +
+                   (changedHere_ == 0 && changedThere_ == 0
+                        ? PmText("Before the stop nothing changed.")
+                        : PmTextN(changedHere_, "Before the stop %n row changed here, %1 on the server.",
+                                  "Before the stop %n rows changed here, %1 on the server.", {std::to_string(changedThere_)}));
         else
-            counts = plural(changedHere_, "row", "rows") + " changed here, " + std::to_string(changedThere_) + " on the server";
-        std::string text = failure ? "Stopped: " + failure->message + " Before the stop " + counts + "." : counts + ".";
-        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+            text = changedHere_ == 0 && changedThere_ == 0
+                       ? PmText("Nothing changed.")
+                       : PmTextN(changedHere_, "%n row changed here, %1 on the server.",
+                                 "%n rows changed here, %1 on the server.", {std::to_string(changedThere_)});
         if (!bothChanged_.empty()) {
-            text += " Changed on both sides, yours kept beside the server's:";
-            for (size_t i = 0; i < bothChanged_.size() && i < 5; ++i)
-                text += (i ? ", " : " ") + bothChanged_[i];
-            if (bothChanged_.size() > 5)
-                text += " and " + std::to_string(bothChanged_.size() - 5) + " more";
-            text += ".";
+            constexpr size_t kNamed = 5;
+            std::string names;
+            for (size_t i = 0; i < bothChanged_.size() && i < kNamed; ++i)
+                names += (i ? ", " : "") + bothChanged_[i];
+            text += " ";
+            if (bothChanged_.size() > kNamed)
+                text += PmTextN(bothChanged_.size() - kNamed, "Changed on both sides, yours kept beside the server's: %1 and %n more.",
+                                "Changed on both sides, yours kept beside the server's: %1 and %n more.", {names});
+            else
+                text += PmText("Changed on both sides, yours kept beside the server's: %1.", {names});
         }
         if (unreadable_)
-            text += " " + plural(unreadable_, "resource holds", "resources hold") +
-                    (kind_ == Kind::AddressBook ? " no card" : " no to-do") + " and stayed as it was.";
+            text += " " + (kind_ == Kind::AddressBook
+                               ? PmTextN(unreadable_, "%n resource holds no card and stayed as it was.",
+                                         "%n resources hold no card and stayed as it was.")
+                               : PmTextN(unreadable_, "%n resource holds no to-do and stayed as it was.",
+                                         "%n resources hold no to-do and stayed as it was."));
         out.summary = text;
         s_.lastTime = RecoveryTimeText();
         s_.lastResult = text;
@@ -554,7 +562,7 @@ private:
         std::string why;
         if (o_.keepState && !o_.keepState(s_, &why) && !failure) {
             out.error = {Error::Refused, 0, why};
-            out.summary = "Stopped: " + why + " " + text;
+            out.summary = PmText("Stopped: %1", {why}) + " " + text;
         }
         return out;
     }
@@ -610,7 +618,7 @@ std::string RowLabel(Kind kind, std::string_view row)
             --cut;  // not inside a character
         text = text.substr(0, cut) + "...";
     }
-    return text.empty() ? std::string("a blank row") : "\"" + text + "\"";
+    return text.empty() ? PmText("a blank row") : PmText("\"%1\"", {text});
 }
 
 }  // namespace tablesync

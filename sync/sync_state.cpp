@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/pmdos.h"
+#include "platform/pmlang.h"
 #include "platform/pmsys.h"
 
 namespace tablesync {
@@ -173,11 +174,11 @@ bool LoadState(const std::string& path, TableState* out, std::string* error)
     const APIRET rc = PmReadSmallFile(path.c_str(), kLimit, &data);
     if (rc != NO_ERROR) {
         if (PmQueryFileIdentity(path.c_str()).exists)
-            *error = "The sync state could not be read: " + std::string(DosErrorText(rc));
+            *error = PmText("The sync state could not be read: %1", {DosErrorText(rc)});
         return false;
     }
     if (!ReadStateText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), *out)) {
-        *error = "The sync state is damaged.";
+        *error = PmText("The sync state is damaged.");
         return false;
     }
     return true;
@@ -199,7 +200,7 @@ bool SaveState(const std::string& path, const TableState& state, std::string* er
             PmSafeAbort(file);
     }
     if (rc != NO_ERROR) {
-        *error = "The sync state could not be written: " + std::string(DosErrorText(rc));
+        *error = PmText("The sync state could not be written: %1", {DosErrorText(rc)});
         return false;
     }
     return true;

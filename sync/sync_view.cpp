@@ -12,6 +12,7 @@
 #include "lists/table_kinds.h"
 #include "lists/todo_list.h"
 #include "platform/pmdlg.h"
+#include "platform/pmlang.h"
 #include "platform/pmsecret.h"
 #include "platform/pmsys.h"
 #include "program/messages.h"
@@ -150,11 +151,11 @@ void findCollections(HWND dlg, LinkRequest* r)
 {
     const dav::Account a = accountOf(dlg);
     if (a.server.empty()) {
-        setText(dlg, SYNC_STATUS_ID, "Give the server's address, or your e-mail address there.");
+        setText(dlg, SYNC_STATUS_ID, PmText("Give the server's address, or your e-mail address there."));
         return;
     }
-    const char* what = r->kind == Kind::AddressBook ? "address books" : "task lists";
-    setText(dlg, SYNC_STATUS_ID, std::string("Looking for ") + what + "...");
+    const bool addresses = r->kind == Kind::AddressBook;
+    setText(dlg, SYNC_STATUS_ID, addresses ? PmText("Looking for address books...") : PmText("Looking for task lists..."));
     std::vector<dav::Collection> found;
     if (dav::Error e = dav::Discover(a, r->kind, found)) {
         setText(dlg, SYNC_STATUS_ID, e.message);
@@ -162,10 +163,14 @@ void findCollections(HWND dlg, LinkRequest* r)
     }
     r->found = std::move(found);
     setChoices(dlg, r, r->found.empty() ? 0 : 1);
-    setText(dlg, SYNC_STATUS_ID, r->found.empty() ? std::string("The server has no ") + what + " for this user."
-                                                  : std::to_string(r->found.size()) + " " +
-                                                        (r->found.size() == 1 ? (r->kind == Kind::AddressBook ? "address book" : "task list") : what) +
-                                                        " found: choose one and press Sync.");
+    const size_t n = r->found.size();
+    if (n == 0)
+        setText(dlg, SYNC_STATUS_ID, addresses ? PmText("The server has no address books for this user.")
+                                               : PmText("The server has no task lists for this user."));
+    else
+        setText(dlg, SYNC_STATUS_ID,
+                addresses ? PmTextN(n, "%n address book found: choose one and press Sync.", "%n address books found: choose one and press Sync.")
+                          : PmTextN(n, "%n task list found: choose one and press Sync.", "%n task lists found: choose one and press Sync."));
 }
 
 void chooseLink(HWND dlg, LinkRequest* r)
@@ -173,7 +178,7 @@ void chooseLink(HWND dlg, LinkRequest* r)
     LONG index = 0;
     WinSendDlgItemMsg(dlg, SYNC_CHOICE_ID, SPBM_QUERYVALUE, MPFROMP(&index), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
     if (index < 1 || static_cast<size_t>(index) > r->found.size()) {
-        setText(dlg, SYNC_STATUS_ID, "Find the collections first, then choose one.");
+        setText(dlg, SYNC_STATUS_ID, PmText("Find the collections first, then choose one."));
         return;
     }
     const dav::Collection& c = r->found[static_cast<size_t>(index) - 1];
@@ -240,8 +245,8 @@ std::string titleOf(NodeRecord* node, const TableState* s)
         const std::string now = RecoveryTimeText();
         const bool today = s->lastTime.size() > 11 && now.compare(0, 11, s->lastTime, 0, 11) == 0;
         const size_t sentence = s->lastResult.find(". ");
-        title += " - Sync " + (today ? s->lastTime.substr(11) : s->lastTime) + ": " +
-                 (sentence == std::string::npos ? s->lastResult : s->lastResult.substr(0, sentence + 1));
+        title = PmText("%1 - Sync %2: %3", {title, today ? s->lastTime.substr(11) : s->lastTime,
+                                            sentence == std::string::npos ? s->lastResult : s->lastResult.substr(0, sentence + 1)});
     }
     return title;
 }
@@ -337,7 +342,7 @@ void runSync(const ListKind& kind, HWND view, NodeRecord* node, const std::strin
             else
                 after.push_back({rec->second, nullptr, 0});
         }
-        const std::string name = "sync of " + std::to_string(out.changedHere) + (out.changedHere == 1 ? " row" : " rows");
+        const std::string name = PmTextN(out.changedHere, "sync of %n row", "sync of %n rows");
         std::vector<PRECORDCORE> placed;
         if (!RewriteListRows(view, after, name.c_str(), &placed)) {
             // The state holds the rows as they were before the sync: the next one gets the
@@ -420,7 +425,7 @@ bool command(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd)
     }
     TableState* s = now ? stateOf(view, path) : nullptr;
     if (link || !s) {
-        if (!askLink(kind, view, node, path, link ? "" : "This table is not linked yet: find its collection on the server."))
+        if (!askLink(kind, view, node, path, link ? "" : PmText("This table is not linked yet: find its collection on the server.")))
             return true;
         s = stateOf(view, path);
         if (!s)
@@ -428,7 +433,7 @@ bool command(const ListKind& kind, HWND view, NodeRecord* node, USHORT cmd)
     }
     std::string pw = password(s->link);
     if (pw.empty() && !s->link.user.empty()) {
-        if (!askLink(kind, view, node, path, "Give the password for " + s->link.user + "."))
+        if (!askLink(kind, view, node, path, PmText("Give the password for %1.", {s->link.user})))
             return true;
         s = stateOf(view, path);
         if (!s)

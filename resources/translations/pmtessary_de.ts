@@ -1510,6 +1510,328 @@
         <source>Save the document first: a table's link to a server is kept with the document's file.</source>
         <translation>Speichern Sie zuerst das Dokument: Die Verbindung einer Tabelle zu einem Server wird bei der Datei des Dokuments aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Stopped: %1</source>
+        <translation>Abgebrochen: %1</translation>
+    </message>
+    <message>
+        <source>Before the stop nothing changed.</source>
+        <translation>Bis zum Abbruch hat sich nichts geändert.</translation>
+    </message>
+    <message>
+        <source>Nothing changed.</source>
+        <translation>Es hat sich nichts geändert.</translation>
+    </message>
+    <message>
+        <source>Changed on both sides, yours kept beside the server's: %1.</source>
+        <translation>Auf beiden Seiten geändert, Ihre Fassung neben der des Servers behalten bei: %1.</translation>
+    </message>
+    <message>
+        <source>"%1"</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>Give the server's address, or your e-mail address there.</source>
+        <translation>Geben Sie die Adresse des Servers an oder Ihre E-Mail-Adresse dort.</translation>
+    </message>
+    <message>
+        <source>Looking for address books...</source>
+        <translation>Adressbücher werden gesucht...</translation>
+    </message>
+    <message>
+        <source>Looking for task lists...</source>
+        <translation>Aufgabenlisten werden gesucht...</translation>
+    </message>
+    <message>
+        <source>The server has no address books for this user.</source>
+        <translation>Der Server hat keine Adressbücher für diesen Benutzer.</translation>
+    </message>
+    <message>
+        <source>The server has no task lists for this user.</source>
+        <translation>Der Server hat keine Aufgabenlisten für diesen Benutzer.</translation>
+    </message>
+    <message>
+        <source>Find the collections first, then choose one.</source>
+        <translation>Suchen Sie zuerst die Sammlungen, dann wählen Sie eine.</translation>
+    </message>
+    <message>
+        <source>%1 - Sync %2: %3</source>
+        <translation>%1 - Abgleich %2: %3</translation>
+    </message>
+    <message>
+        <source>This table is not linked yet: find its collection on the server.</source>
+        <translation>Diese Tabelle ist noch nicht verbunden: Suchen Sie ihre Sammlung auf dem Server.</translation>
+    </message>
+    <message>
+        <source>Give the password for %1.</source>
+        <translation>Geben Sie das Passwort für %1 an.</translation>
+    </message>
+    <message>
+        <source>The sync state could not be read: %1</source>
+        <translation>Der Stand des Abgleichs konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The sync state is damaged.</source>
+        <translation>Der Stand des Abgleichs ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The sync state could not be written: %1</source>
+        <translation>Der Stand des Abgleichs konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>the answer is too large</source>
+        <translation>die Antwort ist zu groß</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>the answer declares a document type</source>
+        <translation>die Antwort erklärt einen Dokumenttyp</translation>
+    </message>
+    <message>
+        <source>not XML</source>
+        <translation>kein XML</translation>
+    </message>
+    <message>
+        <source>not XML (%1)</source>
+        <translation>kein XML (%1)</translation>
+    </message>
+    <message>
+        <source>the answer is nested too deeply</source>
+        <translation>die Antwort ist zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>the answer is empty</source>
+        <translation>die Antwort ist leer</translation>
+    </message>
+    <message>
+        <source>the answer is no WebDAV multistatus</source>
+        <translation>die Antwort ist kein WebDAV-Multistatus</translation>
+    </message>
+    <message>
+        <source>a response names no entry</source>
+        <translation>eine Antwort nennt keinen Eintrag</translation>
+    </message>
+    <message>
+        <source>A server address begins with https:// (the one given cannot be used).</source>
+        <translation>Eine Serveradresse beginnt mit https:// (die angegebene ist nicht verwendbar).</translation>
+    </message>
+    <message>
+        <source>The connection to %1 would not be encrypted, and the password would be readable on the way: use an https:// address (plain http only to this computer).</source>
+        <translation>Die Verbindung zu %1 wäre nicht verschlüsselt, und das Passwort wäre unterwegs lesbar: Verwenden Sie eine https://-Adresse (einfaches http nur zu diesem Computer).</translation>
+    </message>
+    <message>
+        <source>%1 asks for a user name and password.</source>
+        <translation>%1 verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>%1 refused the user name or the password.</source>
+        <translation>%1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%1 redirected without saying where to.</source>
+        <translation>%1 hat weitergeleitet, ohne das Ziel zu nennen.</translation>
+    </message>
+    <message>
+        <source>%1 redirected to an address that cannot be used.</source>
+        <translation>%1 hat an eine nicht verwendbare Adresse weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>%1 redirected to an address without encryption (%2): not followed.</source>
+        <translation>%1 hat an eine Adresse ohne Verschlüsselung weitergeleitet (%2): nicht gefolgt.</translation>
+    </message>
+    <message>
+        <source>%1 redirected too many times.</source>
+        <translation>%1 hat zu oft weitergeleitet.</translation>
+    </message>
+    <message>
+        <source>The network library could not be started.</source>
+        <translation>Die Netzwerkbibliothek konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>the answer is larger than %1 MB</source>
+        <translation>die Antwort ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <source>The answer from %1 could not be received: %2.</source>
+        <translation>Die Antwort von %1 konnte nicht empfangen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The trusted certificates could not be read to check %1: %2.</source>
+        <translation>Die vertrauenswürdigen Zertifikate zur Prüfung von %1 konnten nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The server %1 is not known (is the address right, is the network up?).</source>
+        <translation>Der Server %1 ist nicht bekannt (stimmt die Adresse, ist das Netzwerk verbunden?).</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached: %2.</source>
+        <translation>%1 ist nicht erreichbar: %2.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 failed: %2.</source>
+        <translation>Die Verbindung zu %1 ist fehlgeschlagen: %2.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 could not be verified (%2).</source>
+        <translation>Das Zertifikat von %1 konnte nicht geprüft werden (%2).</translation>
+    </message>
+    <message>
+        <source>Its fingerprint could not be read.</source>
+        <translation>Sein Fingerabdruck konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Its SHA-256 fingerprint is %1.</source>
+        <translation>Sein SHA-256-Fingerabdruck ist %1.</translation>
+    </message>
+    <message>
+        <source>%1 has no such collection or entry; could not %2 (HTTP %3).</source>
+        <translation>%1 hat keine solche Sammlung und keinen solchen Eintrag; es war nicht möglich, %2 (HTTP %3).</translation>
+    </message>
+    <message>
+        <source>The entry on %1 was changed meanwhile; could not %2 (HTTP %3).</source>
+        <translation>Der Eintrag auf %1 wurde inzwischen geändert; es war nicht möglich, %2 (HTTP %3).</translation>
+    </message>
+    <message>
+        <source>%1 has no room left for this account; could not %2 (HTTP %3).</source>
+        <translation>%1 hat keinen Platz mehr für dieses Konto; es war nicht möglich, %2 (HTTP %3).</translation>
+    </message>
+    <message>
+        <source>%1 says the account's quota is used up; could not %2 (HTTP %3).</source>
+        <translation>Laut %1 ist das Kontingent des Kontos aufgebraucht; es war nicht möglich, %2 (HTTP %3).</translation>
+    </message>
+    <message>
+        <source>%1 refused to %2 (HTTP %3).</source>
+        <translation>%1 hat es abgelehnt, %2 (HTTP %3).</translation>
+    </message>
+    <message>
+        <source>%1 could not %2 (HTTP %3).</source>
+        <translation>Auf %1 war es nicht möglich, %2 (HTTP %3).</translation>
+    </message>
+    <message>
+        <source>The answer from %1 cannot be read: %2.</source>
+        <translation>Die Antwort von %1 ist nicht lesbar: %2.</translation>
+    </message>
+    <message>
+        <source>A server is given by its address (https://...) or as user@host.</source>
+        <translation>Ein Server wird mit seiner Adresse (https://...) oder als benutzer@host angegeben.</translation>
+    </message>
+    <message>
+        <source>%1 offers no CardDAV address books for this user.</source>
+        <translation>%1 bietet diesem Benutzer keine CardDAV-Adressbücher an.</translation>
+    </message>
+    <message>
+        <source>%1 offers no CalDAV task lists for this user.</source>
+        <translation>%1 bietet diesem Benutzer keine CalDAV-Aufgabenlisten an.</translation>
+    </message>
+    <message>
+        <source>An entry needs a name on the server.</source>
+        <translation>Ein Eintrag braucht einen Namen auf dem Server.</translation>
+    </message>
+    <message>
+        <source>The entry %1 on %2 has no known version to change.</source>
+        <translation>Für den Eintrag %1 auf %2 ist keine Fassung bekannt, die sich ändern ließe.</translation>
+    </message>
+    <message>
+        <source>find the collections</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>die Sammlungen zu finden</translation>
+    </message>
+    <message>
+        <source>add the entry</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>den Eintrag hinzuzufügen</translation>
+    </message>
+    <message>
+        <source>change the entry</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>den Eintrag zu ändern</translation>
+    </message>
+    <message>
+        <source>delete the entry</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>den Eintrag zu löschen</translation>
+    </message>
+    <message>
+        <source>read the entries</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>die Einträge zu lesen</translation>
+    </message>
+    <message>
+        <source>list the changes</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>die Änderungen aufzulisten</translation>
+    </message>
+    <message>
+        <source>list the entries</source>
+        <extracomment>What a request was doing, put into &quot;%1 could not %2 (HTTP %3).&quot; and &quot;%1 refused to %2 (HTTP %3).&quot;: in German the zu-infinitive.</extracomment>
+        <translation>die Einträge aufzulisten</translation>
+    </message>
+    <message numerus="yes">
+        <source>Before the stop %n rows changed here, %1 on the server.</source>
+        <translation>
+            <numerusform>Bis zum Abbruch wurde hier %n Zeile geändert und %1 auf dem Server.</numerusform>
+            <numerusform>Bis zum Abbruch wurden hier %n Zeilen geändert und %1 auf dem Server.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows changed here, %1 on the server.</source>
+        <translation>
+            <numerusform>%n Zeile hier geändert, %1 auf dem Server.</numerusform>
+            <numerusform>%n Zeilen hier geändert, %1 auf dem Server.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Changed on both sides, yours kept beside the server's: %1 and %n more.</source>
+        <translation>
+            <numerusform>Auf beiden Seiten geändert, Ihre Fassung neben der des Servers behalten bei: %1 und %n weitere.</numerusform>
+            <numerusform>Auf beiden Seiten geändert, Ihre Fassung neben der des Servers behalten bei: %1 und %n weitere.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resources hold no card and stayed as it was.</source>
+        <translation>
+            <numerusform>%n Ressource enthält keine Karte und blieb unverändert.</numerusform>
+            <numerusform>%n Ressourcen enthalten keine Karte und blieben unverändert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resources hold no to-do and stayed as it was.</source>
+        <translation>
+            <numerusform>%n Ressource enthält keine Aufgabe und blieb unverändert.</numerusform>
+            <numerusform>%n Ressourcen enthalten keine Aufgabe und blieben unverändert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address books found: choose one and press Sync.</source>
+        <translation>
+            <numerusform>%n Adressbuch gefunden: Wählen Sie eines und drücken Sie „Abgleichen“.</numerusform>
+            <numerusform>%n Adressbücher gefunden: Wählen Sie eines und drücken Sie „Abgleichen“.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n task lists found: choose one and press Sync.</source>
+        <translation>
+            <numerusform>%n Aufgabenliste gefunden: Wählen Sie eine und drücken Sie „Abgleichen“.</numerusform>
+            <numerusform>%n Aufgabenlisten gefunden: Wählen Sie eine und drücken Sie „Abgleichen“.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>sync of %n rows</source>
+        <translation>
+            <numerusform>Abgleich von %n Zeile</numerusform>
+            <numerusform>Abgleich von %n Zeilen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 did not answer within %n seconds.</source>
+        <translation>
+            <numerusform>%1 hat nicht innerhalb von %n Sekunde geantwortet.</numerusform>
+            <numerusform>%1 hat nicht innerhalb von %n Sekunden geantwortet.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>pm::help::HelpWindow</name>

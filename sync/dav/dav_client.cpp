@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/pmlang.h"
 #include "sync/dav/http.h"
 #include "sync/dav/multistatus.h"
 
@@ -183,9 +184,9 @@ public:
         // A refusal of our own (an address not to be sent to) keeps its reason.
         if (last.kind == Error::NotFound || (last.kind == Error::Refused && last.httpStatus != 0))
             last = {Error::NotFound, last.httpStatus,
-                    u.host + " offers no " +
-                        std::string(kind_ == CollectionKind::AddressBook ? "CardDAV address books" : "CalDAV task lists") +
-                        " for this user."};
+                    kind_ == CollectionKind::AddressBook
+                        ? PmText("%1 offers no CardDAV address books for this user.", {u.host})
+                        : PmText("%1 offers no CalDAV task lists for this user.", {u.host})};
         return last;
     }
 
@@ -207,7 +208,7 @@ private:
         while (!host.empty() && host.back() == '/')
             host.pop_back();
         if (host.empty() || host.find_first_of(" /\\") != std::string::npos)
-            return {Error::Refused, 0, "A server is given by its address (https://...) or as user@host."};
+            return {Error::Refused, 0, PmText("A server is given by its address (https://...) or as user@host.")};
         out = "https://" + host + "/";
         return {};
     }
@@ -222,7 +223,7 @@ private:
         if (Error e = http_.send(Xml("PROPFIND", url, depth, body), r))
             return e;
         if (r.status != 207)
-            return http_.statusError(r, "find the collections");
+            return http_.statusError(r, PmText("find the collections"));
         std::string why;
         if (!ParseMultistatus(r.body.data(), r.body.size(), ms, &why))
             return http_.malformed(r.url, why);
@@ -358,7 +359,7 @@ public:
             }
             body += "</m:" + report + ">";
             Multistatus ms;
-            if (Error e = report207(Xml("REPORT", url_, "1", body), "read the entries", ms)) {
+            if (Error e = report207(Xml("REPORT", url_, "1", body), PmText("read the entries"), ms)) {
                 out.clear();
                 return e;
             }
@@ -379,7 +380,7 @@ public:
     {
         out = Resource();
         if (name.empty() || name == "." || name == "..")
-            return {Error::Refused, 0, "An entry needs a name on the server."};
+            return {Error::Refused, 0, PmText("An entry needs a name on the server.")};
         const std::string path = path_ + EscapeSegment(name);
         HttpRequest put = Put(origin_ + path, bytes);
         put.headers.push_back("If-None-Match: *");
@@ -387,7 +388,7 @@ public:
         if (Error e = http_.send(put, r))
             return e;
         if (!Success(r.status))
-            return http_.statusError(r, "add the entry");
+            return http_.statusError(r, PmText("add the entry"));
         out.href = NormalizePath(path);
         out.etag = StrongEtag(r);
         return {};
@@ -404,7 +405,7 @@ public:
         if (Error e = http_.send(put, r))
             return e;
         if (!Success(r.status))
-            return http_.statusError(r, "change the entry");
+            return http_.statusError(r, PmText("change the entry"));
         newEtag = StrongEtag(r);
         return {};
     }
@@ -422,7 +423,7 @@ public:
             return e;
         if (Success(r.status) || r.status == 404 || r.status == 410)
             return {};
-        return http_.statusError(r, "delete the entry");
+        return http_.statusError(r, PmText("delete the entry"));
     }
 
     long requestCount() const override { return http_.requests(); }
@@ -463,7 +464,7 @@ private:
     // fetches the entry and merges, as after a 412.
     Error NoVersion(const std::string& href) const
     {
-        return {Error::Precondition, 0, "The entry " + href + " on " + HostOf(url_) + " has no known version to change."};
+        return {Error::Precondition, 0, PmText("The entry %1 on %2 has no known version to change.", {href, HostOf(url_)})};
     }
 
     // The etag of a write's answer; a weak one says the server changed what it stored, so it
@@ -518,7 +519,7 @@ private:
                                                       : "<d:sync-token>" + XmlEscape(current) + "</d:sync-token>") +
                                      "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
             Multistatus ms;
-            if (Error e = report207(Xml("REPORT", url_, "0", body), "list the changes", ms)) {
+            if (Error e = report207(Xml("REPORT", url_, "0", body), PmText("list the changes"), ms)) {
                 if ((e.httpStatus == 403 || e.httpStatus == 409) && !current.empty()) {
                     bool refused = false;
                     for (const auto& [ns, name] : ParseErrorBody(lastErrorBody_.data(), lastErrorBody_.size()))
@@ -572,7 +573,7 @@ private:
         HttpResponse r;
         const std::string body =
             "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/></d:prop></d:propfind>";
-        if (Error e = report207(Xml("PROPFIND", url_, "1", body), "list the entries", ms))
+        if (Error e = report207(Xml("PROPFIND", url_, "1", body), PmText("list the entries"), ms))
             return e;
         for (const MultiResponse& m : ms.responses) {
             const std::string path = PathOf(url_, m.href);

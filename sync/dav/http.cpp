@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "platform/pmlang.h"
 #include "sync/dav/digest.h"
 
 namespace dav {
@@ -258,11 +259,12 @@ Error Http::CheckAddress(const std::string& url)
 {
     Url u;
     if (!ParseUrl(url, u) || (u.scheme != "http" && u.scheme != "https"))
-        return {Error::Refused, 0, "A server address begins with https:// (the one given cannot be used)."};
+        return {Error::Refused, 0, PmText("A server address begins with https:// (the one given cannot be used).")};
     if (u.scheme == "http" && !IsLoopbackHost(u.host))
         return {Error::Refused, 0,
-                "The connection to " + u.host + " would not be encrypted, and the password would be readable on "
-                "the way: use an https:// address (plain http only to this computer)."};
+                PmText("The connection to %1 would not be encrypted, and the password would be readable on the way: "
+                       "use an https:// address (plain http only to this computer).",
+                       {u.host})};
     return {};
 }
 
@@ -286,8 +288,8 @@ Error Http::send(const HttpRequest& request, HttpResponse& out)
         }
         if (out.status == 401)
             return {Error::AuthRefused, 401,
-                    account_.user.empty() ? HostOf(url) + " asks for a user name and password."
-                                          : HostOf(url) + " refused the user name or the password."};
+                    account_.user.empty() ? PmText("%1 asks for a user name and password.", {HostOf(url)})
+                                          : PmText("%1 refused the user name or the password.", {HostOf(url)})};
         const bool redirect = out.status == 301 || out.status == 302 || out.status == 303 || out.status == 307 ||
                               out.status == 308;
         if (!redirect)
@@ -296,17 +298,17 @@ Error Http::send(const HttpRequest& request, HttpResponse& out)
         char* next = nullptr;
         curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &next);
         if (!next)
-            return {Error::Refused, 0, HostOf(url) + " redirected without saying where to."};
+            return {Error::Refused, 0, PmText("%1 redirected without saying where to.", {HostOf(url)})};
         const std::string target = ResolveUrl(url, next);
         Url from, to;
         ParseUrl(url, from);
         if (!ParseUrl(target, to))
-            return {Error::Refused, 0, HostOf(url) + " redirected to an address that cannot be used."};
+            return {Error::Refused, 0, PmText("%1 redirected to an address that cannot be used.", {HostOf(url)})};
         if (from.scheme == "https" && to.scheme != "https")
             return {Error::Refused, 0,
-                    HostOf(url) + " redirected to an address without encryption (" + to.host + "): not followed."};
+                    PmText("%1 redirected to an address without encryption (%2): not followed.", {HostOf(url), to.host})};
         if (hop + 1 >= kMaxRedirects)
-            return {Error::Refused, 0, HostOf(url) + " redirected too many times."};
+            return {Error::Refused, 0, PmText("%1 redirected too many times.", {HostOf(url)})};
         url = target;
     }
 }
@@ -314,7 +316,7 @@ Error Http::send(const HttpRequest& request, HttpResponse& out)
 Error Http::perform(const HttpRequest& request, const std::string& url, HttpResponse& out)
 {
     if (!curl_)
-        return {Error::Refused, 0, "The network library could not be started."};
+        return {Error::Refused, 0, PmText("The network library could not be started.")};
     CURL* c = curl_;
     char why[CURL_ERROR_SIZE] = {};
     const long timeout = account_.timeoutSeconds > 0 ? account_.timeoutSeconds : 30;
@@ -384,29 +386,31 @@ Error Http::perform(const HttpRequest& request, const std::string& url, HttpResp
         return {};
     case CURLE_WRITE_ERROR:
         if (sink.tooLarge)
-            return malformed(url, "the answer is larger than " + std::to_string(kMaxBody >> 20) + " MB");
-        return {Error::Unreachable, 0, "The answer from " + host + " could not be received: " + detail + "."};
+            return malformed(url, PmText("the answer is larger than %1 MB", {std::to_string(kMaxBody >> 20)}));
+        return {Error::Unreachable, 0, PmText("The answer from %1 could not be received: %2.", {host, detail})};
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_OPERATION_TIMEDOUT:
-        return {Error::Timeout, 0, host + " did not answer within " + std::to_string(timeout) + " seconds."};
+        return {Error::Timeout, 0,
+                PmTextN(static_cast<unsigned long>(timeout), "%1 did not answer within %n seconds.",
+                        "%1 did not answer within %n seconds.", {host})};
     case CURLE_PEER_FAILED_VERIFICATION:
         return certificateError(url, detail);
     case CURLE_SSL_CACERT_BADFILE:
-        return {Error::Certificate, 0, "The trusted certificates could not be read to check " + host + ": " + detail + "."};
+        return {Error::Certificate, 0, PmText("The trusted certificates could not be read to check %1: %2.", {host, detail})};
     case CURLE_COULDNT_RESOLVE_HOST:
-        return {Error::Unreachable, 0, "The server " + host + " is not known (is the address right, is the network up?)."};
+        return {Error::Unreachable, 0, PmText("The server %1 is not known (is the address right, is the network up?).", {host})};
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_SSL_CONNECT_ERROR:
-        return {Error::Unreachable, 0, host + " cannot be reached: " + detail + "."};
+        return {Error::Unreachable, 0, PmText("%1 cannot be reached: %2.", {host, detail})};
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_WEIRD_SERVER_REPLY:
         return malformed(url, detail);
     default:
-        return {Error::Unreachable, 0, "The connection to " + host + " failed: " + detail + "."};
+        return {Error::Unreachable, 0, PmText("The connection to %1 failed: %2.", {host, detail})};
     }
 }
 
@@ -437,38 +441,38 @@ Error Http::certificateError(const std::string& url, const std::string& why)
         }
         curl_easy_cleanup(probe);
     }
-    std::string message = "The certificate of " + host + " could not be verified (" + why + ").";
-    message += fingerprint.empty() ? " Its fingerprint could not be read."
-                                   : " Its SHA-256 fingerprint is " + fingerprint + ".";
+    std::string message = PmText("The certificate of %1 could not be verified (%2).", {host, why}) + " " +
+                          (fingerprint.empty() ? PmText("Its fingerprint could not be read.")
+                                               : PmText("Its SHA-256 fingerprint is %1.", {fingerprint}));
     return {Error::Certificate, 0, message};
 }
 
 Error Http::statusError(const HttpResponse& r, const std::string& what) const
 {
     const std::string host = HostOf(r.url);
-    const std::string code = " (HTTP " + std::to_string(r.status) + ")";
+    const std::string code = std::to_string(r.status);
     const std::string body = Lower(r.body);
     switch (r.status) {
     case 404:
     case 410:
-        return {Error::NotFound, r.status, host + " has no such collection or entry; could not " + what + code + "."};
+        return {Error::NotFound, r.status, PmText("%1 has no such collection or entry; could not %2 (HTTP %3).", {host, what, code})};
     case 412:
         return {Error::Precondition, r.status,
-                "The entry on " + host + " was changed meanwhile; could not " + what + code + "."};
+                PmText("The entry on %1 was changed meanwhile; could not %2 (HTTP %3).", {host, what, code})};
     case 507:
-        return {Error::InsufficientStorage, r.status, host + " has no room left for this account; could not " + what + code + "."};
+        return {Error::InsufficientStorage, r.status, PmText("%1 has no room left for this account; could not %2 (HTTP %3).", {host, what, code})};
     case 403:
         if (body.find("quota-not-exceeded") != std::string::npos)   // the precondition of RFC 4331
-            return {Error::InsufficientStorage, r.status, host + " says the account's quota is used up; could not " + what + code + "."};
-        return {Error::Refused, r.status, host + " refused to " + what + code + "."};
+            return {Error::InsufficientStorage, r.status, PmText("%1 says the account's quota is used up; could not %2 (HTTP %3).", {host, what, code})};
+        return {Error::Refused, r.status, PmText("%1 refused to %2 (HTTP %3).", {host, what, code})};
     default:
-        return {Error::Refused, r.status, host + " could not " + what + code + "."};
+        return {Error::Refused, r.status, PmText("%1 could not %2 (HTTP %3).", {host, what, code})};
     }
 }
 
 Error Http::malformed(const std::string& url, const std::string& why) const
 {
-    return {Error::Malformed, 0, "The answer from " + HostOf(url) + " cannot be read: " + why + "."};
+    return {Error::Malformed, 0, PmText("The answer from %1 cannot be read: %2.", {HostOf(url), why})};
 }
 
 }  // namespace dav

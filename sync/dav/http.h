@@ -55,7 +55,8 @@ public:
     long requests() const { return requests_; }   // answered so far, Digest challenges included
 
     // The error for a status that is not a success, for what the request was doing
-    // ("list the address book"), naming the host.
+    // ("read the entries", in the user's language: a clause the message puts after "could
+    // not" or "refused to"), naming the host.
     Error statusError(const HttpResponse& response, const std::string& what) const;
     // The error for an answer that could not be read.
     Error malformed(const std::string& url, const std::string& why) const;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/pmlang.h"
+
 namespace dav {
 
 namespace {
@@ -76,12 +78,12 @@ xmlDoc* Read(const char* data, size_t size, std::string* why)
     // XML_PARSE_NOERROR) would land on the program's standard error. Per thread.
     xmlSetGenericErrorFunc(nullptr, &Silent);
     if (size > size_t(INT32_MAX)) {
-        if (why) *why = "the answer is too large";
+        if (why) *why = PmText("the answer is too large");
         return nullptr;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) {
-        if (why) *why = "out of memory";
+        if (why) *why = PmText("out of memory");
         return nullptr;
     }
     bool documentType = false;
@@ -99,12 +101,14 @@ xmlDoc* Read(const char* data, size_t size, std::string* why)
     }
     if (!doc) {
         if (why)
-            *why = documentType ? "the answer declares a document type" : error.empty() ? "not XML" : "not XML (" + error + ")";
+            *why = documentType    ? PmText("the answer declares a document type")
+                   : error.empty() ? PmText("not XML")
+                                   : PmText("not XML (%1)", {error});
         return nullptr;
     }
     const xmlNode* root = xmlDocGetRootElement(doc);
     if (!root || Depth(root, 0) > kMaxDepth) {
-        if (why) *why = root ? "the answer is nested too deeply" : "the answer is empty";
+        if (why) *why = root ? PmText("the answer is nested too deeply") : PmText("the answer is empty");
         xmlFreeDoc(doc);
         return nullptr;
     }
@@ -209,7 +213,7 @@ bool ParseMultistatus(const char* data, size_t size, Multistatus& out, std::stri
     const xmlNode* root = xmlDocGetRootElement(doc);
     bool ok = Is(root, kDav, "multistatus");
     if (!ok && why)
-        *why = "the answer is no WebDAV multistatus";
+        *why = PmText("the answer is no WebDAV multistatus");
     for (const xmlNode* r = ok ? root->children : nullptr; r && ok; r = r->next) {
         if (Is(r, kDav, "sync-token")) {
             out.syncToken = Trimmed(TextOf(r));
@@ -241,7 +245,7 @@ bool ParseMultistatus(const char* data, size_t size, Multistatus& out, std::stri
         if (!haveHref) {
             ok = false;
             if (why)
-                *why = "a response names no entry";
+                *why = PmText("a response names no entry");
             break;
         }
         out.responses.push_back(std::move(response));

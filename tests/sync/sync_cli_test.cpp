@@ -100,6 +100,9 @@ TEST(SyncCommandLine, SyncsALinkedDocumentWithThePasswordFromTheSecretStore)
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_STATE_HOME", QString::fromStdString(state));
+        // Scripts read the output: it stays English where the program speaks German.
+        env.insert("LANG", "de_DE.UTF-8");
+        env.insert("LANGUAGE", "de");
         if (withStore)
             env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(bus.address()));
         else

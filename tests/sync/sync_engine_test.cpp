@@ -1,14 +1,19 @@
 // The sync engine against an in-memory collection: the rules of a two-way sync, the
 // failures mid-way, and what an update keeps of the server's resource.
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "exchange/tables.h"
 #include "sync/sync_engine.h"
 #include "sync/table_rows.h"
 #include "tests/sync/sync_fake_collection.h"
 #include "tests/test_support.h"
+#include "text/translation.h"
 
 namespace {
 
@@ -234,6 +239,110 @@ TEST(SyncEngine, RowsChangedOnEitherOrBothSides)
         EXPECT_EQ(s.last.summary, "Nothing changed.");
         EXPECT_EQ(s.state.rows.size(), t.rows.size());
     }
+}
+
+// The summary a sync ends with: in English as it always read (also where no catalogue is
+// loaded, as under LANG=C), and in German whole sentences with each count's own form; the
+// protocol's messages likewise.
+TEST(SyncEngine, TheSummaryComesInTheUsersLanguage)
+{
+    struct Case {
+        const char* what;
+        std::string (*text)();
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"a first sync",
+         [] {
+             Syncer s;
+             s.server.put("carol.vcf", card("carol", "Carol"));
+             Table t;
+             t.add(person("Ann"));
+             t.add(person("Bob"));
+             s.sync(t);
+             return s.last.summary;
+         },
+         "1 row changed here, 2 on the server.", "1 Zeile hier geändert, 2 auf dem Server."},
+        {"nothing to do",
+         [] {
+             Syncer s;
+             Table t;
+             s.sync(t);
+             return s.last.summary;
+         },
+         "Nothing changed.", "Es hat sich nichts geändert."},
+        {"seven rows changed on both sides, one resource no card",
+         [] {
+             Syncer s;
+             const char* names[] = {"Ann", "Bob", "Cid", "Dora", "Eve", "Fay", "Gil"};
+             Table t;
+             for (const char* n : names)
+                 t.add(person(n));
+             s.sync(t);
+             for (Row& r : t.rows)
+                 r.bytes = person(nameOf(r.bytes) + " here");
+             for (const auto& [href, item] : std::map(s.server.items))
+                 if (href != "/book/junk.vcf") {
+                     std::string row;
+                     tablesync::RowOfResource(Kind::AddressBook, item.bytes, row);
+                     s.server.put(href.substr(href.rfind('/') + 1), card("x", nameOf(row) + " there"));
+                 }
+             s.server.put("junk.vcf", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+             s.sync(t);
+             return s.last.summary;
+         },
+         "14 rows changed here, 7 on the server. Changed on both sides, yours kept beside the server's: \"Eve here\", "
+         "\"Dora here\", \"Cid here\", \"Ann here\", \"Bob here\" and 2 more. 1 resource holds no card and stayed as it was.",
+         "14 Zeilen hier geändert, 7 auf dem Server. Auf beiden Seiten geändert, Ihre Fassung neben der des Servers "
+         "behalten bei: „Eve here“, „Dora here“, „Cid here“, „Ann here“, „Bob here“ und 2 weitere. 1 Ressource enthält "
+         "keine Karte und blieb unverändert."},
+        {"a stop at once",
+         [] {
+             Syncer s;
+             s.server.failAt = 1;
+             Table t;
+             t.add(person("Ann"));
+             s.sync(t);
+             return s.last.summary;
+         },
+         "Stopped: The server 127.0.0.1 does not answer. Before the stop nothing changed.",
+         "Abgebrochen: The server 127.0.0.1 does not answer. Bis zum Abbruch hat sich nichts geändert."},
+        {"a stop mid-way",
+         [] {
+             Syncer s;
+             s.server.failAt = 3;
+             Table t;
+             for (const char* n : {"Ann", "Bob", "Cid"})
+                 t.add(person(n));
+             s.sync(t);
+             return s.last.summary;
+         },
+         "Stopped: The server 127.0.0.1 does not answer. Before the stop 0 rows changed here, 1 on the server.",
+         "Abgebrochen: The server 127.0.0.1 does not answer. Bis zum Abbruch wurden hier 0 Zeilen geändert und 1 auf "
+         "dem Server."},
+        {"the protocol's refusal of an unencrypted address, which a stop's summary carries",
+         [] {
+             std::vector<dav::Collection> found;
+             dav::Account a{"http://example.org/dav/", "anna", "secret"};
+             return dav::Discover(a, dav::CollectionKind::AddressBook, found).message;
+         },
+         "The connection to example.org would not be encrypted, and the password would be readable on the way: use an "
+         "https:// address (plain http only to this computer).",
+         "Die Verbindung zu example.org wäre nicht verschlüsselt, und das Passwort wäre unterwegs lesbar: Verwenden Sie "
+         "eine https://-Adresse (einfaches http nur zu diesem Computer)."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text(), c.english) << c.what;
+
+    QTranslator none;
+    EXPECT_FALSE(pm::loadProgramTranslation(none, QLocale::c())) << "English has no catalogue";
+    QTranslator de;
+    ASSERT_TRUE(pm::loadProgramTranslation(de, QLocale(QStringLiteral("de_DE"))));
+    QCoreApplication::installTranslator(&de);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text(), c.german) << c.what;
+    QCoreApplication::removeTranslator(&de);
 }
 
 TEST(SyncEngine, AnUpdateFromHereKeepsEveryLineTheRowDoesNotOwn)
