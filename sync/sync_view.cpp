@@ -26,6 +26,19 @@ namespace {
 using tablesync::Kind;
 using tablesync::TableState;
 
+// While the server is asked the window cannot paint: what it says shows first, and the
+// pointer waits.
+struct Busy {
+    explicit Busy(HWND window)
+    {
+        WinUpdateWindow(window);
+        PmShowBusy(TRUE);
+    }
+    ~Busy() { PmShowBusy(FALSE); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+};
+
 // Passwords given in this run where the desktop has no secret store: by server and user.
 std::map<std::pair<std::string, std::string>, std::string>& passwords()
 {
@@ -157,7 +170,12 @@ void findCollections(HWND dlg, LinkRequest* r)
     const bool addresses = r->kind == Kind::AddressBook;
     setText(dlg, SYNC_STATUS_ID, addresses ? PmText("Looking for address books...") : PmText("Looking for task lists..."));
     std::vector<dav::Collection> found;
-    if (dav::Error e = dav::Discover(a, r->kind, found)) {
+    dav::Error e;
+    {
+        Busy busy(dlg);
+        e = dav::Discover(a, r->kind, found);
+    }
+    if (e) {
         setText(dlg, SYNC_STATUS_ID, e.message);
         return;
     }
@@ -325,7 +343,11 @@ void runSync(const ListKind& kind, HWND view, NodeRecord* node, const std::strin
     tablesync::SyncOptions options;
     options.uidPrefix = RowUidPrefix(node);
     options.keepState = [&path](const TableState& s, std::string* why) { return tablesync::SaveState(path, s, why); };
-    tablesync::Outcome out = tablesync::SyncTable(*client, state, std::move(rows), options);
+    tablesync::Outcome out;
+    {
+        Busy busy(view);
+        out = tablesync::SyncTable(*client, state, std::move(rows), options);
+    }
     if (!ListStillBound(view, node))
         return;
 

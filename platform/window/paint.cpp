@@ -106,3 +106,20 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL)
     w->update();
     return TRUE;
 }
+
+BOOL WinUpdateWindow(HWND hwnd)
+{
+    QWidget* w = widgetOf(hwnd);
+    if (!w)
+        return FALSE;
+    w->repaint();
+    return TRUE;
+}
+
+void PmShowBusy(BOOL busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

@@ -619,3 +619,23 @@ TEST_F(WindowTest, TheMessageLoopLetsDestroyedWidgetsGo)
 }
 
 }  // namespace
+
+namespace {
+
+// Before a long call away from the queue the wait pointer shows until the last of nested
+// busy spells ends, never longer: an unbalanced end would leave it waiting for good.
+TEST_F(WindowTest, BusySpellsNest)
+{
+    EXPECT_FALSE(WinUpdateWindow(NULLHANDLE));
+    PmShowBusy(TRUE);
+    PmShowBusy(TRUE);
+    PmShowBusy(FALSE);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    PmShowBusy(FALSE);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    PmShowBusy(FALSE);  // one too many changes nothing
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

@@ -359,6 +359,12 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* prclPaint);
 BOOL WinEndPaint(HPS hps);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+// Paints now what waits to be painted in the window and its children: before a call that
+// keeps the program from its queue for a while (a network request), so its last words show.
+BOOL WinUpdateWindow(HWND hwnd);
+// The wait pointer over every window of the program while it is busy outside its queue.
+// Calls nest: each TRUE needs its FALSE.
+void PmShowBusy(BOOL busy);
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
