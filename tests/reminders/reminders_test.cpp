@@ -25,6 +25,7 @@
 #include "reminders/reminders.h"
 #include "system/notify_hooks.h"
 #include "tests/app/spine_fixture.h"
+#include "tests/session_bus.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -273,38 +274,20 @@ public:
         env.insert(QStringLiteral("DISPLAY"), x_.display());
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/nonexistent"));  // dunst's defaults
-        bus_.setProcessEnvironment(env);
-        bus_.start(QStringLiteral("dbus-run-session"),
-                   {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                    QStringLiteral("echo \"$DBUS_SESSION_BUS_ADDRESS\"; echo $$; exec dunst")});
-        QByteArray out;
-        while (out.count('\n') < 2 && bus_.waitForReadyRead(10000))
-            out += bus_.readAllStandardOutput();
-        const QList<QByteArray> lines = out.split('\n');
-        if (lines.size() < 2 || lines[0].isEmpty()) {
-            *why = "dbus-run-session gave no bus";
+        if (!bus_.start(env, QString(), QStringLiteral("dunst"), std::string(), why))
             return false;
-        }
-        address_ = lines[0].toStdString();
-        pid_ = lines[1].toLong();
         env_ = env;
-        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(address_));
+        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus_.address()));
         // Up once our dunst owns the name. Nothing is sent to the name before: a message to a
         // name without an owner makes the bus start a dunst of its own from its service file,
         // and of the two, the one that loses the name ends, and with ours goes the bus.
         for (QDeadlineTimer t(10000); !t.hasExpired(); QThread::msleep(50))
-            if (ownerPid() == pid_)
+            if (ownerPid() == bus_.pid())
                 return true;
         *why = "dunst did not come up on the bus";
         return false;
     }
-    ~NotificationService()
-    {
-        if (pid_ > 0)
-            ::kill(static_cast<pid_t>(pid_), SIGTERM);  // the bus goes with it
-        bus_.waitForFinished(5000);
-    }
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return bus_.address(); }
 
     bool ctl(const QStringList& args, std::string* out)
     {
@@ -342,9 +325,9 @@ public:
     std::string ended()
     {
         std::string out;
-        if (bus_.state() == QProcess::NotRunning)
-            out += "; the service ended (" + std::to_string(bus_.exitCode()) +
-                   "): " + bus_.readAllStandardError().toStdString();
+        if (bus_.process().state() == QProcess::NotRunning)
+            out += "; the service ended (" + std::to_string(bus_.process().exitCode()) +
+                   "): " + bus_.process().readAllStandardError().toStdString();
         if (!x_.running())
             out += "; its X server ended";
         return out;
@@ -354,11 +337,9 @@ public:
 
 private:
     testsupport::XServer x_;
-    QProcess bus_;
+    testsupport::SessionBus bus_;
     QProcessEnvironment env_;
-    std::string address_;
     std::string failure_;
-    long pid_ = 0;
 };
 
 // Serves the queue until done() or ten seconds.

@@ -11,66 +11,13 @@
 #include "platform/pmsecret.h"
 #include "platform/pmsys.h"
 #include "sync/sync_state.h"
+#include "tests/session_bus.h"
 #include "tests/sync/radicale_server.h"
 #include "tests/sync/sync_documents.h"
 
 namespace {
 
-// dbus-run-session with gnome-keyring's secret service on it, its keyring unlocked; the bus
-// goes when the object does.
-class KeyringBus {
-public:
-    bool start(std::string* why)
-    {
-        for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon", "dbus-send"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                *why = std::string("no ") + tool;
-                return false;
-            }
-        const std::string config = dir_.file("bus.conf");
-        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << dir_.path()
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
-                                 "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = QString::fromStdString(dir_.path());
-        env.insert("HOME", home);
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_RUNTIME_DIR", home);
-        env.remove("DISPLAY");
-        env.insert("PM_TEST_KEYRING_PASSWORD", "keyring password");
-        bus_.setProcessEnvironment(env);
-        bus_.start("dbus-run-session",
-                   {"--config-file=" + QString::fromStdString(config), "--", "sh", "-c",
-                    "echo \"$DBUS_SESSION_BUS_ADDRESS\"; printf %s \"$PM_TEST_KEYRING_PASSWORD\" | gnome-keyring-daemon --unlock --components=secrets "
-                    ">/dev/null; i=0; while [ $i -lt 200 ] && ! dbus-send --session --print-reply --dest=org.freedesktop.DBus "
-                    "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q true; "
-                    "do sleep 0.05; i=$((i+1)); done; echo $$; exec sleep 300"});
-        QByteArray out;
-        while (out.count('\n') < 2 && bus_.waitForReadyRead(15000))
-            out += bus_.readAllStandardOutput();
-        const QList<QByteArray> lines = out.split('\n');
-        if (lines.size() < 2 || lines[0].isEmpty()) {
-            *why = "no bus";
-            return false;
-        }
-        address_ = lines[0].toStdString();
-        pid_ = lines[1].toLong();
-        return true;
-    }
-    ~KeyringBus()
-    {
-        if (pid_ > 0)
-            ::kill(static_cast<pid_t>(pid_), SIGTERM);
-        bus_.waitForFinished(5000);
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    testsupport::TempDir dir_;
-    QProcess bus_;
-    std::string address_;
-    long pid_ = 0;
-};
+using testsupport::KeyringBus;
 
 TEST(SyncCommandLine, SyncsALinkedDocumentWithThePasswordFromTheSecretStore)
 {
@@ -83,7 +30,7 @@ TEST(SyncCommandLine, SyncsALinkedDocumentWithThePasswordFromTheSecretStore)
                   .status,
               201);
     KeyringBus bus;
-    if (!bus.start(&why))
+    if (!bus.start(true, &why))
         GTEST_SKIP() << why;
 
     testsupport::TempDir dir;
