@@ -73,6 +73,26 @@ protected:
         program_.start(QStringLiteral(PM_BINARY), args);
         ASSERT_TRUE(program_.waitForStarted(10000));
     }
+    // A second running copy, started in copy as the first was: the id of its main window
+    // (titled as title, not the window first), empty when none came.
+    QString startSecondCopy(QProcess& copy, const QString& first, const QString& title)
+    {
+        copy.setProcessEnvironment(env_);
+        copy.setWorkingDirectory(QString::fromStdString(dir_.path()));
+        copy.start(QStringLiteral(PM_BINARY), {});
+        if (!copy.waitForStarted(10000))
+            return QString();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < kWaitMs) {
+            for (const QString& id :
+                 xdo({QStringLiteral("search"), QStringLiteral("--name"), title}).split('\n', Qt::SkipEmptyParts))
+                if (id != first)
+                    return id;
+            QThread::msleep(100);
+        }
+        return QString();
+    }
     void stopProgram()
     {
         if (program_.state() != QProcess::NotRunning) {

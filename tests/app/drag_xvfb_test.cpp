@@ -120,20 +120,7 @@ TEST_F(RealProgramDrag, ASubtreeDraggedIntoAnotherRunningCopyIsSavedThere)
     xdo({QStringLiteral("windowmove"), first, QStringLiteral("0"), QStringLiteral("0")});
     keys({QStringLiteral("alt+b"), QStringLiteral("Down"), QStringLiteral("alt+p"), QStringLiteral("alt+p")});
 
-    second_.setProcessEnvironment(env_);
-    second_.setWorkingDirectory(QString::fromStdString(dir_.path()));
-    second_.start(QStringLiteral(PM_BINARY), {});
-    ASSERT_TRUE(second_.waitForStarted(10000));
-    QString other;
-    QElapsedTimer t;
-    t.start();
-    while (other.isEmpty() && t.elapsed() < kWaitMs) {
-        for (const QString& id : xdo({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^PM Tessary - \\?$")})
-                                     .split('\n', Qt::SkipEmptyParts))
-            if (id != first)
-                other = id;
-        QThread::msleep(100);
-    }
+    const QString other = startSecondCopy(second_, first, QStringLiteral("^PM Tessary - \\?$"));
     ASSERT_FALSE(other.isEmpty()) << "the second copy's window";
     xdo({QStringLiteral("windowsize"), other, QStringLiteral("600"), QStringLiteral("400")});
     xdo({QStringLiteral("windowmove"), other, QStringLiteral("640"), QStringLiteral("0")});
