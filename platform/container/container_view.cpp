@@ -356,6 +356,7 @@ void CnrTreeView::rebuild()
 
 void CnrTreeView::appendShown(RecordNode* n, int depth, std::vector<Row>& out) const
 {
+    out.reserve(out.size() + n->kids.count);
     // Depth first without recursion: a chain may be thousands deep.
     std::vector<std::pair<RecordNode*, uint32_t>> stack{{n, 0}};
     while (!stack.empty()) {
@@ -385,10 +386,13 @@ int CnrTreeView::rowOf(RecordNode* n) const
     const auto at = static_cast<int>(n->viewRow);
     if (at < numbered_ && rows_[static_cast<size_t>(at)].node == n)
         return at;
-    // Not shown unless every parent is open: asking costs the depth, not the rows.
-    for (RecordNode* p = n->parent; p && p->parent; p = p->parent)
+    // Not shown unless every parent is open, up to the nearest one whose row is known.
+    for (RecordNode* p = n->parent; p && p->parent; p = p->parent) {
         if (!open(p))
             return -1;
+        if (p->viewRow < static_cast<uint32_t>(numbered_) && rows_[p->viewRow].node == p)
+            break;
+    }
     while (numbered_ < shownRows()) {
         RecordNode* m = rows_[static_cast<size_t>(numbered_)].node;
         m->viewRow = static_cast<uint32_t>(numbered_++);
@@ -446,9 +450,8 @@ void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
                 selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             rows_.erase(at, rows_.begin() + end);
         }
-        changedFrom(row + 1);
-        updateGeometries();
-        viewport()->update();
+        rowsChanged(row + 1);
+        update(index);  // its box
     }
     if (onExpanded)
         onExpanded(index, expand);
@@ -554,6 +557,7 @@ bool CnrTreeView::isIndexHidden(const QModelIndex& index) const
 
 void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    settleGeometry();
     const int row = rowOf(nodeOf(index));
     if (row < 0)
         return;
@@ -585,8 +589,30 @@ void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
         bar->setValue(bar->value() + r.left() - (rootDecorated_ ? indentation_ : 0));
 }
 
+void CnrTreeView::rowsChanged(int from)
+{
+    changedFrom(from);
+    // The bars are set once for a batch of changes, at the next turn of the event loop (a
+    // model's notice may come in the middle of its change), or before a scroll needs them.
+    if (!geometryPending_) {
+        geometryPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { settleGeometry(); }, Qt::QueuedConnection);
+    }
+    if (from <= firstShownRow() + rowsInView())
+        viewport()->update();
+}
+
+void CnrTreeView::settleGeometry()
+{
+    if (geometryPending_) {
+        geometryPending_ = false;
+        updateGeometries();
+    }
+}
+
 void CnrTreeView::updateGeometries()
 {
+    geometryPending_ = false;
     const int h = rowHeight();
     QScrollBar* v = verticalScrollBar();
     const int fit = std::max(1, viewport()->height() / h);
@@ -698,14 +724,12 @@ void CnrTreeView::keyboardSearch(const QString& search)
     const int count = shownRows();
     if (count == 0 || search.isEmpty())
         return;
-    static QString typed;
-    static qint64 last = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const bool fresh = now - last > QApplication::keyboardInputInterval();
-    last = now;
-    typed = fresh ? search : typed + search;
-    const bool same = typed.size() > 1 && typed.count(typed.at(0)) == typed.size();
-    const QString want = same ? typed.left(1) : typed;
+    const bool fresh = now - typedAt_ > QApplication::keyboardInputInterval();
+    typedAt_ = now;
+    typed_ = fresh ? search : typed_ + search;
+    const bool same = typed_.size() > 1 && typed_.count(typed_.at(0)) == typed_.size();
+    const QString want = same ? typed_.left(1) : typed_;
     int from = std::max(0, rowOf(nodeOf(currentIndex())));
     if (fresh || same)
         ++from;
@@ -803,8 +827,8 @@ void CnrTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
     }
     const int parentRow = parent.isValid() ? rowOf(p) : -1;
     if (parent.isValid() && (parentRow < 0 || !open(p))) {
-        if (parentRow >= 0)
-            update(parent);  // its box
+        if (parentRow >= 0 && p->kids.count == static_cast<uint32_t>(end - start + 1))
+            update(parent);  // its box appears with its first children
         return;
     }
     const int depth = parentRow < 0 ? 0 : rows_[static_cast<size_t>(parentRow)].depth + 1;
@@ -821,10 +845,9 @@ void CnrTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
     for (int r = start; r <= end; ++r)
         shown.push_back({p->kids.at(static_cast<uint32_t>(r)), depth});
     rows_.insert(rows_.begin() + at, shown.begin(), shown.end());
-    changedFrom(at);
-    updateGeometries();
-    // The rows from the new ones down move; a parent's box appears with its first child.
-    viewport()->update();
+    rowsChanged(at);
+    if (parent.isValid() && start == 0)
+        update(parent);  // its box appears with its first child
 }
 
 void CnrTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
@@ -841,11 +864,9 @@ void CnrTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int
     if (from < 0 || to <= from)
         return;
     rows_.erase(rows_.begin() + from, rows_.begin() + to);
-    changedFrom(from);
-    // The bars are set once the model has removed the rows: a view laid out now would ask
-    // the model about rows that are going.
-    QMetaObject::invokeMethod(this, [this] { updateGeometries(); }, Qt::QueuedConnection);
-    viewport()->update();
+    rowsChanged(from);
+    if (parent.isValid() && static_cast<uint32_t>(end - start + 1) == p->kids.count)
+        update(parent);  // its box goes with its last child
 }
 
 void CnrTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)

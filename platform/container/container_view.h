@@ -160,6 +160,9 @@ private:
     // The rows of n's shown descendants, in display order, at depth and below.
     void appendShown(RecordNode* n, int depth, std::vector<Row>& out) const;
     void changedFrom(int row);
+    // The rows from `from` on changed: numbered again when asked, drawn and the bars set.
+    void rowsChanged(int from);
+    void settleGeometry();
     void rebuild();
     void drawBranches(QPainter* painter, const QRect& rect, int row) const;
     int rowAt(int y) const;  // the row at viewport y (may be out of range)
@@ -176,6 +179,9 @@ private:
     bool expandable_ = true;
     int width_ = 0;
     mutable int rowHeight_ = -1;  // none measured yet
+    bool geometryPending_ = false;
+    QString typed_;  // what keyboardSearch was given lately, and when
+    qint64 typedAt_ = 0;
     std::vector<QMetaObject::Connection> modelConnections_;
 };
 
