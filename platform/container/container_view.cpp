@@ -444,10 +444,6 @@ void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
             const int depth = rows_[static_cast<size_t>(row)].depth;
             while (end < shownRows() && rows_[static_cast<size_t>(end)].depth > depth)
                 ++end;
-            // The cursor does not stay on a row that is no longer shown.
-            RecordNode* current = nodeOf(currentIndex());
-            if (current && current != n && host_->store().isAncestor(n, current) && selectionModel())
-                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             rows_.erase(at, rows_.begin() + end);
         }
         rowsChanged(row + 1);
@@ -637,11 +633,16 @@ QModelIndex CnrTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
     const int count = shownRows();
     if (count == 0)
         return QModelIndex();
-    const QModelIndex current = currentIndex();
-    const int row = rowOf(nodeOf(current));
+    // From the cursor's row, or the nearest shown row above a hidden cursor.
+    RecordNode* n = nodeOf(currentIndex());
+    int row = rowOf(n);
+    while (n && row < 0 && n->parent && n->parent->parent) {
+        n = n->parent;
+        row = rowOf(n);
+    }
     if (row < 0)
         return shownIndex(0);
-    RecordNode* n = rows_[static_cast<size_t>(row)].node;
+    const QModelIndex current = indexOf(n);
     const bool descend = (action == MoveRight) != isRightToLeft();
     switch (action) {
     case MoveUp:
@@ -761,26 +762,29 @@ void CnrTreeView::setSelection(const QRect& rect, QItemSelectionModel::Selection
     if (!selectionModel() || shownRows() == 0)
         return;
     const QRect r = rect.normalized();
-    int top = std::clamp(rowAt(r.top()), 0, shownRows() - 1);
-    int bottom = std::clamp(rowAt(r.bottom()), 0, shownRows() - 1);
-    // Runs of siblings make one range each.
+    selectRows(std::clamp(rowAt(r.top()), 0, shownRows() - 1), std::clamp(rowAt(r.bottom()), 0, shownRows() - 1),
+               command);
+}
+
+void CnrTreeView::selectAll()
+{
+    // Every shown row, as a person sees them (Qt's own would take the top level only).
+    if (selectionModel() && shownRows() > 0 &&
+        (selectionMode() == ExtendedSelection || selectionMode() == MultiSelection))
+        selectRows(0, shownRows() - 1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void CnrTreeView::selectRows(int top, int bottom, QItemSelectionModel::SelectionFlags command)
+{
+    // Shown rows side by side with one parent are siblings side by side: one range a run.
     QItemSelection selection;
-    int start = top;
-    for (int row = top; row <= bottom; ++row) {
-        const bool ends = row == bottom || rows_[static_cast<size_t>(row + 1)].node->parent !=
-                                               rows_[static_cast<size_t>(start)].node->parent;
-        if (!ends)
-            continue;
-        // Rows of other parents between start and row are taken one by one.
-        for (int k = start; k <= row;) {
-            RecordNode* from = rows_[static_cast<size_t>(k)].node;
-            int to = k;
-            while (to + 1 <= row && rows_[static_cast<size_t>(to + 1)].node->parent == from->parent)
-                ++to;
-            selection.select(shownIndex(k), shownIndex(to));
-            k = to + 1;
-        }
-        start = row + 1;
+    for (int k = top; k <= bottom;) {
+        const RecordNode* parent = rows_[static_cast<size_t>(k)].node->parent;
+        int to = k;
+        while (to < bottom && rows_[static_cast<size_t>(to + 1)].node->parent == parent)
+            ++to;
+        selection.select(shownIndex(k), shownIndex(to));
+        k = to + 1;
     }
     selectionModel()->select(selection, command);
 }

@@ -122,6 +122,7 @@ public:
     void keyboardSearch(const QString& search) override;
     int sizeHintForColumn(int column) const override;
     void reset() override;
+    void selectAll() override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
@@ -165,6 +166,7 @@ private:
     void settleGeometry();
     void rebuild();
     void drawBranches(QPainter* painter, const QRect& rect, int row) const;
+    void selectRows(int top, int bottom, QItemSelectionModel::SelectionFlags command);
     int rowAt(int y) const;  // the row at viewport y (may be out of range)
     int firstShownRow() const;
     int rowsInView() const;  // rows that fit whole

@@ -406,8 +406,8 @@ PRECORDCORE ContainerWidget::heirOfSelection(const std::vector<RecordNode*>& rem
 
 void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removing)
 {
-    // Qt would move the cursor and the selection off rows that go, and each move makes the
-    // tree view lay out every row again: with many removals that grows as the square.
+    // Qt would move the cursor and the selection off rows that go, one notice and one look
+    // through the selection per move: with many removals that grows as the square.
     // The records are leaving; let the views forget them quietly.
     PointerSet going;
     for (RecordNode* r : removing)
