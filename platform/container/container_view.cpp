@@ -372,13 +372,6 @@ void CnrTreeView::appendShown(RecordNode* n, int depth, std::vector<Row>& out) c
     }
 }
 
-void CnrTreeView::changedFrom(int row)
-{
-    numbered_ = std::min(numbered_, row);
-    if (row == 0)
-        rowHeight_ = -1;
-}
-
 int CnrTreeView::rowOf(RecordNode* n) const
 {
     if (!n || !n->inserted)
@@ -402,7 +395,7 @@ int CnrTreeView::rowOf(RecordNode* n) const
     return -1;
 }
 
-int CnrTreeView::subtreeEnd(int row) const
+int CnrTreeView::subtreeEnd(int row, bool nextShown) const
 {
     const int depth = rows_[static_cast<size_t>(row)].depth;
     int end = row + 1;
@@ -410,7 +403,7 @@ int CnrTreeView::subtreeEnd(int row) const
     // The next sibling's row, where there is one, ends it at once; else the rows are walked.
     RecordNode* p = n->parent;
     const uint32_t r = n->row();
-    if (r + 1 < p->kids.count) {
+    if (nextShown && r + 1 < p->kids.count) {
         const int next = rowOf(p->kids.at(r + 1));
         if (next > row)
             return next;
@@ -440,11 +433,7 @@ void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
             appendShown(n, rows_[static_cast<size_t>(row)].depth + 1, shown);
             rows_.insert(at, shown.begin(), shown.end());
         } else {
-            int end = row + 1;
-            const int depth = rows_[static_cast<size_t>(row)].depth;
-            while (end < shownRows() && rows_[static_cast<size_t>(end)].depth > depth)
-                ++end;
-            rows_.erase(at, rows_.begin() + end);
+            rows_.erase(at, rows_.begin() + subtreeEnd(row));
         }
         rowsChanged(row + 1);
         update(index);  // its box
@@ -587,7 +576,9 @@ void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 void CnrTreeView::rowsChanged(int from)
 {
-    changedFrom(from);
+    numbered_ = std::min(numbered_, from);
+    if (from == 0)
+        rowHeight_ = -1;  // the first row's height is every row's
     // The bars are set once for a batch of changes, at the next turn of the event loop (a
     // model's notice may come in the middle of its change), or before a scroll needs them.
     if (!geometryPending_) {
@@ -841,7 +832,7 @@ void CnrTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
     if (static_cast<uint32_t>(end + 1) < p->kids.count)
         at = rowOf(p->kids.at(static_cast<uint32_t>(end + 1)));
     else if (start > 0)
-        at = subtreeEnd(rowOf(p->kids.at(static_cast<uint32_t>(start - 1))));
+        at = subtreeEnd(rowOf(p->kids.at(static_cast<uint32_t>(start - 1))), false);  // its next sibling is new
     else
         at = parentRow + 1;
     std::vector<Row> shown;

@@ -87,10 +87,10 @@ public:
     // The model is a RecordModel (or none).
     void setModel(QAbstractItemModel* model) override;
     bool isExpanded(const QModelIndex& index) const;
-    // Heard after a row opens or closes, by the person or through setExpanded.
     void setExpanded(const QModelIndex& index, bool expand);
     void expand(const QModelIndex& index) { setExpanded(index, true); }
     void collapse(const QModelIndex& index) { setExpanded(index, false); }
+    // Heard after a row opens or closes, by a person's gesture or through setExpanded.
     std::function<void(const QModelIndex& index, bool expanded)> onExpanded;
     // Boxes and lines before the top level, and rows that open and close (the tree view).
     bool rootIsDecorated() const { return rootDecorated_; }
@@ -156,11 +156,10 @@ private:
     // one numbers the rows up to it.
     int rowOf(RecordNode* n) const;
     // One past the last shown row of the subtree whose top is at row (its own row + 1 for
-    // a closed one).
-    int subtreeEnd(int row) const;
+    // a closed one): the next sibling's row, unless that one is not in the list yet.
+    int subtreeEnd(int row, bool nextShown = true) const;
     // The rows of n's shown descendants, in display order, at depth and below.
     void appendShown(RecordNode* n, int depth, std::vector<Row>& out) const;
-    void changedFrom(int row);
     // The rows from `from` on changed: numbered again when asked, drawn and the bars set.
     void rowsChanged(int from);
     void settleGeometry();
@@ -170,7 +169,8 @@ private:
     int rowAt(int y) const;  // the row at viewport y (may be out of range)
     int firstShownRow() const;
     int rowsInView() const;  // rows that fit whole
-    // Whether a row's state changes by a person's gesture: false in the icon and text views.
+    // Opens or closes n's row at a person's gesture; false where it cannot (no children,
+    // or the icon and text views).
     bool toggle(RecordNode* n);
 
     std::vector<Row> rows_;
