@@ -455,7 +455,7 @@ void CnrTreeView::setColumnWidth(int column, int width)
     if (column != 0 || width == width_)
         return;
     width_ = width;
-    updateGeometries();
+    geometryLater();
     viewport()->update();
 }
 
@@ -579,14 +579,19 @@ void CnrTreeView::rowsChanged(int from)
     numbered_ = std::min(numbered_, from);
     if (from == 0)
         rowHeight_ = -1;  // the first row's height is every row's
+    geometryLater();
+    if (from <= firstShownRow() + rowsInView())
+        viewport()->update();
+}
+
+void CnrTreeView::geometryLater()
+{
     // The bars are set once for a batch of changes, at the next turn of the event loop (a
     // model's notice may come in the middle of its change), or before a scroll needs them.
     if (!geometryPending_) {
         geometryPending_ = true;
         QMetaObject::invokeMethod(this, [this] { settleGeometry(); }, Qt::QueuedConnection);
     }
-    if (from <= firstShownRow() + rowsInView())
-        viewport()->update();
 }
 
 void CnrTreeView::settleGeometry()

@@ -162,6 +162,7 @@ private:
     void appendShown(RecordNode* n, int depth, std::vector<Row>& out) const;
     // The rows from `from` on changed: numbered again when asked, drawn and the bars set.
     void rowsChanged(int from);
+    void geometryLater();
     void settleGeometry();
     void rebuild();
     void drawBranches(QPainter* painter, const QRect& rect, int row) const;
