@@ -436,7 +436,7 @@ void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
             rows_.erase(at, rows_.begin() + subtreeEnd(row));
         }
         rowsChanged(row + 1);
-        update(index);  // its box
+        updateRow(row);  // its box
     }
     if (onExpanded)
         onExpanded(index, expand);
@@ -582,6 +582,12 @@ void CnrTreeView::rowsChanged(int from)
     geometryLater();
     if (from <= firstShownRow() + rowsInView())
         viewport()->update();
+}
+
+void CnrTreeView::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, (row - firstShownRow()) * rowHeight(), viewport()->width(), rowHeight()));
 }
 
 void CnrTreeView::geometryLater()
@@ -828,7 +834,7 @@ void CnrTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
     const int parentRow = parent.isValid() ? rowOf(p) : -1;
     if (parent.isValid() && (parentRow < 0 || !open(p))) {
         if (parentRow >= 0 && p->kids.count == static_cast<uint32_t>(end - start + 1))
-            update(parent);  // its box appears with its first children
+            updateRow(parentRow);  // its box appears with its first children
         return;
     }
     const int depth = parentRow < 0 ? 0 : rows_[static_cast<size_t>(parentRow)].depth + 1;
@@ -846,8 +852,8 @@ void CnrTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
         shown.push_back({p->kids.at(static_cast<uint32_t>(r)), depth});
     rows_.insert(rows_.begin() + at, shown.begin(), shown.end());
     rowsChanged(at);
-    if (parent.isValid() && start == 0)
-        update(parent);  // its box appears with its first child
+    if (parentRow >= 0 && p->kids.count == static_cast<uint32_t>(end - start + 1))
+        updateRow(parentRow);  // its box appears with its first children
 }
 
 void CnrTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
@@ -866,7 +872,7 @@ void CnrTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int
     rows_.erase(rows_.begin() + from, rows_.begin() + to);
     rowsChanged(from);
     if (parent.isValid() && static_cast<uint32_t>(end - start + 1) == p->kids.count)
-        update(parent);  // its box goes with its last child
+        updateRow(rowOf(p));  // its box goes with its last child
 }
 
 void CnrTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
@@ -876,10 +882,7 @@ void CnrTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
     if (topLeft == bottomRight) {
         update(topLeft);
     } else {
-        // Every row (the model's own refresh): redraw what is shown.
-        if (topLeft.row() == 0 && !topLeft.parent().isValid())
-            rowHeight_ = -1;
-        viewport()->update();
+        viewport()->update();  // every row (the model's own refresh)
     }
     if (nodeOf(topLeft) == (shownRows() ? rows_.front().node : nullptr))
         rowHeight_ = -1;

@@ -163,6 +163,7 @@ private:
     // The rows from `from` on changed: numbered again when asked, drawn and the bars set.
     void rowsChanged(int from);
     void geometryLater();
+    void updateRow(int row);  // the whole row: lines, box and name
     void settleGeometry();
     void rebuild();
     void drawBranches(QPainter* painter, const QRect& rect, int row) const;
