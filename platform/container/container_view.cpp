@@ -567,11 +567,8 @@ void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
         break;
     }
     verticalScrollBar()->setValue(top);
-    // Sideways: the start of the name, if it is out of sight.
-    const QRect r = visualRect(index);
-    QScrollBar* bar = horizontalScrollBar();
-    if (!isRightToLeft() && (r.left() < 0 || r.left() >= viewport()->width()))
-        bar->setValue(bar->value() + r.left() - (rootDecorated_ ? indentation_ : 0));
+    // Sideways to the column's start, as Qt's tree views do: the one column holds every row.
+    horizontalScrollBar()->setValue(isRightToLeft() ? horizontalScrollBar()->maximum() : 0);
 }
 
 void CnrTreeView::rowsChanged(int from)
