@@ -92,7 +92,7 @@ void settle()
     pmtest::processEvents();
     if (pm::CnrTreeView* v = outlineView()) {
         benchmark::DoNotOptimize(v->visualRect(v->currentIndex()));
-        benchmark::DoNotOptimize(v->header()->sectionSize(0));
+        benchmark::DoNotOptimize(v->columnWidth(0));
     }
     pmtest::processEvents();
 }

@@ -55,7 +55,7 @@ void settle()
     if (pm::ContainerWidget* w = pm::ContainerWidget::find(theDocument.container))
         if (pm::CnrTreeView* v = w->treeView()) {
             benchmark::DoNotOptimize(v->visualRect(v->currentIndex()));
-            benchmark::DoNotOptimize(v->header()->sectionSize(0));
+            benchmark::DoNotOptimize(v->columnWidth(0));
         }
     pmtest::processEvents();
 }

@@ -10,9 +10,9 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTreeView>
 
 #include "container/container_model.h"
+#include "container/container_view.h"
 #include "system/drag_impl.h"
 #include "window/window_impl.h"
 
@@ -28,16 +28,14 @@ constexpr int kSpringDelay = 800;    // ms a drag rests on a closed record befor
 // The container's views are the tree and the detail panes' tables.
 bool columnHidden(const QAbstractItemView* view, int c)
 {
-    if (auto* t = qobject_cast<const QTreeView*>(view))
-        return t->isColumnHidden(c);
     if (auto* t = qobject_cast<const QTableView*>(view))
         return t->isColumnHidden(c);
-    return false;
+    return false;  // the tree's one column
 }
 
 int columnX(const QAbstractItemView* view, int c)
 {
-    if (auto* t = qobject_cast<const QTreeView*>(view))
+    if (auto* t = dynamic_cast<const CnrTreeView*>(view))
         return t->columnViewportPosition(c);
     if (auto* t = qobject_cast<const QTableView*>(view))
         return t->columnViewportPosition(c);
@@ -46,7 +44,7 @@ int columnX(const QAbstractItemView* view, int c)
 
 bool isOpen(const QAbstractItemView* view, const QModelIndex& index)
 {
-    auto* t = qobject_cast<const QTreeView*>(view);
+    auto* t = dynamic_cast<const CnrTreeView*>(view);
     return t && t->isExpanded(index);
 }
 
@@ -113,7 +111,7 @@ ContainerDragDrop::ContainerDragDrop(HWND hwnd, QWidget* container, RecordModel*
     connect(&springTimer_, &QTimer::timeout, this, [this] {
         QAbstractItemView* view = overView_;
         if (view && springRecord_)
-            if (auto* tree = qobject_cast<QTreeView*>(view))
+            if (auto* tree = dynamic_cast<CnrTreeView*>(view))
                 tree->expand(model_->indexOf(RecordStore::nodeOf(springRecord_), 0));
         springRecord_ = nullptr;
     });

@@ -272,7 +272,7 @@ Qt::ItemFlags RecordModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     // Editing goes through the container's own editor, never through Qt's.
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (detail_ || (leafMark_ && nodeAt(index)->kids.count == 0))
+    if (detail_ || nodeAt(index)->kids.count == 0)
         f |= Qt::ItemNeverHasChildren;
     return f;
 }

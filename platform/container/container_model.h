@@ -27,17 +27,6 @@ public:
         endResetModel();
     }
     void refreshAll();
-    // A record without children is told to the views as a row that never has any: Qt's tree
-    // then asks it nothing more on each layout of its rows. Qt neither reads as open nor
-    // closes a row so marked: change runs without the mark.
-    template <typename F>
-    void withoutLeafMark(F change)
-    {
-        leafMark_ = false;
-        change();
-        leafMark_ = true;
-    }
-
     QModelIndex indexOf(RecordNode* n, int column = 0) const;
     RecordNode* nodeAt(const QModelIndex& index) const
     {
@@ -80,7 +69,6 @@ private:
     const std::vector<PFIELDINFO>& fields_;
     bool detail_ = false;
     bool showIcons_ = true;
-    bool leafMark_ = true;
     std::vector<bool> pendingShown_;  // whether the change in progress was announced
     QModelIndexList reorderFrom_;
     std::vector<std::pair<RecordNode*, int>> reorderNodes_;

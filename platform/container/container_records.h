@@ -49,6 +49,10 @@ struct RecordNode {
     // generation (NameColumn): kept so that showing the row again measures nothing.
     int32_t nameWidth = 0;
     uint32_t nameGeneration = 0;
+    // The tree view's: the row's place among the shown rows when last numbered, and whether
+    // it is open there (equal to the view's generation; a reset closes every row at once).
+    uint32_t viewRow = 0;
+    uint32_t viewOpen = 0;
 
     uint32_t row() const { return static_cast<uint32_t>(pos - parent->kids.base); }
 };

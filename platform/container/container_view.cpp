@@ -1,12 +1,19 @@
 #include "container/container_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <unordered_map>
 #include <vector>
 
+#include "container/container_model.h"
 #include "window/window_impl.h"
 
 namespace pm {
@@ -150,48 +157,825 @@ void CnrItemView<Base>::updateGeometries()
     host_->viewScrolled();
 }
 
-template class CnrItemView<QTreeView>;
+template class CnrItemView<QAbstractItemView>;
 template class CnrItemView<QTableView>;
+
+// ---- What a screen reader meets in the tree ----
+
+namespace {
+
+// One shown row of the tree: its name, its state, where it is.
+class TreeRowAccessible : public QAccessibleInterface {
+public:
+    TreeRowAccessible(CnrTreeView* view, const QModelIndex& index) : view_(view), index_(index) {}
+    bool isValid() const override { return view_ && index_.isValid() && !view_->visualRect(index_).isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? index_.data(Qt::DisplayRole).toString() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect r = view_->visualRect(index_);
+        return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::TreeItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index_);
+        s.focused = view_->hasFocus() && view_->currentIndex() == index_;
+        s.active = s.focused;
+        if (view_->model()->hasChildren(index_)) {
+            s.expandable = true;
+            s.expanded = view_->isExpanded(index_);
+            s.collapsed = !s.expanded;
+        }
+        if (view_->selectionMode() == QAbstractItemView::ExtendedSelection)
+            s.extSelectable = s.multiSelectable = true;
+        const QRect r = view_->visualRect(index_);
+        s.offscreen = !view_->viewport()->rect().intersects(r);
+        return s;
+    }
+    QModelIndex index() const { return index_; }
+
+private:
+    QPointer<CnrTreeView> view_;
+    QPersistentModelIndex index_;
+};
+
+// The tree: its shown rows are its children, the cursored row has the focus.
+class TreeAccessible : public QAccessibleWidget {
+public:
+    explicit TreeAccessible(CnrTreeView* view) : QAccessibleWidget(view, QAccessible::Tree) {}
+    ~TreeAccessible() override
+    {
+        for (const auto& [node, id] : rows_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return view()->model() ? view()->shownRows() : 0; }
+    QAccessibleInterface* child(int i) const override { return rowInterface(view()->shownIndex(i)); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* row = dynamic_cast<const TreeRowAccessible*>(child);
+        if (!row || !row->isValid())
+            return -1;
+        const QRect r = view()->visualRect(row->index());
+        return view()->verticalScrollBar()->value() + r.top() / std::max(1, r.height());
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        return rowInterface(view()->indexAt(at));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        if (QAccessibleInterface* row = rowInterface(view()->currentIndex()))
+            return row;
+        return QAccessibleWidget::focusChild();
+    }
+
+private:
+    CnrTreeView* view() const { return static_cast<CnrTreeView*>(widget()); }
+    QAccessibleInterface* rowInterface(const QModelIndex& index) const
+    {
+        if (!index.isValid() || view()->visualRect(index).isNull())
+            return nullptr;
+        auto it = rows_.find(index.internalPointer());
+        if (it != rows_.end()) {
+            QAccessibleInterface* known = QAccessible::accessibleInterface(it->second);
+            if (known && known->isValid() && static_cast<TreeRowAccessible*>(known)->index() == index)
+                return known;
+            QAccessible::deleteAccessibleInterface(it->second);
+            rows_.erase(it);
+        }
+        auto* row = new TreeRowAccessible(view(), index);
+        rows_[index.internalPointer()] = QAccessible::registerAccessibleInterface(row);
+        return row;
+    }
+    mutable std::unordered_map<const void*, QAccessible::Id> rows_;
+};
+
+QAccessibleInterface* treeAccessible(const QString&, QObject* object)
+{
+    if (auto* view = dynamic_cast<CnrTreeView*>(object))
+        return new TreeAccessible(view);
+    return nullptr;
+}
+
+}  // namespace
 
 // ---- CnrTreeView ----
 
 CnrTreeView::CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent) : CnrItemView(host, paneId, parent)
 {
-    setHeader(new CnrHeader(this));
     setItemDelegate(new CnrDelegate(host, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setIconSize(QSize(16, 16));
-    header()->setSectionsMovable(false);
-    header()->setStretchLastSection(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    indentation_ = style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+    static const bool readable = [] {
+        QAccessible::installFactory(treeAccessible);
+        return true;
+    }();
+    (void)readable;
 }
 
-void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+RecordModel* CnrTreeView::records() const
 {
-    // What is open is the records' business; selecting or editing a hidden record opens nothing.
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-        if (!isExpanded(p))
-            return;
-    QTreeView::scrollTo(index, hint);
+    return static_cast<RecordModel*>(model());
+}
+
+RecordNode* CnrTreeView::nodeOf(const QModelIndex& index) const
+{
+    return model() && index.isValid() && index.model() == model() ? static_cast<RecordNode*>(index.internalPointer())
+                                                                  : nullptr;
+}
+
+QModelIndex CnrTreeView::indexOf(RecordNode* n) const
+{
+    return records()->indexOf(n);
+}
+
+QModelIndex CnrTreeView::shownIndex(int row) const
+{
+    return row >= 0 && row < shownRows() ? indexOf(rows_[static_cast<size_t>(row)].node) : QModelIndex();
+}
+
+void CnrTreeView::setModel(QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& c : modelConnections_)
+        disconnect(c);
+    modelConnections_.clear();
+    QAbstractItemView::setModel(model);
+    if (model) {
+        // A sort moves rows among their siblings: the list is made again.
+        modelConnections_.push_back(connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
+            rebuild();
+            updateGeometries();
+            viewport()->update();
+        }));
+    }
+    reset();
+}
+
+void CnrTreeView::reset()
+{
+    QAbstractItemView::reset();
+    ++generation_;  // every row closed
+    rowHeight_ = -1;
+    rebuild();
+    updateGeometries();
+    viewport()->update();
+}
+
+void CnrTreeView::rebuild()
+{
+    rows_.clear();
+    numbered_ = 0;
+    if (model() && !records()->detail())
+        appendShown(const_cast<RecordNode*>(host_->store().root()), 0, rows_);
+}
+
+void CnrTreeView::appendShown(RecordNode* n, int depth, std::vector<Row>& out) const
+{
+    out.reserve(out.size() + n->kids.count);
+    // Depth first without recursion: a chain may be thousands deep.
+    std::vector<std::pair<RecordNode*, uint32_t>> stack{{n, 0}};
+    while (!stack.empty()) {
+        auto& [parent, next] = stack.back();
+        if (next == parent->kids.count) {
+            stack.pop_back();
+            continue;
+        }
+        RecordNode* kid = parent->kids.at(next++);
+        out.push_back({kid, depth + static_cast<int>(stack.size()) - 1});
+        if (kid->kids.count && open(kid))
+            stack.emplace_back(kid, 0);
+    }
+}
+
+int CnrTreeView::rowOf(RecordNode* n) const
+{
+    if (!n || !n->inserted)
+        return -1;
+    const auto at = static_cast<int>(n->viewRow);
+    if (at < numbered_ && rows_[static_cast<size_t>(at)].node == n)
+        return at;
+    // Not shown unless every parent is open, up to the nearest one whose row is known.
+    for (RecordNode* p = n->parent; p && p->parent; p = p->parent) {
+        if (!open(p))
+            return -1;
+        if (p->viewRow < static_cast<uint32_t>(numbered_) && rows_[p->viewRow].node == p)
+            break;
+    }
+    while (numbered_ < shownRows()) {
+        RecordNode* m = rows_[static_cast<size_t>(numbered_)].node;
+        m->viewRow = static_cast<uint32_t>(numbered_++);
+        if (m == n)
+            return numbered_ - 1;
+    }
+    return -1;
+}
+
+int CnrTreeView::subtreeEnd(int row, bool nextShown) const
+{
+    const int depth = rows_[static_cast<size_t>(row)].depth;
+    int end = row + 1;
+    RecordNode* n = rows_[static_cast<size_t>(row)].node;
+    // The next sibling's row, where there is one, ends it at once; else the rows are walked.
+    RecordNode* p = n->parent;
+    const uint32_t r = n->row();
+    if (nextShown && r + 1 < p->kids.count) {
+        const int next = rowOf(p->kids.at(r + 1));
+        if (next > row)
+            return next;
+    }
+    while (end < shownRows() && rows_[static_cast<size_t>(end)].depth > depth)
+        ++end;
+    return end;
+}
+
+bool CnrTreeView::isExpanded(const QModelIndex& index) const
+{
+    RecordNode* n = nodeOf(index);
+    return n && open(n);
+}
+
+void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
+{
+    RecordNode* n = nodeOf(index);
+    if (!n || !n->inserted || open(n) == expand || records()->detail())
+        return;
+    n->viewOpen = expand ? generation_ : 0;
+    const int row = rowOf(n);
+    if (row >= 0 && n->kids.count) {
+        const auto at = rows_.begin() + row + 1;
+        if (expand) {
+            std::vector<Row> shown;
+            appendShown(n, rows_[static_cast<size_t>(row)].depth + 1, shown);
+            rows_.insert(at, shown.begin(), shown.end());
+        } else {
+            rows_.erase(at, rows_.begin() + subtreeEnd(row));
+        }
+        rowsChanged(row + 1);
+        updateRow(row);  // its box
+    }
+    if (onExpanded)
+        onExpanded(index, expand);
+}
+
+void CnrTreeView::setRootIsDecorated(bool on)
+{
+    if (on == rootDecorated_)
+        return;
+    rootDecorated_ = on;
+    viewport()->update();
+}
+
+void CnrTreeView::setColumnWidth(int column, int width)
+{
+    if (column != 0 || width == width_)
+        return;
+    width_ = width;
+    geometryLater();
+    viewport()->update();
+}
+
+int CnrTreeView::rowHeight() const
+{
+    if (rowHeight_ < 0) {
+        // As Qt's tree does with rows of one height: the first row's, or a line's.
+        QStyleOptionViewItem option = itemOption();
+        const QModelIndex first = shownIndex(0);
+        if (first.isValid() && itemDelegate()) {
+            rowHeight_ = itemDelegate()->sizeHint(option, first).height();
+        } else {
+            option.features |= QStyleOptionViewItem::HasDisplay;
+            option.text = QStringLiteral("Xg");
+            rowHeight_ = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        }
+        rowHeight_ = std::max(rowHeight_, 1);
+    }
+    return rowHeight_;
+}
+
+int CnrTreeView::firstShownRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int CnrTreeView::rowsInView() const
+{
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+int CnrTreeView::rowAt(int y) const
+{
+    const int h = rowHeight();
+    return firstShownRow() + (y >= 0 ? y / h : -((-y + h - 1) / h));
+}
+
+int CnrTreeView::horizontalOffset() const
+{
+    return isRightToLeft() ? horizontalScrollBar()->maximum() - horizontalScrollBar()->value()
+                           : horizontalScrollBar()->value();
+}
+
+int CnrTreeView::verticalOffset() const
+{
+    return firstShownRow() * rowHeight();
+}
+
+QRect CnrTreeView::visualRect(const QModelIndex& index) const
+{
+    RecordNode* n = nodeOf(index);
+    const int row = index.column() == 0 ? rowOf(n) : -1;
+    if (row < 0)
+        return QRect();
+    const int indent = indentation_ * (rows_[static_cast<size_t>(row)].depth + (rootDecorated_ ? 1 : 0));
+    QRect r(indent - horizontalOffset(), (row - firstShownRow()) * rowHeight(), std::max(0, width_ - indent),
+            rowHeight());
+    return isRightToLeft() ? QStyle::visualRect(Qt::RightToLeft, viewport()->rect(), r) : r;
+}
+
+QModelIndex CnrTreeView::indexAt(const QPoint& point) const
+{
+    const int row = rowAt(point.y());
+    if (row < 0 || row >= shownRows() || point.y() < 0)
+        return QModelIndex();
+    const int x = isRightToLeft() ? viewport()->width() - 1 - point.x() : point.x();
+    if (x + horizontalOffset() >= width_)
+        return QModelIndex();
+    return shownIndex(row);
 }
 
 bool CnrTreeView::onBranch(const QModelIndex& index, const QPoint& pos) const
 {
-    return index.isValid() && index.column() == 0 && rootIsDecorated() && pos.x() < visualRect(index).left();
+    if (!index.isValid() || index.column() != 0 || !rootDecorated_)
+        return false;
+    const QRect r = visualRect(index);
+    return isRightToLeft() ? pos.x() > r.right() : pos.x() < r.left();
 }
 
-void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+bool CnrTreeView::isIndexHidden(const QModelIndex& index) const
 {
-    if (!rootIsDecorated())
+    return rowOf(nodeOf(index)) < 0;
+}
+
+void CnrTreeView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    settleGeometry();
+    const int row = rowOf(nodeOf(index));
+    if (row < 0)
         return;
-    std::vector<QModelIndex> chain;
-    for (QModelIndex i = index; i.isValid(); i = i.parent())
-        chain.push_back(i);
-    const int level = static_cast<int>(chain.size()) - 1;
-    const int indent = indentation();
+    const int first = firstShownRow();
+    const int fit = rowsInView();
+    int top = first;
+    switch (hint) {
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - fit + 1;
+        break;
+    case PositionAtCenter:
+        top = row - fit / 2;
+        break;
+    case EnsureVisible:
+        if (row < first)
+            top = row;
+        else if (row >= first + fit)
+            top = row - fit + 1;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+    // Sideways to the column's start, as Qt's tree views do: the one column holds every row.
+    horizontalScrollBar()->setValue(isRightToLeft() ? horizontalScrollBar()->maximum() : 0);
+}
+
+void CnrTreeView::rowsChanged(int from)
+{
+    numbered_ = std::min(numbered_, from);
+    if (from == 0)
+        rowHeight_ = -1;  // the first row's height is every row's
+    geometryLater();
+    if (from <= firstShownRow() + rowsInView())
+        viewport()->update();
+}
+
+void CnrTreeView::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, (row - firstShownRow()) * rowHeight(), viewport()->width(), rowHeight()));
+}
+
+void CnrTreeView::geometryLater()
+{
+    // The bars are set once for a batch of changes, at the next turn of the event loop (a
+    // model's notice may come in the middle of its change), or before a scroll needs them.
+    if (!geometryPending_) {
+        geometryPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { settleGeometry(); }, Qt::QueuedConnection);
+    }
+}
+
+void CnrTreeView::settleGeometry()
+{
+    if (geometryPending_) {
+        geometryPending_ = false;
+        updateGeometries();
+    }
+}
+
+void CnrTreeView::updateGeometries()
+{
+    geometryPending_ = false;
+    const int h = rowHeight();
+    QScrollBar* v = verticalScrollBar();
+    const int fit = std::max(1, viewport()->height() / h);
+    v->setRange(0, std::max(0, shownRows() - fit));
+    v->setSingleStep(1);
+    v->setPageStep(fit);
+    QScrollBar* x = horizontalScrollBar();
+    x->setRange(0, std::max(0, width_ - viewport()->width()));
+    x->setSingleStep(std::max(2, viewport()->width() / 2));
+    x->setPageStep(viewport()->width());
+    CnrItemView::updateGeometries();
+}
+
+void CnrTreeView::scrollContentsBy(int dx, int dy)
+{
+    // The bar counts rows; the viewport moves by pixels.
+    CnrItemView::scrollContentsBy(dx, dy * rowHeight());
+}
+
+QModelIndex CnrTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = shownRows();
+    if (count == 0)
+        return QModelIndex();
+    // From the cursor's row, or the nearest shown row above a hidden cursor.
+    RecordNode* n = nodeOf(currentIndex());
+    int row = rowOf(n);
+    while (n && row < 0 && n->parent && n->parent->parent) {
+        n = n->parent;
+        row = rowOf(n);
+    }
+    if (row < 0)
+        return shownIndex(0);
+    const QModelIndex current = indexOf(n);
+    const bool descend = (action == MoveRight) != isRightToLeft();
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        return shownIndex(std::max(0, row - 1));
+    case MoveDown:
+    case MoveNext:
+        return shownIndex(std::min(count - 1, row + 1));
+    case MovePageUp:
+        return shownIndex(std::max(0, row - rowsInView()));
+    case MovePageDown:
+        return shownIndex(std::min(count - 1, row + rowsInView()));
+    case MoveHome:
+        return shownIndex(0);
+    case MoveEnd:
+        return shownIndex(count - 1);
+    case MoveLeft:
+    case MoveRight: {
+        // Left closes an open row or goes to its parent, Right opens a closed one; at the
+        // ends they scroll sideways.
+        QScrollBar* bar = horizontalScrollBar();
+        if (descend) {
+            if (n->kids.count && !open(n) && expandable_) {
+                expand(current);
+                return current;
+            }
+            bar->triggerAction(isRightToLeft() ? QAbstractSlider::SliderSingleStepSub
+                                               : QAbstractSlider::SliderSingleStepAdd);
+            return current;
+        }
+        if (n->kids.count && open(n) && expandable_) {
+            collapse(current);
+            return current;
+        }
+        if (n->parent && n->parent->parent)
+            return indexOf(n->parent);
+        bar->triggerAction(isRightToLeft() ? QAbstractSlider::SliderSingleStepAdd
+                                           : QAbstractSlider::SliderSingleStepSub);
+        return current;
+    }
+    }
+    return current;
+}
+
+void CnrTreeView::keyPressEvent(QKeyEvent* e)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && expandable_) {
+        switch (e->key()) {
+        case Qt::Key_Plus:
+            expand(current);
+            break;
+        case Qt::Key_Minus:
+            collapse(current);
+            break;
+        case Qt::Key_Asterisk: {
+            // The row and everything below it, opened from the top down.
+            std::vector<RecordNode*> stack{nodeOf(current)};
+            while (!stack.empty()) {
+                RecordNode* n = stack.back();
+                stack.pop_back();
+                if (!n->kids.count)
+                    continue;
+                expand(indexOf(n));
+                for (uint32_t i = n->kids.count; i-- > 0;)
+                    stack.push_back(n->kids.at(i));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    CnrItemView::keyPressEvent(e);
+}
+
+void CnrTreeView::keyboardSearch(const QString& search)
+{
+    // The shown rows from the cursor's on, as they read; a repeated first letter steps on.
+    const int count = shownRows();
+    if (count == 0 || search.isEmpty())
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const bool fresh = now - typedAt_ > QApplication::keyboardInputInterval();
+    typedAt_ = now;
+    typed_ = fresh ? search : typed_ + search;
+    const bool same = typed_.size() > 1 && typed_.count(typed_.at(0)) == typed_.size();
+    const QString want = same ? typed_.left(1) : typed_;
+    int from = std::max(0, rowOf(nodeOf(currentIndex())));
+    if (fresh || same)
+        ++from;
+    for (int k = 0; k < count; ++k) {
+        const int row = (from + k) % count;
+        const QModelIndex i = shownIndex(row);
+        if (model()->data(i, Qt::DisplayRole).toString().startsWith(want, Qt::CaseInsensitive)) {
+            selectionModel()->setCurrentIndex(i, selectionCommand(i, nullptr));
+            return;
+        }
+    }
+}
+
+int CnrTreeView::sizeHintForColumn(int column) const
+{
+    if (column != 0 || !itemDelegate())
+        return -1;
+    const QStyleOptionViewItem option = itemOption();
+    int widest = 0;
+    for (int row = 0; row < shownRows(); ++row) {
+        const int indent = indentation_ * (rows_[static_cast<size_t>(row)].depth + (rootDecorated_ ? 1 : 0));
+        widest = std::max(widest, indent + itemDelegate()->sizeHint(option, shownIndex(row)).width());
+    }
+    return widest;
+}
+
+void CnrTreeView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel() || shownRows() == 0)
+        return;
+    const QRect r = rect.normalized();
+    selectRows(std::clamp(rowAt(r.top()), 0, shownRows() - 1), std::clamp(rowAt(r.bottom()), 0, shownRows() - 1),
+               command);
+}
+
+void CnrTreeView::selectAll()
+{
+    // Every shown row, as a person sees them (Qt's own would take the top level only).
+    if (selectionModel() && shownRows() > 0 &&
+        (selectionMode() == ExtendedSelection || selectionMode() == MultiSelection))
+        selectRows(0, shownRows() - 1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void CnrTreeView::selectRows(int top, int bottom, QItemSelectionModel::SelectionFlags command)
+{
+    // Shown rows side by side with one parent are siblings side by side: one range a run.
+    QItemSelection selection;
+    for (int k = top; k <= bottom;) {
+        const RecordNode* parent = rows_[static_cast<size_t>(k)].node->parent;
+        int to = k;
+        while (to < bottom && rows_[static_cast<size_t>(to + 1)].node->parent == parent)
+            ++to;
+        selection.select(shownIndex(k), shownIndex(to));
+        k = to + 1;
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion CnrTreeView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    const int first = firstShownRow();
+    const int last = first + rowsInView();
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue;
+        // A range's rows are siblings, shown in order but with their subtrees between: the
+        // rows in view are what is redrawn.
+        const int a = rowOf(nodeOf(range.topLeft()));
+        const int b = rowOf(nodeOf(range.bottomRight()));
+        if (a < 0 && b < 0)
+            continue;
+        const int from = std::max(first, a < 0 ? 0 : a);
+        const int to = std::min(last, b < 0 ? shownRows() - 1 : b);
+        if (from <= to)
+            region += QRect(0, (from - first) * rowHeight(), viewport()->width(), (to - from + 1) * rowHeight());
+    }
+    return region;
+}
+
+void CnrTreeView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    RecordModel* m = records();
+    if (!m || m->detail())
+        return;
+    RecordNode* p = parent.isValid() ? nodeOf(parent) : const_cast<RecordNode*>(host_->store().root());
+    // Rows that come in are closed, whatever they were when they went.
+    for (int r = start; r <= end; ++r) {
+        std::vector<RecordNode*> stack{p->kids.at(static_cast<uint32_t>(r))};
+        while (!stack.empty()) {
+            RecordNode* n = stack.back();
+            stack.pop_back();
+            n->viewOpen = 0;
+            for (uint32_t i = 0; i < n->kids.count; ++i)
+                stack.push_back(n->kids.at(i));
+        }
+    }
+    const int parentRow = parent.isValid() ? rowOf(p) : -1;
+    if (parent.isValid() && (parentRow < 0 || !open(p))) {
+        if (parentRow >= 0 && p->kids.count == static_cast<uint32_t>(end - start + 1))
+            updateRow(parentRow);  // its box appears with its first children
+        return;
+    }
+    const int depth = parentRow < 0 ? 0 : rows_[static_cast<size_t>(parentRow)].depth + 1;
+    // Before the next sibling, or after the parent's last shown row.
+    int at;
+    if (static_cast<uint32_t>(end + 1) < p->kids.count)
+        at = rowOf(p->kids.at(static_cast<uint32_t>(end + 1)));
+    else if (start > 0)
+        at = subtreeEnd(rowOf(p->kids.at(static_cast<uint32_t>(start - 1))), false);  // its next sibling is new
+    else
+        at = parentRow + 1;
+    std::vector<Row> shown;
+    shown.reserve(static_cast<size_t>(end - start + 1));
+    for (int r = start; r <= end; ++r)
+        shown.push_back({p->kids.at(static_cast<uint32_t>(r)), depth});
+    rows_.insert(rows_.begin() + at, shown.begin(), shown.end());
+    rowsChanged(at);
+    if (parentRow >= 0 && p->kids.count == static_cast<uint32_t>(end - start + 1))
+        updateRow(parentRow);  // its box appears with its first children
+}
+
+void CnrTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    RecordModel* m = records();
+    if (!m || m->detail())
+        return;
+    RecordNode* p = parent.isValid() ? nodeOf(parent) : const_cast<RecordNode*>(host_->store().root());
+    if (parent.isValid() && (rowOf(p) < 0 || !open(p)))
+        return;
+    const int from = rowOf(p->kids.at(static_cast<uint32_t>(start)));
+    const int to = subtreeEnd(rowOf(p->kids.at(static_cast<uint32_t>(end))));
+    if (from < 0 || to <= from)
+        return;
+    rows_.erase(rows_.begin() + from, rows_.begin() + to);
+    rowsChanged(from);
+    if (parent.isValid() && static_cast<uint32_t>(end - start + 1) == p->kids.count)
+        updateRow(rowOf(p));  // its box goes with its last child
+}
+
+void CnrTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    if (topLeft == bottomRight) {
+        update(topLeft);
+    } else {
+        viewport()->update();  // every row (the model's own refresh)
+    }
+    if (nodeOf(topLeft) == (shownRows() ? rows_.front().node : nullptr))
+        rowHeight_ = -1;
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void CnrTreeView::changeEvent(QEvent* e)
+{
+    CnrItemView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        rowHeight_ = -1;
+        indentation_ = style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+        updateGeometries();
+    }
+}
+
+bool CnrTreeView::toggle(RecordNode* n)
+{
+    if (!expandable_ || !rootDecorated_ || !n->kids.count)
+        return false;
+    setExpanded(indexOf(n), !open(n));
+    return true;
+}
+
+void CnrTreeView::mousePressEvent(QMouseEvent* e)
+{
+    // A press on the expand box opens or closes the row and selects nothing.
+    const QPoint pos = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::AltModifier)) {
+        const int row = rowAt(pos.y());
+        if (pos.y() >= 0 && row >= 0 && row < shownRows()) {
+            RecordNode* n = rows_[static_cast<size_t>(row)].node;
+            const int depth = rows_[static_cast<size_t>(row)].depth;
+            const int x = (isRightToLeft() ? viewport()->width() - 1 - pos.x() : pos.x()) + horizontalOffset();
+            if (rootDecorated_ && x >= depth * indentation_ && x < (depth + 1) * indentation_) {
+                host_->pointerPressed();
+                e->accept();
+                toggle(n);
+                return;
+            }
+        }
+    }
+    CnrItemView::mousePressEvent(e);
+}
+
+void CnrTreeView::paintEvent(QPaintEvent* e)
+{
+    QPainter painter(viewport());
+    if (!model() || shownRows() == 0)
+        return;
+    const int h = rowHeight();
+    const int first = firstShownRow();
+    const QRect area = e->rect();
+    const int from = std::max(first, rowAt(area.top()));
+    const int to = std::min(shownRows() - 1, rowAt(area.bottom()));
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    QStyleOptionViewItem base = itemOption();
+    const bool active = isActiveWindow();
+    base.palette.setCurrentColorGroup(!isEnabled() ? QPalette::Disabled
+                                      : active     ? QPalette::Active
+                                                   : QPalette::Inactive);
+    for (int row = from; row <= to; ++row) {
+        const QModelIndex index = shownIndex(row);
+        const int y = (row - first) * h;
+        const QRect item = visualRect(index);
+        QStyleOptionViewItem option = base;
+        option.rect = item;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focus && index == current)
+            option.state |= QStyle::State_HasFocus;
+        // A selected row is marked across its lines and boxes too.
+        const int left = -horizontalOffset();
+        const QRect branches(left, y, item.left() - left, h);
+        if (option.state & QStyle::State_Selected) {
+            QStyleOptionViewItem panel = option;
+            panel.rect = branches;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &panel, &painter, this);
+        }
+        drawBranches(&painter, branches, row);
+        itemDelegate()->paint(&painter, option, index);
+    }
+}
+
+void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, int row) const
+{
+    if (!rootDecorated_)
+        return;
+    const Row& shown = rows_[static_cast<size_t>(row)];
+    const int level = shown.depth;
+    std::vector<RecordNode*> chain(static_cast<size_t>(level) + 1);
+    RecordNode* at = shown.node;
+    for (int depth = level; depth >= 0; --depth, at = at->parent)
+        chain[static_cast<size_t>(depth)] = at;
+    const int indent = indentation_;
     const int top = rect.top();
     const int bottom = rect.bottom();
     const int midY = rect.top() + rect.height() / 2;
@@ -200,10 +984,10 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, const QMode
     QPen dotted(palette().color(QPalette::Mid));
     dotted.setStyle(Qt::DotLine);
     for (int depth = 0; depth <= level; ++depth) {
-        const QModelIndex at = chain[static_cast<size_t>(level - depth)];
+        RecordNode* n = chain[static_cast<size_t>(depth)];
         const int left = rect.left() + depth * indent;
         const int midX = left + indent / 2;
-        const bool hasNext = at.sibling(at.row() + 1, 0).isValid();
+        const bool hasNext = n->row() + 1 < n->parent->kids.count;
         painter->setPen(dotted);
         if (depth < level) {
             if (lines && hasNext)
@@ -211,17 +995,17 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, const QMode
             continue;
         }
         if (lines) {
-            const bool firstOfAll = depth == 0 && at.row() == 0;
+            const bool firstOfAll = depth == 0 && n->row() == 0;
             painter->drawLine(midX, firstOfAll ? midY : top, midX, hasNext ? bottom : midY);
             painter->drawLine(midX, midY, left + indent - 2, midY);
         }
-        if (model()->hasChildren(at)) {
+        if (n->kids.count) {
             const QRect box(midX - 4, midY - 4, 8, 8);
             painter->setPen(palette().color(QPalette::Text));
             painter->fillRect(box, palette().color(QPalette::Base));
             painter->drawRect(box);
             painter->drawLine(box.left() + 2, midY, box.right() - 2, midY);
-            if (!isExpanded(at))
+            if (!open(n))
                 painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
         }
     }

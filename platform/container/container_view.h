@@ -1,4 +1,4 @@
-// The Qt widgets of the container: the tree view (also each pane of the detail view), its
+// The Qt widgets of the container: the tree view, the detail view's panes, their
 // header, the split bar, the cell painter and the in-place editors. They turn a person's
 // gestures into calls on ViewHost; the container decides what they mean.
 #pragma once
@@ -9,7 +9,6 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTreeView>
 #include <functional>
 #include <vector>
 
@@ -74,16 +73,36 @@ private:
     bool unshapedText_ = false;
 };
 
-extern template class CnrItemView<QTreeView>;
+extern template class CnrItemView<QAbstractItemView>;
 extern template class CnrItemView<QTableView>;
 
-// The tree, icon and text views: one column of names.
-class CnrTreeView : public CnrItemView<QTreeView> {
+// The tree, icon and text views: one column of names, every row one line tall. The rows
+// shown are kept in a list in display order and changed where the model changes, so an
+// insertion, removal, expansion or collapse costs the rows it changes and finding their
+// place (Qt's tree view lays out every shown row again, and checks each open row on every
+// removal). Vertical scrolling goes a row at a time, horizontal a pixel at a time.
+class CnrTreeView : public CnrItemView<QAbstractItemView> {
 public:
     CnrTreeView(ViewHost* host, USHORT paneId, QWidget* parent);
-    using QTreeView::edit;
-    // The rows' layout is done again before the next paint (a removal asks for it anyway).
-    void relayoutLater() { scheduleDelayedItemsLayout(); }
+    // The model is a RecordModel (or none).
+    void setModel(QAbstractItemModel* model) override;
+    bool isExpanded(const QModelIndex& index) const;
+    void setExpanded(const QModelIndex& index, bool expand);
+    void expand(const QModelIndex& index) { setExpanded(index, true); }
+    void collapse(const QModelIndex& index) { setExpanded(index, false); }
+    // Heard after a row opens or closes, by a person's gesture or through setExpanded.
+    std::function<void(const QModelIndex& index, bool expanded)> onExpanded;
+    // Boxes and lines before the top level, and rows that open and close (the tree view).
+    bool rootIsDecorated() const { return rootDecorated_; }
+    void setRootIsDecorated(bool on);
+    bool itemsExpandable() const { return expandable_; }
+    void setItemsExpandable(bool on) { expandable_ = on; }
+    int indentation() const { return indentation_; }
+    // The one column's width, indentation included: the content scrolls sideways to it.
+    int columnWidth(int column) const { return column == 0 ? width_ : 0; }
+    void setColumnWidth(int column, int width);
+    int columnViewportPosition(int column) const { return column == 0 ? -horizontalOffset() : -1; }
+    int rowHeight() const;
     // The options a row is measured and drawn with; the same for every row until the font
     // or the style changes.
     QStyleOptionViewItem itemOption() const
@@ -92,12 +111,82 @@ public:
         initViewItemOption(&option);
         return option;
     }
-    // Scrolls only to a row that is shown: Qt would open collapsed parents to reach it.
+    // The shown rows in display order: how many, and the index of one.
+    int shownRows() const { return static_cast<int>(rows_.size()); }
+    QModelIndex shownIndex(int row) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    // Scrolls only to a row that is shown: what is open is the records' business.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void keyboardSearch(const QString& search) override;
+    int sizeHintForColumn(int column) const override;
+    void reset() override;
+    void selectAll() override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 protected:
-    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool onBranch(const QModelIndex& index, const QPoint& pos) const override;
+
+private:
+    struct Row {
+        RecordNode* node;
+        int depth;  // 0: the top level
+    };
+    RecordModel* records() const;
+    RecordNode* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(RecordNode* n) const;
+    bool open(const RecordNode* n) const { return n->viewOpen == generation_; }
+    // The shown row of n, or -1. Rows before `numbered_` know their place; finding a later
+    // one numbers the rows up to it.
+    int rowOf(RecordNode* n) const;
+    // One past the last shown row of the subtree whose top is at row (its own row + 1 for
+    // a closed one): the next sibling's row, unless that one is not in the list yet.
+    int subtreeEnd(int row, bool nextShown = true) const;
+    // The rows of n's shown descendants, in display order, at depth and below.
+    void appendShown(RecordNode* n, int depth, std::vector<Row>& out) const;
+    // The rows from `from` on changed: numbered again when asked, drawn and the bars set.
+    void rowsChanged(int from);
+    void geometryLater();
+    void updateRow(int row);  // the whole row: lines, box and name
+    void settleGeometry();
+    void rebuild();
+    void drawBranches(QPainter* painter, const QRect& rect, int row) const;
+    void selectRows(int top, int bottom, QItemSelectionModel::SelectionFlags command);
+    int rowAt(int y) const;  // the row at viewport y (may be out of range)
+    int firstShownRow() const;
+    int rowsInView() const;  // rows that fit whole
+    // Opens or closes n's row at a person's gesture; false where it cannot (no children,
+    // or the icon and text views).
+    bool toggle(RecordNode* n);
+
+    std::vector<Row> rows_;
+    mutable int numbered_ = 0;
+    uint32_t generation_ = 1;  // a node is open while its viewOpen is this
+    int indentation_ = 20;
+    bool rootDecorated_ = true;
+    bool expandable_ = true;
+    int width_ = 0;
+    mutable int rowHeight_ = -1;  // none measured yet
+    bool geometryPending_ = false;
+    QString typed_;  // what keyboardSearch was given lately, and when
+    qint64 typedAt_ = 0;
+    std::vector<QMetaObject::Connection> modelConnections_;
 };
 
 // Each pane of the detail view: a flat table whose rows are one line tall, or as many lines

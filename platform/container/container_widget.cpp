@@ -93,15 +93,8 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
     tree_ = new CnrTreeView(this, id, stack_);
     tree_->setModel(model_);
     tree_->setSelectionModel(selection_);
-    tree_->setHeaderHidden(true);
     // Names are shown whole, a long one scrolls sideways: the column is as wide as the widest
-    // shown row. Qt's own fit would measure a thousand rows on every layout; NameColumn
-    // measures only the rows that change.
-    tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    // A name is one line beside an icon of one size: every row is as tall as the first, so Qt
-    // need not ask each row its height when rows come and go. (The detail panes keep asking:
-    // a cell may be taller.)
-    tree_->setUniformRowHeights(true);
+    // shown row, which NameColumn keeps measuring only the rows that change.
     tree_->setUnshapedText(true);
     tree_->setSelectionMode(mode);
     stack_->addWidget(tree_);
@@ -141,8 +134,7 @@ ContainerWidget::ContainerWidget(HWND hwnd, ULONG style, QWidget* parent)
 
     connect(selection_, &QItemSelectionModel::selectionChanged, this, &ContainerWidget::onSelectionChanged);
     connect(selection_, &QItemSelectionModel::currentChanged, this, &ContainerWidget::onCurrentChanged);
-    connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& i) { onExpanded(i, true); });
-    connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& i) { onExpanded(i, false); });
+    tree_->onExpanded = [this](const QModelIndex& i, bool expanded) { onExpanded(i, expanded); };
 
     applyWindowAttr(attr_);
     registry()[hwnd] = this;
@@ -353,11 +345,8 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         // A parent left without children is collapsed, so a later child does not show it open.
         for (PRECORDCORE p : parents) {
             RecordNode* pn = store_.findInserted(p);
-            if (pn && pn->kids.count == 0 && !model_->detail())
-                model_->withoutLeafMark([&] {
-                    if (tree_->isExpanded(model_->indexOf(pn)))
-                        tree_->setExpanded(model_->indexOf(pn), false);
-                });
+            if (pn && pn->kids.count == 0 && !model_->detail() && tree_->isExpanded(model_->indexOf(pn)))
+                tree_->setExpanded(model_->indexOf(pn), false);
         }
         // Qt moves the selection to a neighbour of a removed row; the records say otherwise.
         for (const QPersistentModelIndex& i : selectedWhileQuiet_) {
@@ -418,8 +407,8 @@ PRECORDCORE ContainerWidget::heirOfSelection(const std::vector<RecordNode*>& rem
 
 void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removing)
 {
-    // Qt would move the cursor and the selection off rows that go, and each move makes the
-    // tree view lay out every row again: with many removals that grows as the square.
+    // Qt would move the cursor and the selection off rows that go, one notice and one look
+    // through the selection per move: with many removals that grows as the square.
     // The records are leaving; let the views forget them quietly.
     PointerSet going;
     for (RecordNode* r : removing)
@@ -434,33 +423,6 @@ void ContainerWidget::forgetQtStateWithin(const std::vector<RecordNode*>& removi
                 return true;
         return false;
     };
-    // Qt keeps each open row as a persistent index and checks every one of them, up its
-    // parents, against each removal: a deep open subtree would cost its depth squared. Its
-    // rows are closed first, unheard; with a layout pending that only forgets them. A few
-    // open rows cost Qt little, and the layout they would bring forward nothing.
-    if (!removing.empty() && !model_->detail()) {
-        std::vector<RecordNode*> open;
-        for (RecordNode* top : removing) {
-            std::vector<RecordNode*> stack{top};
-            while (!stack.empty()) {
-                RecordNode* n = stack.back();
-                stack.pop_back();
-                if (!n->kids.count)
-                    continue;
-                if (RecordStore::recordOf(n)->flRecordAttr & CRA_EXPANDED)
-                    open.push_back(n);
-                for (uint32_t i = 0; i < n->kids.count; ++i)
-                    stack.push_back(n->kids.at(i));
-            }
-        }
-        constexpr size_t kFewOpen = 32;
-        if (open.size() > kFewOpen) {
-            tree_->relayoutLater();
-            const QSignalBlocker quietTree(tree_);
-            for (RecordNode* n : open)
-                tree_->collapse(model_->indexOf(n));
-        }
-    }
     const QSignalBlocker block(selection_);
     if (within(model_->nodeAt(selection_->currentIndex())))
         selection_->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -569,10 +531,9 @@ int ContainerWidget::measureName(RecordNode* n)
 
 void ContainerWidget::applyNameColumn()
 {
-    if (!names_.active() || model_->detail() || tree_->header()->count() == 0)
+    if (!names_.active() || model_->detail())
         return;
-    if (tree_->header()->sectionSize(0) != names_.width())
-        tree_->header()->resizeSection(0, names_.width());
+    tree_->setColumnWidth(0, names_.width());
 }
 
 BOOL ContainerWidget::sortRecords(PFNCNRSORT cmp, PVOID storage)

@@ -4,7 +4,8 @@
 #include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeView>
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -176,8 +177,9 @@ TEST_F(Accessibility, ViewControlsTakeTheirFramesTitle)
         std::vector<std::string> out;
         for (HWND h : {cnr, mle, innerMle})
             out.push_back(Name(Accessible(pm::widgetOf(h))));
-        for (QTreeView* tree : pm::widgetOf(cnr)->findChildren<QTreeView*>())
-            out.push_back(Name(Accessible(tree)));
+        for (QAbstractItemView* view : pm::widgetOf(cnr)->findChildren<QAbstractItemView*>())
+            if (!qobject_cast<QHeaderView*>(view))
+                out.push_back(Name(Accessible(view)));
         return out;
     };
     std::vector<std::string> expected{"Friends", "Friends", "Sowing"};

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTreeView>
 #include <memory>
 #include <string>
 
@@ -24,9 +23,8 @@ using namespace cnrtest;
 
 bool columnHidden(const QAbstractItemView* v, int c)
 {
-    if (auto* t = qobject_cast<const QTreeView*>(v))
-        return t->isColumnHidden(c);
-    return static_cast<const QTableView*>(v)->isColumnHidden(c);
+    auto* t = qobject_cast<const QTableView*>(v);
+    return t && t->isColumnHidden(c);  // the tree has one column
 }
 
 class CnrDrag : public CnrTest {

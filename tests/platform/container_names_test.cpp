@@ -16,9 +16,8 @@ protected:
         CnrTest::SetUp();
         makeContainer(CCS_EXTENDSEL, CV_TREE | CV_ICON | CA_TREELINE);
     }
-    int column() const { return widget()->treeView()->header()->sectionSize(0); }
-    // QTreeView hides the measure that QAbstractItemView offers; it is the same function.
-    int reference() const { return static_cast<QAbstractItemView*>(widget()->treeView())->sizeHintForColumn(0); }
+    int column() const { return widget()->treeView()->columnWidth(0); }
+    int reference() const { return widget()->treeView()->sizeHintForColumn(0); }
     void expand(Person* p, bool on) { send(on ? CM_EXPANDTREE : CM_COLLAPSETREE, &p->rc); }
     void rename(Person* p, const char* name)
     {
