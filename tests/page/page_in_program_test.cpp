@@ -123,7 +123,8 @@ TEST_F(PageInProgram, TypingInAnOpenPageIsAskedAboutBeforeTheDocumentCloses)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
         EXPECT_EQ(boxes[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
-        EXPECT_EQ(theDocument.rootNode != root, c.closes);
+        // The new root may sit where the old one was: the page tells the documents apart.
+        EXPECT_EQ(theDocument.rootNode == root && FirstChild(root) == page, !c.closes);
         EXPECT_EQ(contains(testsupport::readFile(path), "typed, not stored"), c.inFile);
         if (!c.closes) {
             ASSERT_TRUE(WinIsWindow(mainWindow.hab, frame));

@@ -1,0 +1,84 @@
+#include "storage/node_bytes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+NodeBytes theNodeBytes;
+
+namespace {
+
+constexpr size_t kBlock = size_t(1) << 20;
+// A piece this large has a block of its own: a shared block's end is not wasted on it.
+constexpr size_t kOwnBlock = kBlock / 4;
+constexpr size_t kAlign = alignof(std::max_align_t);
+
+}  // namespace
+
+void* NodeBytes::allocate(size_t bytes)
+{
+    const size_t rounded = (std::max<size_t>(bytes, 1) + kAlign - 1) & ~(kAlign - 1);
+    if (rounded < bytes)
+        return nullptr;
+    if (rounded <= left_) {
+        char* p = next_;
+        next_ += rounded;
+        left_ -= rounded;
+        return p;
+    }
+    const bool own = rounded >= kOwnBlock;
+    const size_t size = own ? rounded : kBlock;
+    // calloc: a fresh block from the system is zero already and is not written twice.
+    auto* begin = static_cast<char*>(std::calloc(1, size));
+    if (!begin)
+        return nullptr;
+    try {
+        const Block b{begin, size};
+        blocks_.insert(std::upper_bound(blocks_.begin(), blocks_.end(), b,
+                                        [](const Block& x, const Block& y) { return x.begin < y.begin; }),
+                       b);
+    } catch (const std::bad_alloc&) {
+        std::free(begin);
+        return nullptr;
+    }
+    if (!own) {
+        next_ = begin + rounded;
+        left_ = size - rounded;
+    }
+    return begin;
+}
+
+bool NodeBytes::owns(const void* p) const
+{
+    if (blocks_.empty() || !p)
+        return false;
+    const char* c = static_cast<const char*>(p);
+    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), c,
+                                  [](const char* x, const Block& b) { return x < b.begin; });
+    if (after == blocks_.begin())
+        return false;
+    const Block& b = *(after - 1);
+    return c < b.begin + b.size;
+}
+
+void NodeBytes::release()
+{
+    for (const Block& b : blocks_)
+        std::free(b.begin);
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    next_ = nullptr;
+    left_ = 0;
+}
+
+void* AllocateDocumentBytes(size_t bytes)
+{
+    return theNodeBytes.allocate(bytes);
+}
+
+void FreeNodeBytes(void* p)
+{
+    if (!theNodeBytes.owns(p))
+        std::free(p);
+}

@@ -1,0 +1,42 @@
+// The bytes the nodes of an opened document own (information blocks, names, contents) come
+// from large blocks handed out in the order they are read, so that closing the document
+// gives back a few blocks instead of every node's pieces one at a time, scattered over the
+// heap. Each piece is still freed through FreeNodeBytes: a piece in a block is left where it
+// is (a renamed node, an edited page) until the blocks go with the document.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class NodeBytes {
+public:
+    NodeBytes() = default;
+    ~NodeBytes() { release(); }
+    NodeBytes(const NodeBytes&) = delete;
+    NodeBytes& operator=(const NodeBytes&) = delete;
+
+    // bytes zeroed bytes, aligned for any node structure; none when memory cannot be had.
+    void* allocate(size_t bytes);
+    // Whether p lies in one of the blocks.
+    bool owns(const void* p) const;
+    // Every block given back: only when nothing holds a piece of them.
+    void release();
+
+private:
+    struct Block {
+        char* begin;
+        size_t size;
+    };
+    std::vector<Block> blocks_;  // ordered by address, for owns
+    char* next_ = nullptr;       // the free end of the newest shared block
+    size_t left_ = 0;
+};
+
+// The blocks of the open document's nodes (DiscardDocument releases them).
+extern NodeBytes theNodeBytes;
+
+// For FillNode and CreateNode while a document is read.
+void* AllocateDocumentBytes(size_t bytes);
+
+// free() for what a node owns, which may lie in the document's blocks.
+void FreeNodeBytes(void* p);
