@@ -13,6 +13,7 @@ constexpr size_t kBlock = size_t(1) << 20;
 // A piece this large has a block of its own: a shared block's end is not wasted on it.
 constexpr size_t kOwnBlock = kBlock / 4;
 constexpr size_t kAlign = alignof(std::max_align_t);
+constexpr size_t kSmall = 512;
 
 }  // namespace
 
@@ -21,10 +22,11 @@ void* NodeBytes::allocate(size_t bytes)
     const size_t rounded = (std::max<size_t>(bytes, 1) + kAlign - 1) & ~(kAlign - 1);
     if (rounded < bytes)
         return nullptr;
-    if (rounded <= left_) {
-        char* p = next_;
-        next_ += rounded;
-        left_ -= rounded;
+    const int stream = rounded < kSmall ? 0 : 1;
+    if (rounded <= left_[stream]) {
+        char* p = next_[stream];
+        next_[stream] += rounded;
+        left_[stream] -= rounded;
         return p;
     }
     const bool own = rounded >= kOwnBlock;
@@ -43,8 +45,8 @@ void* NodeBytes::allocate(size_t bytes)
         return nullptr;
     }
     if (!own) {
-        next_ = begin + rounded;
-        left_ = size - rounded;
+        next_[stream] = begin + rounded;
+        left_[stream] = size - rounded;
     }
     return begin;
 }
@@ -68,8 +70,8 @@ void NodeBytes::release()
         std::free(b.begin);
     blocks_.clear();
     blocks_.shrink_to_fit();
-    next_ = nullptr;
-    left_ = 0;
+    next_[0] = next_[1] = nullptr;
+    left_[0] = left_[1] = 0;
 }
 
 void* AllocateDocumentBytes(size_t bytes)

@@ -28,8 +28,10 @@ private:
         size_t size;
     };
     std::vector<Block> blocks_;  // ordered by address, for owns
-    char* next_ = nullptr;       // the free end of the newest shared block
-    size_t left_ = 0;
+    // Small pieces (information blocks, names) and larger ones (contents) fill blocks of
+    // their own, so that a walk over every node's small pieces runs through dense memory.
+    char* next_[2] = {};         // the free end of the newest shared block of each
+    size_t left_[2] = {};
 };
 
 // The blocks of the open document's nodes (DiscardDocument releases them).
