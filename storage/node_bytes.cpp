@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 NodeBytes theNodeBytes;
 
@@ -64,14 +65,38 @@ bool NodeBytes::owns(const void* p) const
     return c < b.begin + b.size;
 }
 
+NodeBytes::~NodeBytes()
+{
+    release();
+    finishRelease();
+}
+
+void NodeBytes::finishRelease()
+{
+    if (releasing_.joinable())
+        releasing_.join();
+    going_.clear();
+}
+
 void NodeBytes::release()
 {
-    for (const Block& b : blocks_)
-        std::free(b.begin);
-    blocks_.clear();
-    blocks_.shrink_to_fit();
     next_[0] = next_[1] = nullptr;
     left_[0] = left_[1] = 0;
+    if (blocks_.empty())
+        return;
+    finishRelease();
+    going_.swap(blocks_);
+    // Nothing refers to the blocks any more, and free() may be called from any thread.
+    try {
+        releasing_ = std::thread([this] {
+            for (const Block& b : going_)
+                std::free(b.begin);
+        });
+    } catch (const std::system_error&) {
+        for (const Block& b : going_)
+            std::free(b.begin);
+        going_.clear();
+    }
 }
 
 void* AllocateDocumentBytes(size_t bytes)

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 class NodeBytes {
 public:
     NodeBytes() = default;
-    ~NodeBytes() { release(); }
+    ~NodeBytes();
     NodeBytes(const NodeBytes&) = delete;
     NodeBytes& operator=(const NodeBytes&) = delete;
 
@@ -19,7 +20,8 @@ public:
     void* allocate(size_t bytes);
     // Whether p lies in one of the blocks.
     bool owns(const void* p) const;
-    // Every block given back: only when nothing holds a piece of them.
+    // Every block given back: only when nothing holds a piece of them. The system takes
+    // the pages back on a thread of their own, so that a close does not wait for it.
     void release();
 
 private:
@@ -27,7 +29,11 @@ private:
         char* begin;
         size_t size;
     };
+    void finishRelease();
+
     std::vector<Block> blocks_;  // ordered by address, for owns
+    std::vector<Block> going_;   // being given back by releasing_
+    std::thread releasing_;
     // Small pieces (information blocks, names) and larger ones (contents) fill blocks of
     // their own, so that a walk over every node's small pieces runs through dense memory.
     char* next_[2] = {};         // the free end of the newest shared block of each
