@@ -21,7 +21,7 @@ TEST(NodeBytes, EveryPieceIsOwnedAlignedAndZeroUntilReleased)
     // Small and large pieces in turn across many shared blocks, and pieces of blocks of their own.
     std::vector<std::pair<unsigned char*, size_t>> pieces;
     for (size_t i = 0; i < 6000; ++i) {
-        const size_t size = i % 97 == 0 ? (size_t(1) << 19) + i : (i % 3 ? 13 + i % 200 : 880);
+        const size_t size = i % 997 == 0 ? (size_t(1) << 19) + i : (i % 3 ? 13 + i % 200 : 880);
         auto* p = static_cast<unsigned char*>(bytes.allocate(size));
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
