@@ -18,6 +18,7 @@
 #include "storage/document_format.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/node_bytes.h"
 #include "storage/tree_walk.h"
 
 namespace {
@@ -137,10 +138,10 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
     const NodeFont mainFont = MainWindowFont();
     // Each record becomes a node in the outline; one that cannot stops the reading, damaged.
     auto addNode = [&](const NodeFields& f, const DocumentRecordPlace& place) {
-        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont);
+        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont, AllocateDocumentBytes);
         if (!node)
             return false;
-        if (!FillNode(node, f)) {
+        if (!FillNode(node, f, AllocateDocumentBytes)) {
             FreeNodeBlocks(node);
             PRECORDCORE rec = &node->core;
             WinSendMsg(theDocument.container, CM_FREERECORD, MPFROMP(&rec), MPFROMSHORT(1));
@@ -255,5 +256,8 @@ void DiscardDocument()
         theDocument.rootNode = nullptr;
         theOutline.currentNode = nullptr;
     }
+    // No node is left to hold a piece of the blocks: the history went first, views close
+    // with their nodes, and the clipboard holds copies.
+    theNodeBytes.release();
     theDocument.documentModified = FALSE;
 }

@@ -28,6 +28,7 @@
 #include "program/view_protocol.h"
 #include "spelling/spelling.h"
 #include "storage/document_state.h"
+#include "storage/node_bytes.h"
 
 const USHORT kLeftPaneId = CID_LEFTDVWND;
 const USHORT kRightPaneId = CID_RIGHTDVWND;
@@ -405,7 +406,7 @@ bool EncodeIntoNode(const ListKind& kind, HWND view, NodeInfo* info)
     if (kind.writeHeader)
         kind.writeHeader(cnr, out);
     const uint64_t rows = EncodeListContent(cnr, LIST_WRITE, kind, block ? block + header : nullptr);
-    std::free(info->content);
+    FreeNodeBytes(info->content);
     info->content = block;
     info->contentSize = static_cast<ULONG>(total);
     info->entries = static_cast<ULONG>(rows);

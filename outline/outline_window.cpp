@@ -20,6 +20,7 @@
 #include "program/view_protocol.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/node_bytes.h"
 #include "storage/tree_walk.h"
 
 OutlineState theOutline;
@@ -367,12 +368,13 @@ MRESULT control(HWND hwnd, USHORT code, MPARAM mp2)
         g_rename.node = node;
         g_rename.name = node->core.pszTree ? node->core.pszTree : "";
         g_rename.written = node->written;
-        char* name = static_cast<char*>(std::realloc(node->core.pszTree, ed->cbText));
+        // Not realloc: the old name may lie in the document's blocks.
+        char* name = static_cast<char*>(std::calloc(1, ed->cbText));
         if (!name) {
             g_rename.node = nullptr;
             return MRFROMLONG(FALSE);
         }
-        std::memset(name, 0, ed->cbText);
+        FreeNodeBytes(node->core.pszTree);
         node->core.pszTree = name;
         theDocument.documentModified = TRUE;
         StampNow(&node->written.date, &node->written.time);

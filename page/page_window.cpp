@@ -28,6 +28,7 @@
 #include "storage/document_state.h"
 #include "storage/file_names.h"
 #include "storage/node.h"
+#include "storage/node_bytes.h"
 #include "undo/undo_history.h"
 
 namespace {
@@ -203,7 +204,7 @@ MRESULT StoreView(HWND page)
         send(editor, MLM_SETIMPORTEXPORT, nullptr, MPFROMLONG(0));
         std::free(buffer);
     }
-    std::free(info->content);
+    FreeNodeBytes(info->content);
     info->content = total ? block : nullptr;
     if (!total)
         std::free(block);

@@ -16,6 +16,7 @@
 #include "program/program_windows.h"
 #include "program/view_protocol.h"
 #include "storage/document_state.h"
+#include "storage/node_bytes.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool setContent(NodeInfo* info, const std::string& bytes, ULONG entries)
             return false;
         std::memcpy(block, bytes.data(), bytes.size());
     }
-    std::free(info->content);
+    FreeNodeBytes(info->content);
     info->content = block;
     info->contentSize = static_cast<ULONG>(bytes.size());
     info->entries = entries;

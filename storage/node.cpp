@@ -9,6 +9,7 @@
 #include "platform/pmstddlg.h"
 #include "program/program_windows.h"
 #include "storage/document_state.h"
+#include "storage/node_bytes.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int SetNodeNameBytes(NodeRecord* node, const char* bytes, size_t length)
     if (length)
         std::memcpy(name, bytes, length);
     name[length] = 0;
-    std::free(node->core.pszTree);
+    FreeNodeBytes(node->core.pszTree);
     node->core.pszTree = name;
     return 1;
 }
@@ -90,7 +91,8 @@ NodeFont MainWindowFont()
     return f;
 }
 
-NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font)
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font,
+                       void* (*allocateZeroed)(size_t bytes))
 {
     auto* node = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
         theDocument.container, CM_ALLOCRECORD, MPFROMLONG(sizeof(NodeRecord) - sizeof(RECORDCORE)), MPFROMSHORT(1))));
@@ -99,7 +101,8 @@ NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initial
     node->kind = kind;
     node->core.hptrIcon = IconForKind(kind);
     node->core.flRecordAttr = CRA_DROPONABLE;
-    node->info = static_cast<NodeInfo*>(std::calloc(1, sizeof(NodeInfo)));
+    node->info = static_cast<NodeInfo*>(allocateZeroed ? allocateZeroed(sizeof(NodeInfo))
+                                                       : std::calloc(1, sizeof(NodeInfo)));
     bool ok = node->info != nullptr;
     if (ok && initialise) {
         StampNow(&node->created.date, &node->created.time);
@@ -144,7 +147,7 @@ bool FillNode(NodeRecord* node, const NodeFields& f, void* (*allocate)(size_t by
     if (!name)
         return false;
     std::memcpy(name, f.name, f.nameLength);
-    std::free(node->core.pszTree);
+    FreeNodeBytes(node->core.pszTree);
     node->core.pszTree = name;
     NodeInfo* info = node->info;
     info->contentSize = f.contentSize;
@@ -183,11 +186,11 @@ void FreeNodeBlocks(NodeRecord* node)
     if (!node)
         return;
     if (node->info) {
-        std::free(node->info->content);
-        std::free(node->info);
+        FreeNodeBytes(node->info->content);
+        FreeNodeBytes(node->info);
         node->info = nullptr;
     }
-    std::free(node->core.pszTree);
+    FreeNodeBytes(node->core.pszTree);
     node->core.pszTree = nullptr;
 }
 

@@ -62,9 +62,11 @@ struct NodeFont {
 
 // Allocates a node; with insert, appends it as the last child of parent (none: top level)
 // and expands parent; with initialise, names it "#n", stamps it and gives it the main
-// window's font (font, when given, is that font already asked for). Answers none when
-// memory cannot be had (nothing is left behind).
-NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font = nullptr);
+// window's font (font, when given, is that font already asked for). The information block
+// comes from allocateZeroed when given (zeroed bytes), else the ordinary heap. Answers none
+// when memory cannot be had (nothing is left behind).
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font = nullptr,
+                       void* (*allocateZeroed)(size_t bytes) = nullptr);
 
 // Gives a node made by CreateNode the fields a document file or a transfer buffer carried:
 // flags, stamps, its own copy of the name and, when there is content, a copy of it with
@@ -77,7 +79,8 @@ bool FillNode(NodeRecord* node, const NodeFields& f, void* (*allocate)(size_t by
 ULONG InsertNode(HWND container, NodeRecord* node, NodeRecord* parent, PRECORDCORE order);
 
 // Frees what a node owns (name, content, information block) but not the record itself,
-// which the container frees when it is removed.
+// which the container frees when it is removed. What a node owns is freed with
+// FreeNodeBytes (storage/node_bytes.h), never free(): it may lie in the document's blocks.
 void FreeNodeBlocks(NodeRecord* node);
 
 // Replaces the node's name with a copy of length bytes (a zero is added); 0 without memory.

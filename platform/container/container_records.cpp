@@ -190,7 +190,7 @@ PRECORDCORE RecordStore::allocate(uint32_t extra, uint32_t count)
     PRECORDCORE first = nullptr;
     PRECORDCORE last = nullptr;
     for (uint32_t i = 0; i < count; ++i) {
-        void* block = std::calloc(1, bytes);
+        void* block = blocks_.allocate(bytes);
         if (!block) {
             while (first) {
                 PRECORDCORE next = first->preccNextRecord;
@@ -386,9 +386,15 @@ void RecordStore::removeAll(bool freeThem)
         observer_->beginRemoveAll();
     // Every record goes: the selection is forgotten at once.
     selected_ = PointerSet();
+    // When no record stays (none is held outside the tree), the blocks go whole.
+    const bool whole = freeThem && records_.size() == inserted_;
     for (uint32_t i = 0; i < root_.kids.count; ++i)
-        forgetSubtree(root_.kids.at(i), freeThem);
+        forgetSubtree(root_.kids.at(i), freeThem && !whole);
     root_.kids.release();
+    if (whole) {
+        records_ = PointerSet();
+        blocks_.release();
+    }
     if (observer_)
         observer_->endRemoveAll();
 }
@@ -398,8 +404,11 @@ void RecordStore::freeNode(RecordNode* n)
     selected_.erase(n);
     n->kids.release();
     records_.erase(recordOf(n));
+    const size_t bytes = kHeader + recordBytes(n);
     n->~RecordNode();
-    std::free(n);
+    blocks_.free(n, bytes);
+    if (records_.size() == 0)
+        blocks_.release();
 }
 
 void RecordStore::clear()

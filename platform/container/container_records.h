@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/pointer_set.h"
+#include "container/record_blocks.h"
 #include "platform/pmcnr.h"
 
 namespace pm {
@@ -129,6 +130,7 @@ private:
     void freeNode(RecordNode* n);
 
     RecordNode root_;
+    RecordBlocks blocks_; // where the records live
     PointerSet records_;  // every record allocated and not yet freed
     PointerSet selected_; // the records with CRA_SELECTED
     uint32_t inserted_ = 0;

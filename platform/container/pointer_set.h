@@ -75,10 +75,12 @@ private:
     size_t mask() const { return slots_.size() - 1; }
     size_t home(const void* p) const
     {
-        // Neighbouring records land in neighbouring slots, so a walk in allocation order stays
-        // in the cache; the folded high bits keep aligned blocks from piling onto one slot.
-        uint64_t v = reinterpret_cast<uintptr_t>(p) >> 4;
-        return static_cast<size_t>(v ^ (v >> 16) ^ (v >> 32)) & mask();
+        // Neighbouring records (a run of one block) land in neighbouring slots, so a walk in
+        // allocation order stays in the cache; each run of 64 records is scattered as a
+        // whole, so that records laid out at regular strides in many blocks do not pile up.
+        const uint64_t v = reinterpret_cast<uintptr_t>(p) >> 4;
+        const uint64_t run = (v >> 6) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>((run >> 32 << 6) ^ v) & mask();
     }
     void grow()
     {

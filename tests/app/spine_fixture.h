@@ -15,6 +15,7 @@
 #include "platform/pmtest.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/node_bytes.h"
 #include "tests/test_support.h"
 
 class SpineTest : public ::testing::Test {
@@ -102,7 +103,7 @@ protected:
 
     static void setContent(NodeRecord* node, const std::string& bytes, ULONG entries = 1)
     {
-        free(node->info->content);
+        FreeNodeBytes(node->info->content);
         node->info->content = static_cast<BYTE*>(malloc(bytes.size()));
         memcpy(node->info->content, bytes.data(), bytes.size());
         node->info->contentSize = static_cast<ULONG>(bytes.size());

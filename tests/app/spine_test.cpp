@@ -479,10 +479,10 @@ TEST_F(SpineTest, TheSaveQuestionNeverLosesTheDocument)
     command(mainWindow.mainClient, 301);
     EXPECT_EQ(theDocument.rootNode, root);
     EXPECT_TRUE(theDocument.documentModified);
-    // No discards it.
+    // No discards it (the new root may sit where the old one was: its page tells them apart).
     answers.push_back(MBID_NO);
     command(mainWindow.mainClient, 301);
-    EXPECT_NE(theDocument.rootNode, root);
+    EXPECT_EQ(FirstChild(theDocument.rootNode), nullptr);
     EXPECT_FALSE(theDocument.documentModified);
 }
 

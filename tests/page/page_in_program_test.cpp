@@ -5,11 +5,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "document/document.h"
 #include "page/page_window.h"
 #include "platform/pmdlg.h"
 #include "platform/pmmle.h"
 #include "program/program_windows.h"
+#include "program/view_protocol.h"
 #include "tests/app/spine_fixture.h"
 
 namespace {
@@ -31,6 +34,66 @@ protected:
         return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
     }
 };
+
+// An opened document's names and contents lie in blocks it owns: renaming a node, storing
+// an edited page, deleting and undoing, saving and closing must keep every new byte and
+// free none of the old pieces on their own.
+TEST_F(PageInProgram, NodesReadFromAFileAreRenamedEditedDeletedAndUndone)
+{
+    start();
+    NodeRecord* page = add(KIND_PAGE);
+    rename(page, "read");
+    setContent(page, "from the file", 1);
+    rename(add(KIND_PAGE), "second");
+    const std::string path = dir.file("read.TSY");
+    ASSERT_TRUE(SaveDocument(mainWindow.mainClient, path.c_str()));
+    theDocument.documentModified = FALSE;
+    ASSERT_TRUE(QueryCloseDocument());
+    ASSERT_TRUE(OpenDocument(theOutline.outlineClient, path.c_str()));
+    page = FirstChild(theDocument.rootNode);
+    ASSERT_NE(page, nullptr);
+    NodeRecord* second = NextSibling(page);
+    ASSERT_NE(second, nullptr);
+
+    // Renamed in the outline: the container asks for room, then writes the name into it.
+    CNREDITDATA ed{};
+    ed.cb = sizeof ed;
+    ed.hwndCnr = theDocument.container;
+    ed.pRecord = &page->core;
+    ed.cbText = 8;
+    WinSendMsg(theOutline.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_REALLOCPSZ), MPFROMP(&ed));
+    std::strcpy(page->core.pszTree, "renamed");
+    WinSendMsg(theOutline.outlineClient, WM_CONTROL, MPFROM2SHORT(259, CN_ENDEDIT), MPFROMP(&ed));
+    EXPECT_STREQ(page->core.pszTree, "renamed");
+
+    HWND frame = openView(page);
+    ASSERT_NE(frame, NULLHANDLE);
+    WinSetFocus(HWND_DESKTOP, page->info->viewControl);
+    pmtest::typeText("typed ");
+    WinSendMsg(frame, UM_STORE_VIEW, nullptr, nullptr);
+    ASSERT_NE(page->info->content, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(page->info->content), page->info->contentSize),
+              "typed from the file");
+
+    select(second);
+    command(theOutline.outlineClient, 415);  // Delete
+    EXPECT_EQ(NextSibling(page), nullptr);
+    command(theOutline.outlineClient, 418);  // Undo
+    ASSERT_NE(NextSibling(page), nullptr);
+    EXPECT_STREQ(NextSibling(page)->core.pszTree, "second");
+    command(theOutline.outlineClient, 419);  // Redo
+    EXPECT_EQ(NextSibling(page), nullptr);
+
+    const std::string saved = dir.file("read-again.TSY");
+    ASSERT_TRUE(SaveDocument(mainWindow.mainClient, saved.c_str()));
+    const Bytes bytes = testsupport::readFile(saved);
+    EXPECT_TRUE(contains(bytes, "renamed"));
+    EXPECT_TRUE(contains(bytes, "typed from the file"));
+    EXPECT_FALSE(contains(bytes, "second")) << "deleted again";
+    theDocument.documentModified = FALSE;
+    ASSERT_TRUE(QueryCloseDocument());
+    EXPECT_EQ(theDocument.rootNode, nullptr);
+}
 
 TEST_F(PageInProgram, TypedTextReachesTheDocumentAndComesBackWithItsWindow)
 {
@@ -123,7 +186,8 @@ TEST_F(PageInProgram, TypingInAnOpenPageIsAskedAboutBeforeTheDocumentCloses)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "This tessary has been modified. Save changes ?");
         EXPECT_EQ(boxes[0].style, MB_YESNOCANCEL | MB_ICONQUESTION);
-        EXPECT_EQ(theDocument.rootNode != root, c.closes);
+        // The new root may sit where the old one was: the page tells the documents apart.
+        EXPECT_EQ(theDocument.rootNode == root && FirstChild(root) == page, !c.closes);
         EXPECT_EQ(contains(testsupport::readFile(path), "typed, not stored"), c.inFile);
         if (!c.closes) {
             ASSERT_TRUE(WinIsWindow(mainWindow.hab, frame));

@@ -73,6 +73,43 @@ TEST_F(Records, AllocationIsZeroFilledChainedAndBounded)
     EXPECT_EQ(store.allocate(8, RecordStore::kMaxCount + 1), nullptr);
 }
 
+// Records share blocks: a slot freed and handed out again is zero; removing every record
+// gives the blocks back only when none is held outside the tree, and one held survives it.
+TEST_F(Records, FreedSlotsComeBackZeroAndAHeldRecordOutlivesRemovingAll)
+{
+    Row* a = add(1);
+    a->rc.flRecordAttr |= CRA_SELECTED;
+    ASSERT_TRUE(store.remove({store.findInserted(&a->rc)}, true));
+    auto* again = store.allocate(sizeof(Row) - sizeof(RECORDCORE), 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->flRecordAttr, 0u);
+    EXPECT_EQ(reinterpret_cast<Row*>(again)->key, 0);
+
+    Row* held = add(7);
+    ASSERT_TRUE(store.remove({store.findInserted(&held->rc)}, false));
+    Row* parent = add(-1);
+    for (int i = 0; i < 5000; ++i)  // more than one block
+        add(i, i % 2 ? nullptr : parent);
+    store.removeAll(true);
+    EXPECT_EQ(store.insertedCount(), 0u);
+    std::vector<Row*> fresh;
+    for (int i = 0; i < 5000; ++i)
+        fresh.push_back(add(100 + i));
+    EXPECT_EQ(held->key, 7);
+    ASSERT_NE(store.find(&held->rc), nullptr);
+    EXPECT_EQ(std::find(fresh.begin(), fresh.end(), held), fresh.end());
+    RECORDINSERT ri{sizeof(RECORDINSERT), RECORD_FIRST(), nullptr, TRUE, CMA_TOP, 1};
+    ASSERT_TRUE(store.insert(&held->rc, ri));
+    EXPECT_EQ(children().front(), 7);
+
+    // Nothing held: the store empties whole and fills again.
+    store.removeAll(true);
+    EXPECT_EQ(store.find(&held->rc), nullptr);
+    add(1);
+    add(2, add(3));
+    EXPECT_EQ(children(), (std::vector<int>{1, 3}));
+}
+
 TEST_F(Records, InsertionOrders)
 {
     Row* a = add(1);
