@@ -102,6 +102,9 @@ inline void Close(Outline& o)
     if (o.client)
         WinDestroyWindow(o.client);
     app = AppState{};
+    // The nodes are gone: a later test's start must not find them as its document.
+    theDocument = DocumentState{};
+    theOutline.currentNode = nullptr;
     current() = nullptr;
 }
 
