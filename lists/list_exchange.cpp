@@ -133,9 +133,7 @@ std::string exportBytes(ULONG kind, Format format, HWND cnr, const NodeRecord* n
         std::vector<AddressEntry> entries;
         entries.reserve(rows.size());
         for (PRECORDCORE r : rows) {
-            const auto* a = reinterpret_cast<const AddressRecord*>(r);
-            entries.push_back({utf8(a->nameText), utf8(a->areaCodeText), utf8(a->phoneText), utf8(a->extensionText),
-                               utf8(a->addressText), utf8(a->notesText), a->rowDate, std::string()});
+            entries.push_back(EntryOfAddressRecord(*reinterpret_cast<const AddressRecord*>(r)));
             entries.back().uid = uid(entries.back().name);
         }
         return format == Format::VCard ? exchange::WriteVCards(entries) : exchange::WriteAddressCsv(entries);
@@ -144,9 +142,8 @@ std::string exportBytes(ULONG kind, Format format, HWND cnr, const NodeRecord* n
         std::vector<TaskEntry> entries;
         entries.reserve(rows.size());
         for (PRECORDCORE r : rows) {
-            const auto* t = reinterpret_cast<const TodoRecord*>(r);
-            entries.push_back({utf8(t->taskText), t->entryDate, t->targetDate, t->doneDate, t->done != 0, std::string()});
-            entries.back().uid = uid(dateKey(t->entryDate) + "\x1F" + entries.back().task);
+            entries.push_back(EntryOfTodoRecord(*reinterpret_cast<const TodoRecord*>(r)));
+            entries.back().uid = uid(dateKey(entries.back().entry) + "\x1F" + entries.back().task);
         }
         return format == Format::ICalendar ? exchange::WriteTodoCalendar(entries, leftOut) : exchange::WriteTaskCsv(entries);
     }
@@ -196,26 +193,14 @@ bool encodeRows(const ListKind& kind, const std::vector<Entry>& entries, Fill fi
 bool encodeAddresses(const ListKind& kind, const std::vector<AddressEntry>& rows, std::vector<uint8_t>& out)
 {
     return encodeRows(kind, rows, [](const AddressEntry& e, PRECORDCORE r) {
-        auto* a = reinterpret_cast<AddressRecord*>(r);
-        a->nameText = cell(e.name);
-        a->areaCodeText = cell(e.areaCode);
-        a->phoneText = cell(e.phone);
-        a->extensionText = cell(e.extension);
-        a->addressText = cell(e.address);
-        a->notesText = cell(e.notes);
-        a->rowDate = orToday(e.date);
+        FillAddressRecord(e, *reinterpret_cast<AddressRecord*>(r));
     }, out);
 }
 
 bool encodeTasks(const ListKind& kind, const std::vector<TaskEntry>& rows, std::vector<uint8_t>& out)
 {
     return encodeRows(kind, rows, [](const TaskEntry& e, PRECORDCORE r) {
-        auto* t = reinterpret_cast<TodoRecord*>(r);
-        t->taskText = cell(e.task);
-        t->entryDate = orToday(e.entry);
-        t->targetDate = e.target;
-        t->doneDate = e.completed;
-        t->done = e.done ? 1 : 0;
+        FillTodoRecord(e, *reinterpret_cast<TodoRecord*>(r));
     }, out);
 }
 
@@ -473,4 +458,35 @@ bool ListExchangeCommand(const ListKind& kind, HWND view, NodeRecord* node, USHO
     else
         importRows(kind, view, node, format);
     return true;
+}
+
+AddressEntry EntryOfAddressRecord(const AddressRecord& a)
+{
+    return {utf8(a.nameText), utf8(a.areaCodeText), utf8(a.phoneText), utf8(a.extensionText), utf8(a.addressText),
+            utf8(a.notesText), a.rowDate, std::string()};
+}
+
+TaskEntry EntryOfTodoRecord(const TodoRecord& t)
+{
+    return {utf8(t.taskText), t.entryDate, t.targetDate, t.doneDate, t.done != 0, std::string()};
+}
+
+void FillAddressRecord(const AddressEntry& e, AddressRecord& a)
+{
+    a.nameText = cell(e.name);
+    a.areaCodeText = cell(e.areaCode);
+    a.phoneText = cell(e.phone);
+    a.extensionText = cell(e.extension);
+    a.addressText = cell(e.address);
+    a.notesText = cell(e.notes);
+    a.rowDate = orToday(e.date);
+}
+
+void FillTodoRecord(const TaskEntry& e, TodoRecord& t)
+{
+    t.taskText = cell(e.task);
+    t.entryDate = orToday(e.entry);
+    t.targetDate = e.target;
+    t.doneDate = e.completed;
+    t.done = e.done ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "exchange/tables.h"
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
 #include "lists/two_column_list.h"
@@ -46,3 +47,10 @@ void ListImportDroppedFile(const ListKind& kind, HWND view, const std::string& p
 // form for readers of a file without the outline (the command line's sync).
 std::string RowUidPrefix(const NodeRecord* table);
 std::string RowUidPrefix(const NodeStamp& document, const NodeStamp& table);
+
+// A row record as the exchange formats' entry (texts in UTF-8, no UID), and an entry into a
+// record whose texts point into the entry; a date never set becomes today, as Add gives it.
+exchange::AddressEntry EntryOfAddressRecord(const AddressRecord& a);
+exchange::TaskEntry EntryOfTodoRecord(const TodoRecord& t);
+void FillAddressRecord(const exchange::AddressEntry& e, AddressRecord& a);
+void FillTodoRecord(const exchange::TaskEntry& e, TodoRecord& t);

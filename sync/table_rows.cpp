@@ -2,27 +2,18 @@
 
 #include <algorithm>
 #include <tuple>
-#include <cstring>
 #include <vector>
 
 #include "exchange/contact_details.h"
 #include "exchange/icalendar.h"
 #include "exchange/vcard.h"
-#include "lists/address_book.h"
-#include "lists/todo_list.h"
-#include "platform/pmtext.h"
-#include "storage/document_state.h"
+#include "lists/list_exchange.h"
 
 namespace tablesync {
 namespace {
 
 using exchange::AddressEntry;
 using exchange::TaskEntry;
-
-std::string utf8(const char* stored)
-{
-    return stored ? PmDisplayUtf8(stored, std::strlen(stored)) : std::string();
-}
 
 // Decodes one row of the kind into a record of its own on the stack, hands it to take and
 // frees what the decoder gave it.
@@ -50,20 +41,6 @@ std::string encode(const ListKind& kind, Fill fill)
     ByteWriter writer(out);
     kind.writeRow(reinterpret_cast<PRECORDCORE>(&record), writer);
     return std::string(out.begin(), out.end());
-}
-
-char* cell(const std::string& s)
-{
-    return const_cast<char*>(s.c_str());
-}
-
-CDATE orToday(const CDATE& d)
-{
-    if (exchange::DateSet(d))
-        return d;
-    CDATE today{};
-    StampNow(&today, nullptr);
-    return today;
 }
 
 std::string dateKey(const CDATE& d)
@@ -241,41 +218,22 @@ std::string joined(const std::vector<ContentLine>& lines)
 
 bool AddressEntryOf(std::string_view row, AddressEntry& out)
 {
-    return decode<AddressRecord>(AddressBookKind(), row, [&](const AddressRecord& a) {
-        out = {utf8(a.nameText), utf8(a.areaCodeText), utf8(a.phoneText), utf8(a.extensionText), utf8(a.addressText),
-               utf8(a.notesText), a.rowDate, std::string()};
-    });
+    return decode<AddressRecord>(AddressBookKind(), row, [&](const AddressRecord& a) { out = EntryOfAddressRecord(a); });
 }
 
 bool TaskEntryOf(std::string_view row, TaskEntry& out)
 {
-    return decode<TodoRecord>(TodoListKind(), row, [&](const TodoRecord& t) {
-        out = {utf8(t.taskText), t.entryDate, t.targetDate, t.doneDate, t.done != 0, std::string()};
-    });
+    return decode<TodoRecord>(TodoListKind(), row, [&](const TodoRecord& t) { out = EntryOfTodoRecord(t); });
 }
 
 std::string AddressRowOf(const AddressEntry& e)
 {
-    return encode<AddressRecord>(AddressBookKind(), [&](AddressRecord& a) {
-        a.nameText = cell(e.name);
-        a.areaCodeText = cell(e.areaCode);
-        a.phoneText = cell(e.phone);
-        a.extensionText = cell(e.extension);
-        a.addressText = cell(e.address);
-        a.notesText = cell(e.notes);
-        a.rowDate = orToday(e.date);
-    });
+    return encode<AddressRecord>(AddressBookKind(), [&](AddressRecord& a) { FillAddressRecord(e, a); });
 }
 
 std::string TaskRowOf(const TaskEntry& e)
 {
-    return encode<TodoRecord>(TodoListKind(), [&](TodoRecord& t) {
-        t.taskText = cell(e.task);
-        t.entryDate = orToday(e.entry);
-        t.targetDate = e.target;
-        t.doneDate = e.completed;
-        t.done = e.done ? 1 : 0;
-    });
+    return encode<TodoRecord>(TodoListKind(), [&](TodoRecord& t) { FillTodoRecord(e, t); });
 }
 
 std::string NewResource(Kind kind, std::string_view row, const std::string& uid)
