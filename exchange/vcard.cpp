@@ -6,6 +6,7 @@
 
 #include "exchange/contact_details.h"
 #include "platform/pmlang.h"
+#include "platform/pmtext.h"
 
 namespace exchange {
 
@@ -300,24 +301,13 @@ bool parseLine(std::string_view text, size_t line, Property& p)
     return true;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::string decodeQuotedPrintable(std::string_view s)
 {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '=' && i + 2 < s.size()) {
-            const int hi = hexDigit(s[i + 1]);
-            const int lo = hexDigit(s[i + 2]);
+            const int hi = PmHexDigitValue(s[i + 1]);
+            const int lo = PmHexDigitValue(s[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out.push_back(static_cast<char>(hi * 16 + lo));
                 i += 2;

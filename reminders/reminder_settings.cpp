@@ -8,6 +8,7 @@
 
 #include "platform/pmdos.h"
 #include "platform/pmsys.h"
+#include "platform/pmtext.h"
 
 namespace {
 
@@ -40,17 +41,6 @@ std::string encode(const std::string& s)
     return out;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool decode(const std::string& s, std::string& out)
 {
     out.clear();
@@ -59,8 +49,8 @@ bool decode(const std::string& s, std::string& out)
             out += s[i];
             continue;
         }
-        const int hi = i + 1 < s.size() ? hexValue(s[i + 1]) : -1;
-        const int lo = i + 2 < s.size() ? hexValue(s[i + 2]) : -1;
+        const int hi = i + 1 < s.size() ? PmHexDigitValue(s[i + 1]) : -1;
+        const int lo = i + 2 < s.size() ? PmHexDigitValue(s[i + 2]) : -1;
         if (hi < 0 || lo < 0)
             return false;
         out += static_cast<char>(hi * 16 + lo);

@@ -99,6 +99,17 @@ std::string encodeText(const QString& text)
 
 }  // namespace pm
 
+int PmHexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 std::string PmDisplayUtf8(const char* data, size_t length)
 {
     return pm::encodeText(pm::decodeBytes(data, length));

@@ -257,6 +257,22 @@ void inputMethod(const char* preeditUtf8, const char* commitUtf8)
     processEvents();
 }
 
+namespace {
+
+Qt::KeyboardModifiers modifiersOf(ULONG keys)
+{
+    Qt::KeyboardModifiers mods;
+    if (keys & KC_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (keys & KC_CTRL)
+        mods |= Qt::ControlModifier;
+    if (keys & KC_ALT)
+        mods |= Qt::AltModifier;
+    return mods;
+}
+
+}  // namespace
+
 void click(HWND hwnd, LONG x, LONG y, int button, ULONG keys, bool doubleClick)
 {
     Window* w = window(hwnd);
@@ -270,13 +286,7 @@ void click(HWND hwnd, LONG x, LONG y, int button, ULONG keys, bool doubleClick)
     QPoint local = target->mapFrom(base, p);
     QPoint global = target->mapToGlobal(local);
     Qt::MouseButton b = button == 2 ? Qt::RightButton : Qt::LeftButton;
-    Qt::KeyboardModifiers mods;
-    if (keys & KC_SHIFT)
-        mods |= Qt::ShiftModifier;
-    if (keys & KC_CTRL)
-        mods |= Qt::ControlModifier;
-    if (keys & KC_ALT)
-        mods |= Qt::AltModifier;
+    const Qt::KeyboardModifiers mods = modifiersOf(keys);
     QPointer<QWidget> t = target;
     pointerOverride() = global;
     auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
@@ -299,18 +309,6 @@ void click(HWND hwnd, LONG x, LONG y, int button, ULONG keys, bool doubleClick)
 }
 
 namespace {
-
-Qt::KeyboardModifiers modifiersOf(ULONG keys)
-{
-    Qt::KeyboardModifiers mods;
-    if (keys & KC_SHIFT)
-        mods |= Qt::ShiftModifier;
-    if (keys & KC_CTRL)
-        mods |= Qt::ControlModifier;
-    if (keys & KC_ALT)
-        mods |= Qt::AltModifier;
-    return mods;
-}
 
 // The drag over the widget that takes drops at (x, y) of the window, as Qt's drag loop
 // would send it there: an enter and a move, then the drop, or a leave when it is refused

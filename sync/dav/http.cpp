@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/pmlang.h"
+#include "platform/pmtext.h"
 #include "sync/dav/digest.h"
 
 namespace dav {
@@ -206,18 +207,12 @@ std::string NormalizePath(const std::string& path)
                c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '+' || c == ',' ||
                c == ';' || c == '=' || c == ':';
     };
-    auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     out.reserve(path.size());
     for (size_t i = 0; i < path.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (c == '%' && i + 2 < path.size() && value(path[i + 1]) >= 0 && value(path[i + 2]) >= 0) {
-            const unsigned char d = static_cast<unsigned char>(value(path[i + 1]) * 16 + value(path[i + 2]));
+        if (c == '%' && i + 2 < path.size() && PmHexDigitValue(path[i + 1]) >= 0 && PmHexDigitValue(path[i + 2]) >= 0) {
+            const unsigned char d = static_cast<unsigned char>(PmHexDigitValue(path[i + 1]) * 16 + PmHexDigitValue(path[i + 2]));
             if (unreserved(d)) {
                 out += char(d);
             } else {

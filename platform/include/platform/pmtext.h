@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <string>
 
+// The value of a hexadecimal digit (either case), -1 for any other character: for the
+// escapes of files, URIs and settings.
+int PmHexDigitValue(char c);
+
 // Stored bytes as the windows show them, in UTF-8 (the windows' own decoding).
 std::string PmDisplayUtf8(const char* data, size_t length);
 
