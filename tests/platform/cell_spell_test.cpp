@@ -12,29 +12,15 @@
 
 #include "platform/container/cell_spell.h"
 #include "platform/pmspell.h"
+#include "tests/platform/editor_speller.h"
 #include "tests/test_support.h"
 
 namespace {
 
 using Marks = std::vector<pm::CellSpelling::Mark>;
 
-class CellSpell : public ::testing::Test {
+class CellSpell : public EditorSpellerTest {
 protected:
-    void SetUp() override
-    {
-        testsupport::writeTestDictionary(dir_.path());
-        setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
-        std::string why;
-        speller_ = PmSpellOpen("xx_XX", dir_.path().c_str(), &why);
-        ASSERT_NE(speller_, nullptr) << why;
-        PmSpellUseInEditors(speller_);
-    }
-    void TearDown() override
-    {
-        PmSpellUseInEditors(nullptr);
-        PmSpellClose(speller_);
-        unsetenv("XDG_DATA_HOME");
-    }
     // A cell's editor with the text, checking it.
     static pm::CellSpelling* editor(QLineEdit& line, const QString& text)
     {
@@ -43,9 +29,6 @@ protected:
         return new pm::CellSpelling(&line);
     }
     static QImage shown(QLineEdit& line) { return line.grab().toImage(); }
-
-    testsupport::TempDir dir_;
-    HSPELL speller_ = nullptr;
 };
 
 TEST_F(CellSpell, AnEditAnywhereLeavesTheMarksOfAWholeCheck)

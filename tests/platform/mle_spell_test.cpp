@@ -12,22 +12,20 @@
 
 #include "platform/pmmle.h"
 #include "platform/pmspell.h"
+#include "tests/platform/editor_speller.h"
 #include "platform/pmtest.h"
 #include "platform/window/window_impl.h"
 #include "tests/test_support.h"
 
 namespace {
 
-class MleSpell : public ::testing::Test {
+class MleSpell : public EditorSpellerTest {
 protected:
     void SetUp() override
     {
-        testsupport::writeTestDictionary(dir_.path());
-        setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
-        std::string why;
-        speller_ = PmSpellOpen("xx_XX", dir_.path().c_str(), &why);
-        ASSERT_NE(speller_, nullptr) << why;
-        PmSpellUseInEditors(speller_);
+        EditorSpellerTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mle_ = WinCreateWindow(HWND_DESKTOP, WC_MLE, "", WS_VISIBLE, 0, 0, 400, 300, NULLHANDLE, HWND_TOP, 259,
                                nullptr, nullptr);
         ASSERT_NE(mle_, NULLHANDLE);
@@ -35,9 +33,7 @@ protected:
     void TearDown() override
     {
         WinDestroyWindow(mle_);
-        PmSpellUseInEditors(nullptr);
-        PmSpellClose(speller_);
-        unsetenv("XDG_DATA_HOME");
+        EditorSpellerTest::TearDown();
     }
     QPlainTextEdit* editor() const { return dynamic_cast<QPlainTextEdit*>(pm::widgetOf(mle_)); }
 
@@ -80,8 +76,6 @@ protected:
             pmtest::processEvents();
     }
 
-    testsupport::TempDir dir_;
-    HSPELL speller_ = nullptr;
     HWND mle_ = NULLHANDLE;
 };
 
