@@ -14,6 +14,7 @@
 #include "tests/sync/sync_fake_collection.h"
 #include "tests/test_support.h"
 #include "text/translation.h"
+#include "tests/sync/sync_table.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ using exchange::AddressEntry;
 using exchange::TaskEntry;
 using synctest::FakeCollection;
 using tablesync::Kind;
+using synctest::nameOf;
+using synctest::Table;
 using tablesync::Row;
 using tablesync::TableState;
 
@@ -36,12 +39,6 @@ std::string person(const std::string& name, const std::string& phone = "", const
     return tablesync::AddressRowOf(e);
 }
 
-std::string nameOf(const std::string& row)
-{
-    AddressEntry e;
-    return tablesync::AddressEntryOf(row, e) ? e.name : "?";
-}
-
 // A card as a phone writes it: more than a row holds, folded, two phones.
 std::string card(const std::string& uid, const std::string& name, const std::string& phone = "555-0100")
 {
@@ -49,27 +46,6 @@ std::string card(const std::string& uid, const std::string& name, const std::str
            ";;;;\r\nEMAIL;TYPE=work:" + uid + "@example.org\r\nTEL;TYPE=cell:555-0199\r\nTEL;TYPE=home,pref:" + phone +
            "\r\nX-PHONE-APP-FIELD:a long value that the phone folded because it goes past seventy-fi\r\n ve octets\r\nEND:VCARD\r\n";
 }
-
-// A table view's rows: ids that stay with the rows across sorts and edits.
-struct Table {
-    std::vector<Row> rows;
-    uint64_t next = 1;
-    void add(const std::string& bytes) { rows.push_back({next++, bytes}); }
-    Row* find(const std::string& name)
-    {
-        for (Row& r : rows)
-            if (nameOf(r.bytes) == name)
-                return &r;
-        return nullptr;
-    }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const Row& r : rows)
-            out.push_back(nameOf(r.bytes));
-        return out;
-    }
-};
 
 struct Syncer {
     FakeCollection server;

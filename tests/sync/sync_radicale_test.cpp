@@ -9,10 +9,13 @@
 #include "exchange/tables.h"
 #include "sync/sync_engine.h"
 #include "tests/sync/radicale_server.h"
+#include "tests/sync/sync_table.h"
 
 namespace {
 
 using exchange::AddressEntry;
+using synctest::nameOf;
+using synctest::Table;
 using tablesync::Kind;
 using tablesync::Row;
 using tablesync::TableState;
@@ -25,12 +28,6 @@ std::string person(const std::string& name, const std::string& phone = "")
     e.phone = phone;
     e.date = {1, 1, 2027};
     return tablesync::AddressRowOf(e);
-}
-
-std::string nameOf(const std::string& row)
-{
-    AddressEntry e;
-    return tablesync::AddressEntryOf(row, e) ? e.name : "?";
 }
 
 // A phone's card: e-mails, two phones, a photo's worth of other lines.
@@ -92,27 +89,6 @@ public:
 private:
     std::unique_ptr<dav::CollectionClient> c_;
     std::function<void()> meanwhile_;
-};
-
-struct Table {
-    std::vector<Row> rows;
-    uint64_t next = 1;
-    void add(const std::string& bytes) { rows.push_back({next++, bytes}); }
-    Row* find(const std::string& name)
-    {
-        for (Row& r : rows)
-            if (nameOf(r.bytes) == name)
-                return &r;
-        return nullptr;
-    }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const Row& r : rows)
-            out.push_back(nameOf(r.bytes));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
 };
 
 class SyncRadicale : public ::testing::Test {
@@ -180,7 +156,7 @@ TEST_F(SyncRadicale, LinkAndFirstSyncBothWaysThenChangesOnEachSide)
     tablesync::Outcome out = sync(t);
     ASSERT_FALSE(out.error) << out.error.message;
     const std::vector<std::string> four = {"Ann", "Bob", "Carol", "Dan"};
-    EXPECT_EQ(t.names(), four);
+    EXPECT_EQ(t.sortedNames(), four);
     EXPECT_EQ(serverNames(), four);
 
     // Here: Ann edited, Bob deleted, Eve added. There: Carol edited, Dan deleted, Fay added.
@@ -193,7 +169,7 @@ TEST_F(SyncRadicale, LinkAndFirstSyncBothWaysThenChangesOnEachSide)
     out = sync(t);
     ASSERT_FALSE(out.error) << out.error.message;
     const std::vector<std::string> after = {"Anna", "Caroline", "Eve", "Fay"};
-    EXPECT_EQ(t.names(), after);
+    EXPECT_EQ(t.sortedNames(), after);
     EXPECT_EQ(serverNames(), after);
 
     // Both sides change Fay: the server's version is the row, ours beside it.
@@ -205,7 +181,7 @@ TEST_F(SyncRadicale, LinkAndFirstSyncBothWaysThenChangesOnEachSide)
     ASSERT_FALSE(out.error) << out.error.message;
     EXPECT_NE(out.summary.find("\"Fay Here\""), std::string::npos) << out.summary;
     const std::vector<std::string> both = {"Anna", "Caroline", "Eve", "Fay Here", "Fay There"};
-    EXPECT_EQ(t.names(), both);
+    EXPECT_EQ(t.sortedNames(), both);
     EXPECT_EQ(serverNames(), both);
     EXPECT_EQ(sync(t).summary, "Nothing changed.");
 }
@@ -338,7 +314,7 @@ TEST_F(SyncRadicale, AWrongPasswordOrAServerStoppedMidSyncLosesNothing)
     out = sync(t);
     ASSERT_FALSE(out.error) << out.error.message;
     const std::vector<std::string> all = {"Ann", "Bob", "Cid", "Dora"};
-    EXPECT_EQ(t.names(), all);
+    EXPECT_EQ(t.sortedNames(), all);
     EXPECT_EQ(serverNames(), all);
     EXPECT_EQ(state.rows.size(), 4u);
 }
