@@ -40,6 +40,10 @@ protected:
     }
     void TearDown() override
     {
+        if (second_.state() != QProcess::NotRunning) {
+            second_.kill();
+            second_.waitForFinished(10000);
+        }
         stopProgram();
         if (manager_.state() != QProcess::NotRunning) {
             manager_.kill();
@@ -73,14 +77,14 @@ protected:
         program_.start(QStringLiteral(PM_BINARY), args);
         ASSERT_TRUE(program_.waitForStarted(10000));
     }
-    // A second running copy, started in copy as the first was: the id of its main window
-    // (titled as title, not the window first), empty when none came.
-    QString startSecondCopy(QProcess& copy, const QString& first, const QString& title)
+    // A second running copy, started as the first was (it ends with the test): the id of
+    // its main window (titled as title, not the window first), empty when none came.
+    QString startSecondCopy(const QString& first, const QString& title)
     {
-        copy.setProcessEnvironment(env_);
-        copy.setWorkingDirectory(QString::fromStdString(dir_.path()));
-        copy.start(QStringLiteral(PM_BINARY), {});
-        if (!copy.waitForStarted(10000))
+        second_.setProcessEnvironment(env_);
+        second_.setWorkingDirectory(QString::fromStdString(dir_.path()));
+        second_.start(QStringLiteral(PM_BINARY), {});
+        if (!second_.waitForStarted(10000))
             return QString();
         QElapsedTimer t;
         t.start();
@@ -224,6 +228,7 @@ protected:
     QString xdotool_;
     QProcessEnvironment env_;
     QProcess program_;
+    QProcess second_;  // a second running copy, for the tests between two
     QProcess manager_;
     QString focused_;
     std::string errors_;

@@ -13,15 +13,6 @@ namespace {
 
 class RealProgramDrag : public testsupport::RealProgramTest {
 protected:
-    void TearDown() override
-    {
-        if (second_.state() != QProcess::NotRunning) {
-            second_.kill();
-            second_.waitForFinished(10000);
-        }
-        RealProgramTest::TearDown();
-    }
-
     // Where the outline's rows are in a main window: the row of the top entry, and each
     // row below it one row height lower; a level deeper is one indentation to the right.
     static constexpr int kFirstRowX = 58;
@@ -82,8 +73,6 @@ protected:
         return it == bytes.end() ? std::string::npos : static_cast<size_t>(it - bytes.begin());
     }
     QString windowId() { return focused_; }
-
-    QProcess second_;
 };
 
 // Three pages; the last is dragged to the upper edge of the first and the file keeps them
@@ -120,7 +109,7 @@ TEST_F(RealProgramDrag, ASubtreeDraggedIntoAnotherRunningCopyIsSavedThere)
     xdo({QStringLiteral("windowmove"), first, QStringLiteral("0"), QStringLiteral("0")});
     keys({QStringLiteral("alt+b"), QStringLiteral("Down"), QStringLiteral("alt+p"), QStringLiteral("alt+p")});
 
-    const QString other = startSecondCopy(second_, first, QStringLiteral("^PM Tessary - \\?$"));
+    const QString other = startSecondCopy(first, QStringLiteral("^PM Tessary - \\?$"));
     ASSERT_FALSE(other.isEmpty()) << "the second copy's window";
     xdo({QStringLiteral("windowsize"), other, QStringLiteral("600"), QStringLiteral("400")});
     xdo({QStringLiteral("windowmove"), other, QStringLiteral("640"), QStringLiteral("0")});

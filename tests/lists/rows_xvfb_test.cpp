@@ -11,15 +11,6 @@ namespace {
 
 class RowsBetweenCopies : public testsupport::RealProgramTest, public ::testing::WithParamInterface<bool> {
 protected:
-    void TearDown() override
-    {
-        if (second_.state() != QProcess::NotRunning) {
-            second_.kill();
-            second_.waitForFinished(10000);
-        }
-        RealProgramTest::TearDown();
-    }
-
     // The main window placed at x on the screen's top, and an address book opened in it.
     void placeWithAddressBook(const QString& window, int x)
     {
@@ -78,8 +69,6 @@ protected:
         keys({QStringLiteral("Return")});
         return waitForFile(path);
     }
-
-    QProcess second_;
 };
 
 TEST_P(RowsBetweenCopies, ARowDraggedIntoAnotherCopysAddressBookIsCopied)
@@ -96,7 +85,7 @@ TEST_P(RowsBetweenCopies, ARowDraggedIntoAnotherCopysAddressBookIsCopied)
     type(QStringLiteral("212"));
     keys({QStringLiteral("Return")});
 
-    const QString other = startSecondCopy(second_, first, QStringLiteral("^PM Tessary - \\?$"));
+    const QString other = startSecondCopy(first, QStringLiteral("^PM Tessary - \\?$"));
     ASSERT_FALSE(other.isEmpty()) << "the second copy's window";
     placeWithAddressBook(other, 640);
 
