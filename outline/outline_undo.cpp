@@ -16,6 +16,12 @@
 
 namespace {
 
+// A step's entry in the Edit menu; an entry without a name still reads as one.
+std::string entryName(const char* name)
+{
+    return name && *name ? undo::MenuName(name) : PmText("an entry without a name");
+}
+
 undo::History g_history(kOutlineUndoSteps, kOutlineUndoBytes);
 
 NodeRecord* queryRecord(NodeRecord* node, USHORT cmd)
@@ -108,7 +114,7 @@ class SubtreeStep final : public undo::Step {
 public:
     SubtreeStep(SubtreeVerb verb, NodeRecord* top, bool in)
         : verb_(verb), top_(top), in_(in), container_(theDocument.container),
-          name_(undo::MenuName(top->core.pszTree))
+          name_(entryName(top->core.pszTree))
     {
     }
 
@@ -258,7 +264,7 @@ public:
         written_[1] = node->written;
     }
     // By the name it gave, for Undo and Redo alike: "rename of Letters".
-    std::string name() const override { return PmText("rename of %1", {undo::MenuName(names_[1].c_str())}); }
+    std::string name() const override { return PmText("rename of %1", {entryName(names_[1].c_str())}); }
     std::size_t bytes() const override { return sizeof(*this) + names_[0].size() + names_[1].size(); }
     bool undo() override { return apply(0); }
     bool redo() override { return apply(1); }
@@ -319,7 +325,7 @@ public:
     // Made once the move is done; openedBefore is the two parents' opening before it (the
     // move itself may close the old parent).
     MoveStep(NodeRecord* top, NodeRecord* fromParent, NodeRecord* fromPrev, const bool openedBefore[2])
-        : top_(top), name_(undo::MenuName(top->core.pszTree))
+        : top_(top), name_(entryName(top->core.pszTree))
     {
         places_[0] = {fromParent, fromPrev};
         places_[1] = {ParentOf(top), queryRecord(top, CMA_PREV)};

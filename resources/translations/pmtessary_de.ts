@@ -604,6 +604,10 @@
         <translation>Ablegen</translation>
     </message>
     <message>
+        <source>an entry without a name</source>
+        <translation>einem Eintrag ohne Namen</translation>
+    </message>
+    <message>
         <source>typing</source>
         <translation>Eingabe</translation>
     </message>

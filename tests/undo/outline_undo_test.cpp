@@ -256,6 +256,10 @@ TEST_F(OutlineUndoTest, TheMenuNamesTheNodeAsItIs)
     select(lists);
     command(theOutline.outlineClient, 415);
     EXPECT_EQ(itemText(kUndo), "~Undo delete of An address book with a very long name, l...\tCtrl+Z");
+    rename(draft, "");
+    select(draft);
+    command(theOutline.outlineClient, 415);
+    EXPECT_EQ(itemText(kUndo), "~Undo delete of an entry without a name\tCtrl+Z");
 }
 
 // The bounds: the oldest steps go past the count, and past the memory; a Delete bigger than
