@@ -460,4 +460,18 @@ BENCHMARK(BM_ImportUndoRedo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-PM_BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // "--make KIND ROWS" writes a document of one table (0 an address book, 1 a to-do list,
+    // 2 a two-column list) under the root, and prints its path.
+    if (argc == 4 && std::string(argv[1]) == "--make") {
+        const ULONG kind = kindOf(std::atoi(argv[2]));
+        const int rows = std::atoi(argv[3]);
+        std::vector<unsigned char> b = BenchDocumentStart();
+        BenchNodeRecord(b, 0, 258, 8 | 1 | 2, 0);
+        BenchNodeRecord(b, 1, kind, 0, 1, content(kind, rows), static_cast<uint32_t>(rows));
+        std::printf("%s\n", WriteBenchFile("bench-table-" + std::to_string(kind) + "-" + argv[3] + ".TSY", b).c_str());
+        return 0;
+    }
+    return PmBenchmarkMain(argc, argv);
+}

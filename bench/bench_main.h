@@ -9,18 +9,23 @@
 #include "platform/pmwin.h"
 #include "resources/resources.h"
 
-#define PM_BENCHMARK_MAIN()                                            \
-    int main(int argc, char** argv)                                    \
-    {                                                                  \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))            \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                   \
-        QApplication qtApp(argc, argv);                                \
-        WinInitialize(0);                                              \
-        RegisterProgramResources();                                    \
-        benchmark::Initialize(&argc, argv);                            \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))        \
-            return 1;                                                  \
-        benchmark::RunSpecifiedBenchmarks();                           \
-        benchmark::Shutdown();                                         \
-        return 0;                                                      \
+inline int PmBenchmarkMain(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    WinInitialize(0);
+    RegisterProgramResources();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#define PM_BENCHMARK_MAIN()                \
+    int main(int argc, char** argv)        \
+    {                                      \
+        return PmBenchmarkMain(argc, argv); \
     }

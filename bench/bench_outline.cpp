@@ -387,6 +387,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
+    // "--make SHAPE NODES" writes one of the documents and prints its path.
+    if (argc == 4 && std::string(argv[1]) == "--make") {
+        for (Shape shape : {BOOKS, FLAT, TENARY, CHAIN})
+            if (std::string(argv[2]) == kShapeNames[shape]) {
+                std::printf("%s\n", makeDocument(std::atoi(argv[3]), shape).c_str());
+                return 0;
+            }
+        return 2;
+    }
     registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

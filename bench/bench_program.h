@@ -79,9 +79,10 @@ inline std::vector<unsigned char> BenchDocumentStart()
     return b;
 }
 
-// One node record named "node <i>", holding `text` as its content (none when empty).
+// One node record named "node <i>", holding `text` as its content (none when empty) of
+// `entries` entries (a table's rows).
 inline void BenchNodeRecord(std::vector<unsigned char>& b, int32_t depth, uint32_t kind, uint32_t flags, int i,
-                            const std::string& text = {})
+                            const std::string& text = {}, uint32_t entries = 1)
 {
     BenchPut32(b, static_cast<uint32_t>(depth));
     BenchPut32(b, kind);
@@ -94,7 +95,7 @@ inline void BenchNodeRecord(std::vector<unsigned char>& b, int32_t depth, uint32
     b.push_back(0);
     BenchPut32(b, static_cast<uint32_t>(text.size()));
     if (!text.empty()) {
-        BenchPut32(b, 1);
+        BenchPut32(b, entries);
         b.insert(b.end(), text.begin(), text.end());
         b.insert(b.end(), 4 + 4 + 36 + 56 + 2 + 4, 0);
     }

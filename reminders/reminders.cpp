@@ -1,6 +1,9 @@
 #include "reminders/reminders.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "lists/todo_list.h"
@@ -76,30 +79,11 @@ std::vector<DueTask> dueTasksOf(NodeRecord* list, const CDATE& day)
     return ReadDueTasks(info->content, info->contentSize, info->entries, day, 0);
 }
 
-// Every to-do list of the outline, in outline order.
-template <typename Each>
-void forEachList(Each each)
-{
-    std::vector<NodeRecord*> stack;
-    if (theDocument.rootNode)
-        stack.push_back(theDocument.rootNode);
-    while (!stack.empty()) {
-        NodeRecord* n = stack.back();
-        stack.pop_back();
-        if (n->kind == KIND_TODO_LIST)
-            each(n);
-        std::vector<NodeRecord*> children;
-        for (NodeRecord* c = FirstChild(n); c; c = NextSibling(c))
-            children.push_back(c);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
-}
-
-void remind(NodeRecord* list, const std::vector<DueTask>& due)
+void remind(NodeRecord* list, const std::string& place, const std::vector<DueTask>& due)
 {
     const ULONG id = PmNotify(DueSummary(due.size(), ListPathOf(list)).c_str(), DueBody(due).c_str());
     if (id)
-        state().shown.push_back({id, list, documentKey(), ListPlaceOf(list)});
+        state().shown.push_back({id, list, documentKey(), place});
 }
 
 // Tells each list that reminds and has due tasks, when wanted(due) says so.
@@ -107,13 +91,13 @@ template <typename Wanted>
 void remindLists(const CDATE& day, Wanted wanted)
 {
     const std::string document = documentKey();
-    forEachList([&](NodeRecord* list) {
-        if (!RemindersOn(document, ListPlaceOf(list)))
-            return;
-        const std::vector<DueTask> due = dueTasksOf(list, day);
+    for (const TodoListPlace& l : TodoListPlaces()) {
+        if (!RemindersOn(document, l.place))
+            continue;
+        const std::vector<DueTask> due = dueTasksOf(l.list, day);
         if (!due.empty() && wanted(due))
-            remind(list, due);
-    });
+            remind(l.list, l.place, due);
+    }
 }
 
 bool settingOn(NodeRecord* list)
@@ -163,6 +147,44 @@ std::string ListPathOf(NodeRecord* list)
     return JoinListPath(names);
 }
 
+// The outline is listed in one query and the places are counted along the way, so the walk
+// costs one step a node however many lists share a parent (asking ListPlaceOf for each list
+// would count the siblings before every one of them again).
+std::vector<TodoListPlace> TodoListPlaces()
+{
+    std::vector<TodoListPlace> lists;
+    if (!theDocument.rootNode || !theDocument.container)
+        return lists;
+    std::vector<CNRTREEENTRY> tree;
+    try {
+        const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
+        tree.resize(count);
+        tree.resize(LONGFROMMR(
+            WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))));
+        // at[d]: the index among its siblings of the node last seen at depth d.
+        std::vector<ULONG> at;
+        for (const CNRTREEENTRY& e : tree) {
+            const auto d = static_cast<size_t>(std::max<LONG>(e.depth, 0));
+            if (at.size() > d) {
+                at.resize(d + 1);
+                ++at[d];
+            } else {
+                at.resize(d + 1, 0);
+            }
+            auto* n = reinterpret_cast<NodeRecord*>(e.record);
+            if (n->kind != KIND_TODO_LIST)
+                continue;
+            std::string place;
+            for (size_t k = 1; k <= d; ++k)
+                place += (k > 1 ? "." : "") + std::to_string(at[k]);
+            lists.push_back({n, std::move(place)});
+        }
+    } catch (const std::bad_alloc&) {
+        lists.clear();  // no memory for the list: no reminders this time, nothing else is touched
+    }
+    return lists;
+}
+
 void RemindersStart()
 {
     state() = State{};
@@ -196,10 +218,9 @@ void RemindersTick()
         return;
     const CDATE was = s.day;
     s.day = day;
-    forEachList([](NodeRecord* list) {
-        if (list->info && list->info->viewControl)
-            MarkDueRows(list->info->viewControl);
-    });
+    for (const TodoListPlace& l : TodoListPlaces())
+        if (l.list->info && l.list->info->viewControl)
+            MarkDueRows(l.list->info->viewControl);
     // A clock put back tells nothing new; after a sleep of days, every date passed counts.
     if (before(was, day))
         remindLists(day, [&was](const std::vector<DueTask>& due) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/pmwin.h"
 
@@ -35,3 +36,11 @@ void ShowFirstDueTask(PVOID node);
 struct NodeRecord;
 std::string ListPlaceOf(NodeRecord* list);
 std::string ListPathOf(NodeRecord* list);
+
+// Every to-do list of the outline in outline order, with its place as ListPlaceOf names it;
+// empty when memory for the listing ran out.
+struct TodoListPlace {
+    NodeRecord* list;
+    std::string place;
+};
+std::vector<TodoListPlace> TodoListPlaces();

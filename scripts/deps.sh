@@ -29,12 +29,14 @@ translation_packages=(qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-trans
 spell_packages=(libhunspell-dev hunspell-en-us)
 # Server sync builds on libcurl, libxml2 and libsecret; its tests run Radicale, openssl, curl and gnome-keyring on a bus.
 sync_packages=(libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale openssl curl gnome-keyring dbus)
+# The screen latency tool types into the running program and watches the screen through X's test and damage extensions.
+latency_packages=(libx11-dev libxdamage-dev libxtst-dev)
 # libical reads and writes the to-do lists' iCalendar files.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
           libxkbcommon-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps
           fonts-dejavu-core pkg-config libical-dev)
 missing=()
-for p in "${packages[@]}" "${desktop_packages[@]}" "${export_packages[@]}" "${notify_packages[@]}" "${print_packages[@]}" "${xcb_packages[@]}" "${wm_packages[@]}" "${vcard_packages[@]}" "${package_packages[@]}" "${a11y_packages[@]}" "${translation_packages[@]}" "${spell_packages[@]}" "${sync_packages[@]}"; do
+for p in "${packages[@]}" "${desktop_packages[@]}" "${export_packages[@]}" "${notify_packages[@]}" "${print_packages[@]}" "${xcb_packages[@]}" "${wm_packages[@]}" "${vcard_packages[@]}" "${package_packages[@]}" "${a11y_packages[@]}" "${translation_packages[@]}" "${spell_packages[@]}" "${sync_packages[@]}" "${latency_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -170,6 +170,38 @@ TEST_F(RemindersTest, MarksFollowTheDayAcrossMidnightAndStoreNothing)
     EXPECT_EQ(looks(cnr)[0], CRA_WARNING);
 }
 
+// One walk over the outline finds every list with the place its own count gives, also after
+// a sibling's subtree and back up several levels.
+TEST_F(RemindersTest, TheWalkFindsEveryListWithItsPlace)
+{
+    start();
+    auto under = [&](NodeRecord* parent, ULONG kind) {
+        WinSendMsg(theDocument.container, CM_SETRECORDEMPHASIS, MPFROMP(&parent->core),
+                   MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+        theOutline.currentNode = parent;
+        return add(kind);
+    };
+    NodeRecord* root = theDocument.rootNode;
+    NodeRecord* book = under(root, KIND_BOOK);
+    NodeRecord* first = under(book, KIND_TODO_LIST);
+    NodeRecord* chapter = under(book, KIND_CHAPTER);
+    NodeRecord* deep = under(chapter, KIND_TODO_LIST);
+    under(chapter, KIND_PAGE);
+    NodeRecord* afterChapter = under(book, KIND_TODO_LIST);
+    NodeRecord* top = under(root, KIND_TODO_LIST);
+    under(root, KIND_PAGE);
+    NodeRecord* last = under(root, KIND_TODO_LIST);
+    std::vector<NodeRecord*> lists;
+    std::vector<std::string> places;
+    for (const TodoListPlace& l : TodoListPlaces()) {
+        lists.push_back(l.list);
+        places.push_back(l.place);
+        EXPECT_EQ(l.place, ListPlaceOf(l.list));
+    }
+    EXPECT_EQ(lists, (std::vector<NodeRecord*>{first, deep, afterChapter, top, last}));
+    EXPECT_EQ(places, (std::vector<std::string>{"0.0", "0.1.0", "0.2", "1", "3"}));
+}
+
 TEST_F(RemindersTest, TheMenuSettingIsKeptPerListOutsideTheDocument)
 {
     NodeRecord* list = openDocumentWithTasks();
