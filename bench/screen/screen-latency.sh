@@ -72,6 +72,8 @@ start() {
   sleep 0.5
   shift
   for k in "$@"; do xdotool key "$k"; sleep 0.3; done
+  # PM_LATENCY_SHOTS=FOLDER keeps a screenshot of each case after its set-up.
+  if [ -n "${PM_LATENCY_SHOTS:-}" ]; then import -window root "$PM_LATENCY_SHOTS/$name.png"; fi
 }
 
 # Ended without a question; its recovery copy goes too, so that the next start asks none.
@@ -104,12 +106,13 @@ case_start() {
 }
 
 # The outline of 100,000 pages under the root: Add (Alt+P), Undo, Redo; a new page deleted
-# (End goes to it); cut and pasted back; the root collapsed and expanded.
+# (End goes to it); cut and pasted back; the root collapsed and expanded. Books: a page
+# added in the first book, taken back and brought back.
 case_keys flat-add "$flat" "" alt+p ctrl+z ctrl+y ctrl+z
 case_keys flat-delete "$flat" "" alt+p End Delete Home
 case_keys flat-cut-paste "$flat" "" alt+p End shift+Delete Home shift+Insert ctrl+z
 case_keys flat-expand "$flat" "Home" Left Right
-case_keys books-add "$books" "" alt+p ctrl+z ctrl+y ctrl+z
+case_keys books-add "$books" "Down Right" alt+p ctrl+z ctrl+y ctrl+z
 # A 100,000-row table: its view opened from the outline (Down, Enter), the last row current;
 # Add (Ctrl+A, which opens the new row's edit, closed by Escape) and Delete (Ctrl+D).
 case_keys address-add-delete "$addresses" "Down Return ctrl+End" ctrl+a Escape ctrl+d

@@ -3,12 +3,13 @@
 // cause reaches the server (its Damage reports, watched on the root window), with the CPU
 // the program's threads used meanwhile. The program is not changed or told anything.
 //
-//   screen_latency --pid PID [--cycles N] [--quiet MS] [--warmup N] KEY...
+//   screen_latency --pid PID [--cycles N] [--quiet MS] [--warmup N] [--areas] KEY...
 //   screen_latency --start [--cycles N] [--quiet MS] [--warmup N] -- COMMAND [ARG...]
 //
 // One cycle types each KEY in turn (xdotool-like names: "alt+p", "ctrl+z", "shift+Delete",
 // "Right", "End"), each after the screen has been still for the quiet time. Prints one line
-// per KEY: the median and slowest time to the last screen update, and the median CPU.
+// per KEY: the median and slowest time to the last screen update, and the median CPU;
+// --areas also prints the rectangles each key made the program draw.
 // With --start, one cycle starts COMMAND, waits until the screen has been still for the
 // quiet time after its first drawing, and ends it (SIGKILL to its process group).
 #include <X11/Xlib.h>
@@ -108,6 +109,9 @@ void type(Display* dpy, const Key& key)
 
 // Reads Damage reports until none came for quietMs (or limitMs passed); answers the time of
 // the last one, or nothing.
+// With --areas, each drawing's rectangles are printed, to see what a key makes the program draw.
+bool printAreas = false;
+
 bool waitForStill(Display* dpy, int damageEvent, double quietMs, double limitMs, Clock::time_point& last)
 {
     const auto begin = Clock::now();
@@ -118,6 +122,10 @@ bool waitForStill(Display* dpy, int damageEvent, double quietMs, double limitMs,
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (ev.type == damageEvent + XDamageNotify) {
+                if (printAreas) {
+                    const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+                    std::printf("  %dx%d+%d+%d\n", d.area.width, d.area.height, d.area.x, d.area.y);
+                }
                 last = Clock::now();
                 stillSince = last;
                 any = true;
@@ -142,7 +150,7 @@ double median(std::vector<double> v)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: screen_latency --pid PID [--cycles N] [--quiet MS] [--warmup N] KEY...\n"
+    std::fprintf(stderr, "usage: screen_latency --pid PID [--cycles N] [--quiet MS] [--warmup N] [--areas] KEY...\n"
                          "       screen_latency --start [--cycles N] [--quiet MS] [--warmup N] -- COMMAND [ARG...]\n");
     return 2;
 }
@@ -223,6 +231,8 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--pid" && i + 1 < argc)
             pid = std::atoi(argv[++i]);
+        else if (a == "--areas")
+            printAreas = true;
         else if (a == "--start")
             start = true;
         else if (a == "--" && start && i + 1 < argc) {
@@ -277,6 +287,8 @@ int main(int argc, char** argv)
             Clock::time_point last;
             waitForStill(dpy, damageEvent, quietMs, 10000, last);
             const double cpu0 = cpuMs(pid);
+            if (printAreas)
+                std::printf("%s\n", keys[k].name.c_str());
             const auto t0 = Clock::now();
             type(dpy, keys[k]);
             const bool drawn = waitForStill(dpy, damageEvent, quietMs, 10000, last);
