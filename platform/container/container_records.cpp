@@ -326,6 +326,7 @@ void RecordStore::forgetSubtree(RecordNode* n, bool freeThem)
         m->inserted = false;
         m->parent = nullptr;
         m->kids.release();
+        m->belowGeneration = 0;  // its children are gone
         recordOf(m)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
         selected_.erase(m);
         if (freeThem)
