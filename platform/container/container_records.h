@@ -22,6 +22,9 @@ struct ChildList {
     uint32_t capacity = 0;  // a power of two, or 0
     uint32_t head = 0;
     uint32_t count = 0;
+    // How many of these children have children of their own (kept by RecordStore): none, and
+    // showing them all is a copy of the list.
+    uint32_t parents = 0;
     int64_t base = 0;
 
     RecordNode* at(uint32_t row) const { return ring[(head + row) & (capacity - 1)]; }

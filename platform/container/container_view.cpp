@@ -356,17 +356,26 @@ void CnrTreeView::rebuild()
 
 void CnrTreeView::appendShown(RecordNode* n, int depth, std::vector<Row>& out) const
 {
-    out.reserve(out.size() + n->kids.count);
+    if (out.capacity() - out.size() < n->kids.count)
+        out.reserve(std::max(out.size() + n->kids.count, out.capacity() * 2));
     // Depth first without recursion: a chain may be thousands deep.
     std::vector<std::pair<RecordNode*, uint32_t>> stack{{n, 0}};
     while (!stack.empty()) {
         auto& [parent, next] = stack.back();
+        const int level = depth + static_cast<int>(stack.size()) - 1;
+        if (next == 0 && parent->kids.parents == 0) {
+            // Children without children of their own are shown as they are listed, without
+            // looking at each.
+            for (uint32_t i = 0; i < parent->kids.count; ++i)
+                out.push_back({parent->kids.at(i), level});
+            next = parent->kids.count;
+        }
         if (next == parent->kids.count) {
             stack.pop_back();
             continue;
         }
         RecordNode* kid = parent->kids.at(next++);
-        out.push_back({kid, depth + static_cast<int>(stack.size()) - 1});
+        out.push_back({kid, level});
         if (kid->kids.count && open(kid))
             stack.emplace_back(kid, 0);
     }
@@ -428,7 +437,9 @@ void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
     const int row = rowOf(n);
     if (row >= 0 && n->kids.count) {
         const auto at = rows_.begin() + row + 1;
-        if (expand) {
+        if (expand && at == rows_.end()) {
+            appendShown(n, rows_[static_cast<size_t>(row)].depth + 1, rows_);
+        } else if (expand) {
             std::vector<Row> shown;
             appendShown(n, rows_[static_cast<size_t>(row)].depth + 1, shown);
             rows_.insert(at, shown.begin(), shown.end());
