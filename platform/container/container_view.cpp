@@ -409,14 +409,21 @@ int CnrTreeView::subtreeEnd(int row, bool nextShown) const
     const int depth = rows_[static_cast<size_t>(row)].depth;
     int end = row + 1;
     RecordNode* n = rows_[static_cast<size_t>(row)].node;
-    // The next sibling's row, where there is one, ends it at once; else the rows are walked.
-    RecordNode* p = n->parent;
-    const uint32_t r = n->row();
-    if (nextShown && r + 1 < p->kids.count) {
+    // The row of the next sibling of the row or of its nearest parent that has one ends it at
+    // once, and without one it ends with the list; else the rows are walked.
+    bool last = true;
+    for (RecordNode* a = n; a->parent && last; a = a->parent) {
+        RecordNode* p = a->parent;
+        const uint32_t r = a->row();
+        if (r + 1 == p->kids.count || (a == n && !nextShown))
+            continue;
+        last = false;
         const int next = rowOf(p->kids.at(r + 1));
         if (next > row)
             return next;
     }
+    if (last)
+        return shownRows();
     while (end < shownRows() && rows_[static_cast<size_t>(end)].depth > depth)
         ++end;
     return end;
