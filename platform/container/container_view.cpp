@@ -970,12 +970,13 @@ void CnrTreeView::paintEvent(QPaintEvent* e)
             option.state |= QStyle::State_Selected;
         if (focus && index == current)
             option.state |= QStyle::State_HasFocus;
-        // A selected row is marked across its lines and boxes too.
-        const int left = -horizontalOffset();
-        const QRect branches(left, y, item.left() - left, h);
+        // A selected row is marked across its lines and boxes too. They are laid out left to
+        // right and drawn mirrored in a right-to-left layout, as the row is.
+        const int indent = indentation_ * (rows_[static_cast<size_t>(row)].depth + (rootDecorated_ ? 1 : 0));
+        const QRect branches(-horizontalOffset(), y, indent, h);
         if (option.state & QStyle::State_Selected) {
             QStyleOptionViewItem panel = option;
-            panel.rect = branches;
+            panel.rect = QStyle::visualRect(layoutDirection(), viewport()->rect(), branches);
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &panel, &painter, this);
         }
         drawBranches(&painter, branches, row);
@@ -998,6 +999,10 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, int row) co
     const int bottom = rect.bottom();
     const int midY = rect.top() + rect.height() / 2;
     const bool lines = host_->treeLines();
+    // Pixel column x of the left-to-right layout, where it is drawn.
+    const int mirror = isRightToLeft() ? viewport()->width() - 1 : -1;
+    auto column = [mirror](int x) { return mirror < 0 ? x : mirror - x; };
+    auto line = [&](int x1, int y1, int x2, int y2) { painter->drawLine(column(x1), y1, column(x2), y2); };
     painter->save();
     QPen dotted(palette().color(QPalette::Mid));
     dotted.setStyle(Qt::DotLine);
@@ -1009,22 +1014,24 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, int row) co
         painter->setPen(dotted);
         if (depth < level) {
             if (lines && hasNext)
-                painter->drawLine(midX, top, midX, bottom);
+                line(midX, top, midX, bottom);
             continue;
         }
         if (lines) {
             const bool firstOfAll = depth == 0 && n->row() == 0;
-            painter->drawLine(midX, firstOfAll ? midY : top, midX, hasNext ? bottom : midY);
-            painter->drawLine(midX, midY, left + indent - 2, midY);
+            line(midX, firstOfAll ? midY : top, midX, hasNext ? bottom : midY);
+            line(midX, midY, left + indent - 2, midY);
         }
         if (n->kids.count) {
+            // Filled over its columns, outlined one beyond: each mirrored from its far side.
             const QRect box(midX - 4, midY - 4, 8, 8);
             painter->setPen(palette().color(QPalette::Text));
-            painter->fillRect(box, palette().color(QPalette::Base));
-            painter->drawRect(box);
-            painter->drawLine(box.left() + 2, midY, box.right() - 2, midY);
+            painter->fillRect(mirror < 0 ? box : box.translated(column(box.right()) - box.left(), 0),
+                              palette().color(QPalette::Base));
+            painter->drawRect(mirror < 0 ? box : box.translated(column(box.right() + 1) - box.left(), 0));
+            line(box.left() + 2, midY, box.right() - 2, midY);
             if (!open(n))
-                painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
+                line(midX, box.top() + 2, midX, box.bottom() - 2);
         }
     }
     painter->restore();
