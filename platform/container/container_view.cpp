@@ -990,11 +990,23 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, int row) co
         return;
     const Row& shown = rows_[static_cast<size_t>(row)];
     const int level = shown.depth;
-    std::vector<RecordNode*> chain(static_cast<size_t>(level) + 1);
-    RecordNode* at = shown.node;
-    for (int depth = level; depth >= 0; --depth, at = at->parent)
-        chain[static_cast<size_t>(depth)] = at;
     const int indent = indentation_;
+    // Only the levels whose columns are in view: a row thousands deep scrolled to its name has
+    // a few of its parents' lines on screen.
+    int first = 0;
+    int last = level;
+    if (indent > 0) {
+        first = std::max(0, -rect.left() / indent);
+        last = std::min(level, (viewport()->width() - 1 - rect.left()) / indent);
+    }
+    if (first > last)
+        return;
+    std::vector<RecordNode*> chain(static_cast<size_t>(last - first) + 1);
+    RecordNode* at = shown.node;
+    for (int depth = level; depth > last; --depth)
+        at = at->parent;
+    for (int depth = last; depth >= first; --depth, at = at->parent)
+        chain[static_cast<size_t>(depth - first)] = at;
     const int top = rect.top();
     const int bottom = rect.bottom();
     const int midY = rect.top() + rect.height() / 2;
@@ -1006,12 +1018,12 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, int row) co
     painter->save();
     QPen dotted(palette().color(QPalette::Mid));
     dotted.setStyle(Qt::DotLine);
-    for (int depth = 0; depth <= level; ++depth) {
-        RecordNode* n = chain[static_cast<size_t>(depth)];
+    painter->setPen(dotted);
+    for (int depth = first; depth <= last; ++depth) {
+        RecordNode* n = chain[static_cast<size_t>(depth - first)];
         const int left = rect.left() + depth * indent;
         const int midX = left + indent / 2;
         const bool hasNext = n->row() + 1 < n->parent->kids.count;
-        painter->setPen(dotted);
         if (depth < level) {
             if (lines && hasNext)
                 line(midX, top, midX, bottom);
