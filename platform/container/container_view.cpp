@@ -366,9 +366,17 @@ void CnrTreeView::appendShown(RecordNode* n, int depth, std::vector<Row>& out) c
         if (next == 0 && parent->kids.parents == 0) {
             // Children without children of their own are shown as they are listed, without
             // looking at each.
-            for (uint32_t i = 0; i < parent->kids.count; ++i)
-                out.push_back({parent->kids.at(i), level});
-            next = parent->kids.count;
+            const ChildList& kids = parent->kids;
+            RecordNode* const* ring = kids.ring;
+            const uint32_t mask = kids.capacity - 1;
+            const uint32_t head = kids.head;
+            const uint32_t count = kids.count;
+            const size_t from = out.size();
+            out.resize(from + count);
+            Row* to = out.data() + from;
+            for (uint32_t i = 0; i < count; ++i)
+                to[i] = {ring[(head + i) & mask], level};
+            next = count;
         }
         if (next == parent->kids.count) {
             stack.pop_back();
