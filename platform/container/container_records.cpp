@@ -159,7 +159,7 @@ void ChildList::release()
 {
     std::free(ring);
     ring = nullptr;
-    capacity = head = count = 0;
+    capacity = head = count = parents = 0;
     base = 0;
 }
 
@@ -269,7 +269,10 @@ bool RecordStore::insert(PRECORDCORE first, const RECORDINSERT& ri)
     RecordNode* observedParent = parent == &root_ ? nullptr : parent;
     if (observer_)
         observer_->beginInsert(observedParent, row, static_cast<uint32_t>(chain.size()));
+    const bool wasEmpty = parent->kids.count == 0;
     parent->kids.insertRun(row, chain.data(), static_cast<uint32_t>(chain.size()));
+    if (wasEmpty && parent != &root_)
+        ++parent->parent->kids.parents;
     for (RecordNode* n : chain) {
         n->parent = parent;
         n->inserted = true;
@@ -297,9 +300,13 @@ void RecordStore::detachRun(RecordNode* parent, uint32_t row, RecordNode* const*
         observer_->beginRemove(observedParent, row, k);
     parent->kids.removeRun(row, k);
     for (uint32_t i = 0; i < k; ++i) {
+        if (nodes[i]->kids.count)
+            --parent->kids.parents;
         nodes[i]->parent = nullptr;
         nodes[i]->inserted = false;
     }
+    if (parent->kids.count == 0 && parent != &root_)
+        --parent->parent->kids.parents;
     if (observer_)
         observer_->endRemove();
 }
@@ -326,6 +333,7 @@ void RecordStore::forgetSubtree(RecordNode* n, bool freeThem)
         m->inserted = false;
         m->parent = nullptr;
         m->kids.release();
+        m->belowGeneration = 0;  // its children are gone
         recordOf(m)->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_EXPANDED);
         selected_.erase(m);
         if (freeThem)

@@ -22,6 +22,9 @@ struct ChildList {
     uint32_t capacity = 0;  // a power of two, or 0
     uint32_t head = 0;
     uint32_t count = 0;
+    // How many of these children have children of their own (kept by RecordStore): none, and
+    // showing them all is a copy of the list.
+    uint32_t parents = 0;
     int64_t base = 0;
 
     RecordNode* at(uint32_t row) const { return ring[(head + row) & (capacity - 1)]; }
@@ -50,6 +53,10 @@ struct RecordNode {
     // generation (NameColumn): kept so that showing the row again measures nothing.
     int32_t nameWidth = 0;
     uint32_t nameGeneration = 0;
+    // The widest row of the subtree below the record, as it shows when the record is open,
+    // when counted in that generation (NameColumn); a record that leaves the tree loses it.
+    int32_t belowWidth = 0;
+    uint32_t belowGeneration = 0;
     // The tree view's: the row's place among the shown rows when last numbered, and whether
     // it is open there (equal to the view's generation; a reset closes every row at once).
     uint32_t viewRow = 0;

@@ -356,17 +356,34 @@ void CnrTreeView::rebuild()
 
 void CnrTreeView::appendShown(RecordNode* n, int depth, std::vector<Row>& out) const
 {
-    out.reserve(out.size() + n->kids.count);
+    if (out.capacity() - out.size() < n->kids.count)
+        out.reserve(std::max(out.size() + n->kids.count, out.capacity() * 2));
     // Depth first without recursion: a chain may be thousands deep.
     std::vector<std::pair<RecordNode*, uint32_t>> stack{{n, 0}};
     while (!stack.empty()) {
         auto& [parent, next] = stack.back();
+        const int level = depth + static_cast<int>(stack.size()) - 1;
+        if (next == 0 && parent->kids.parents == 0) {
+            // Children without children of their own are shown as they are listed, without
+            // looking at each.
+            const ChildList& kids = parent->kids;
+            RecordNode* const* ring = kids.ring;
+            const uint32_t mask = kids.capacity - 1;
+            const uint32_t head = kids.head;
+            const uint32_t count = kids.count;
+            const size_t from = out.size();
+            out.resize(from + count);
+            Row* to = out.data() + from;
+            for (uint32_t i = 0; i < count; ++i)
+                to[i] = {ring[(head + i) & mask], level};
+            next = count;
+        }
         if (next == parent->kids.count) {
             stack.pop_back();
             continue;
         }
         RecordNode* kid = parent->kids.at(next++);
-        out.push_back({kid, depth + static_cast<int>(stack.size()) - 1});
+        out.push_back({kid, level});
         if (kid->kids.count && open(kid))
             stack.emplace_back(kid, 0);
     }
@@ -400,14 +417,21 @@ int CnrTreeView::subtreeEnd(int row, bool nextShown) const
     const int depth = rows_[static_cast<size_t>(row)].depth;
     int end = row + 1;
     RecordNode* n = rows_[static_cast<size_t>(row)].node;
-    // The next sibling's row, where there is one, ends it at once; else the rows are walked.
-    RecordNode* p = n->parent;
-    const uint32_t r = n->row();
-    if (nextShown && r + 1 < p->kids.count) {
+    // The row of the next sibling of the row or of its nearest parent that has one ends it at
+    // once, and without one it ends with the list; else the rows are walked.
+    bool last = true;
+    for (RecordNode* a = n; a->parent && last; a = a->parent) {
+        RecordNode* p = a->parent;
+        const uint32_t r = a->row();
+        if (r + 1 == p->kids.count || (a == n && !nextShown))
+            continue;
+        last = false;
         const int next = rowOf(p->kids.at(r + 1));
         if (next > row)
             return next;
     }
+    if (last)
+        return shownRows();
     while (end < shownRows() && rows_[static_cast<size_t>(end)].depth > depth)
         ++end;
     return end;
@@ -428,7 +452,9 @@ void CnrTreeView::setExpanded(const QModelIndex& index, bool expand)
     const int row = rowOf(n);
     if (row >= 0 && n->kids.count) {
         const auto at = rows_.begin() + row + 1;
-        if (expand) {
+        if (expand && at == rows_.end()) {
+            appendShown(n, rows_[static_cast<size_t>(row)].depth + 1, rows_);
+        } else if (expand) {
             std::vector<Row> shown;
             appendShown(n, rows_[static_cast<size_t>(row)].depth + 1, shown);
             rows_.insert(at, shown.begin(), shown.end());
@@ -952,12 +978,13 @@ void CnrTreeView::paintEvent(QPaintEvent* e)
             option.state |= QStyle::State_Selected;
         if (focus && index == current)
             option.state |= QStyle::State_HasFocus;
-        // A selected row is marked across its lines and boxes too.
-        const int left = -horizontalOffset();
-        const QRect branches(left, y, item.left() - left, h);
+        // A selected row is marked across its lines and boxes too. They are laid out left to
+        // right and drawn mirrored in a right-to-left layout, as the row is.
+        const int indent = indentation_ * (rows_[static_cast<size_t>(row)].depth + (rootDecorated_ ? 1 : 0));
+        const QRect branches(-horizontalOffset(), y, indent, h);
         if (option.state & QStyle::State_Selected) {
             QStyleOptionViewItem panel = option;
-            panel.rect = branches;
+            panel.rect = QStyle::visualRect(layoutDirection(), viewport()->rect(), branches);
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &panel, &painter, this);
         }
         drawBranches(&painter, branches, row);
@@ -971,42 +998,60 @@ void CnrTreeView::drawBranches(QPainter* painter, const QRect& rect, int row) co
         return;
     const Row& shown = rows_[static_cast<size_t>(row)];
     const int level = shown.depth;
-    std::vector<RecordNode*> chain(static_cast<size_t>(level) + 1);
-    RecordNode* at = shown.node;
-    for (int depth = level; depth >= 0; --depth, at = at->parent)
-        chain[static_cast<size_t>(depth)] = at;
     const int indent = indentation_;
+    // Only the levels whose columns are in view: a row thousands deep scrolled to its name has
+    // a few of its parents' lines on screen.
+    int first = 0;
+    int last = level;
+    if (indent > 0) {
+        first = std::max(0, -rect.left() / indent);
+        last = std::min(level, (viewport()->width() - 1 - rect.left()) / indent);
+    }
+    if (first > last)
+        return;
+    std::vector<RecordNode*> chain(static_cast<size_t>(last - first) + 1);
+    RecordNode* at = shown.node;
+    for (int depth = level; depth > last; --depth)
+        at = at->parent;
+    for (int depth = last; depth >= first; --depth, at = at->parent)
+        chain[static_cast<size_t>(depth - first)] = at;
     const int top = rect.top();
     const int bottom = rect.bottom();
     const int midY = rect.top() + rect.height() / 2;
     const bool lines = host_->treeLines();
+    // Pixel column x of the left-to-right layout, where it is drawn.
+    const int mirror = isRightToLeft() ? viewport()->width() - 1 : -1;
+    auto column = [mirror](int x) { return mirror < 0 ? x : mirror - x; };
+    auto line = [&](int x1, int y1, int x2, int y2) { painter->drawLine(column(x1), y1, column(x2), y2); };
     painter->save();
     QPen dotted(palette().color(QPalette::Mid));
     dotted.setStyle(Qt::DotLine);
-    for (int depth = 0; depth <= level; ++depth) {
-        RecordNode* n = chain[static_cast<size_t>(depth)];
+    painter->setPen(dotted);
+    for (int depth = first; depth <= last; ++depth) {
+        RecordNode* n = chain[static_cast<size_t>(depth - first)];
         const int left = rect.left() + depth * indent;
         const int midX = left + indent / 2;
         const bool hasNext = n->row() + 1 < n->parent->kids.count;
-        painter->setPen(dotted);
         if (depth < level) {
             if (lines && hasNext)
-                painter->drawLine(midX, top, midX, bottom);
+                line(midX, top, midX, bottom);
             continue;
         }
         if (lines) {
             const bool firstOfAll = depth == 0 && n->row() == 0;
-            painter->drawLine(midX, firstOfAll ? midY : top, midX, hasNext ? bottom : midY);
-            painter->drawLine(midX, midY, left + indent - 2, midY);
+            line(midX, firstOfAll ? midY : top, midX, hasNext ? bottom : midY);
+            line(midX, midY, left + indent - 2, midY);
         }
         if (n->kids.count) {
+            // Filled over its columns, outlined one beyond: each mirrored from its far side.
             const QRect box(midX - 4, midY - 4, 8, 8);
             painter->setPen(palette().color(QPalette::Text));
-            painter->fillRect(box, palette().color(QPalette::Base));
-            painter->drawRect(box);
-            painter->drawLine(box.left() + 2, midY, box.right() - 2, midY);
+            painter->fillRect(mirror < 0 ? box : box.translated(column(box.right()) - box.left(), 0),
+                              palette().color(QPalette::Base));
+            painter->drawRect(mirror < 0 ? box : box.translated(column(box.right() + 1) - box.left(), 0));
+            line(box.left() + 2, midY, box.right() - 2, midY);
             if (!open(n))
-                painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
+                line(midX, box.top() + 2, midX, box.bottom() - 2);
         }
     }
     painter->restore();

@@ -258,10 +258,13 @@ ULONG ContainerWidget::insertRecord(PRECORDCORE first, const RECORDINSERT* ri)
                 scheduleGrow(r);
         }
     } else if (names_.active()) {
+        std::vector<RecordNode*> in;
+        in.reserve(ri->cRecordsInsert);
         PRECORDCORE r = first;
         for (ULONG i = 0; r && i < ri->cRecordsInsert; ++i, r = r->preccNextRecord)
             if (RecordNode* n = store_.findInserted(r))
-                names_.inserted(n);
+                in.push_back(n);
+        names_.inserted(in);
         applyNameColumn();
     }
     return store_.insertedCount();
@@ -342,6 +345,8 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
             store_.remove(nodes, freeThem);
         if (names_.active() && count == 0)
             rebuildNameColumn();
+        else
+            names_.removed();
         // A parent left without children is collapsed, so a later child does not show it open.
         for (PRECORDCORE p : parents) {
             RecordNode* pn = store_.findInserted(p);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,13 @@ protected:
     // Every child's row must match its place, whatever moved around it.
     void expectRowsConsistent(const RecordNode* parent)
     {
+        uint32_t parents = 0;
         for (uint32_t i = 0; i < parent->kids.count; ++i) {
             ASSERT_EQ(parent->kids.at(i)->row(), i);
             ASSERT_EQ(parent->kids.at(i)->parent, parent);
+            parents += parent->kids.at(i)->kids.count ? 1 : 0;
         }
+        EXPECT_EQ(parent->kids.parents, parents);
     }
     RecordStore store;
 };
@@ -275,6 +279,58 @@ TEST_F(Records, RemovingTheLastChildClearsExpanded)
     a->rc.flRecordAttr |= CRA_EXPANDED;
     ASSERT_TRUE(store.remove({store.findInserted(&c->rc)}, true));
     EXPECT_FALSE(a->rc.flRecordAttr & CRA_EXPANDED);
+}
+
+// Each list knows how many of its children have children, as records come and go at every
+// level: a view shows a list with none by copying it.
+TEST_F(Records, ListsCountTheirChildrenWithChildren)
+{
+    auto expectCounted = [&] {
+        std::vector<const RecordNode*> lists{store.root()};
+        while (!lists.empty()) {
+            const RecordNode* p = lists.back();
+            lists.pop_back();
+            uint32_t parents = 0;
+            for (uint32_t i = 0; i < p->kids.count; ++i) {
+                parents += p->kids.at(i)->kids.count ? 1 : 0;
+                lists.push_back(p->kids.at(i));
+            }
+            ASSERT_EQ(p->kids.parents, parents);
+        }
+    };
+    Row* a = add(1);
+    Row* b = add(2);
+    Row* c = add(3, a);
+    Row* d = add(4, a);
+    Row* e = add(5, c);
+    add(6, b);
+    auto gone = [&](std::vector<Row*> rows, bool freeThem = true) {
+        std::vector<RecordNode*> nodes;
+        for (Row* r : rows)
+            nodes.push_back(store.findInserted(&r->rc));
+        ASSERT_TRUE(store.remove(nodes, freeThem));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"built", [] {}},
+        {"a leaf gets a child", [&] { add(7, d); }},
+        {"a parent's only child goes", [&] { gone({e}); }},
+        {"a parent goes with its subtree", [&] { gone({b}); }},
+        {"a run of parents and a leaf", [&] {
+             add(8, c);
+             gone({c, d}, false);
+         }},
+        {"a child under a record that came back", [&] {
+             RECORDINSERT ri{sizeof(RECORDINSERT), RECORD_END(), &a->rc, TRUE, CMA_TOP, 1};
+             ASSERT_TRUE(store.insert(&c->rc, ri));
+             add(9, c);
+         }},
+        {"everything", [&] { store.removeAll(true); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        expectCounted();
+    }
 }
 
 TEST_F(Records, PreorderSearchCrossesCollapsedSubtrees)

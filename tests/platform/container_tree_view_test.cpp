@@ -150,4 +150,43 @@ TEST_F(TreeViewRows, TypingGoesToTheNextShownRowThatStartsSo)
     }
 }
 
+// Right to left, the lines and boxes stand on the right, the mirror image pixel for pixel of
+// what they are left to right, and a press on a mirrored box opens its row.
+TEST_F(TreeViewRows, BranchesAreMirroredRightToLeft)
+{
+    Person* root = person("root");
+    Person* a = person("a", root);
+    person("a1", a);
+    Person* b = person("b", root);
+    person("b1", b);
+    person("c", root);
+    expand(root, true);
+    expand(b, true);
+    pmtest::processEvents();
+    std::vector<QRect> rows;
+    for (int r = 0; r < view()->shownRows(); ++r)
+        rows.push_back(view()->visualRect(view()->shownIndex(r)));
+    const QImage ltr = view()->viewport()->grab().toImage();
+    view()->setLayoutDirection(Qt::RightToLeft);
+    pmtest::processEvents();
+    const QImage rtl = view()->viewport()->grab().toImage();
+    ASSERT_EQ(ltr.size(), rtl.size());
+    const int w = ltr.width();
+    int drawn = 0;
+    for (const QRect& row : rows) {
+        for (int y = row.top(); y <= row.bottom() && y < ltr.height(); ++y)
+            for (int x = 0; x < row.left(); ++x) {
+                ASSERT_EQ(ltr.pixel(x, y), rtl.pixel(w - 1 - x, y)) << "x " << x << ", y " << y;
+                drawn += ltr.pixel(x, y) != ltr.pixel(0, 0);
+            }
+    }
+    EXPECT_GT(drawn, 0);  // there were lines and boxes to compare
+
+    const QRect aRow = rows[1];
+    const int indent = view()->indentation();
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(w - 1 - (aRow.left() - indent / 2), aRow.center().y()));
+    EXPECT_TRUE(view()->isExpanded(widget()->model()->indexOf(pm::RecordStore::nodeOf(&a->rc))));
+}
+
 }  // namespace
