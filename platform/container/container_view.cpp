@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStaticText>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -1302,9 +1304,33 @@ void CnrSplitter::resizeEvent(QResizeEvent* e)
 
 // ---- CnrDelegate ----
 
+namespace {
+
+// Whether the cell is one the quick drawing draws as the style would: one line of text, an
+// icon at its left or none, no check box, no focus frame, no background of its own.
+bool plainItem(const QStyleOptionViewItem& o)
+{
+    constexpr auto kFeatures = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    return !(o.features & ~kFeatures) && !(o.state & QStyle::State_HasFocus) &&
+           o.decorationPosition == QStyleOptionViewItem::Left && o.backgroundBrush.style() == Qt::NoBrush &&
+           !o.text.contains(QChar::LineFeed) && !o.text.contains(QChar::LineSeparator);
+}
+
+constexpr size_t kKeptPlaces = 32;   // cell shapes: a table has a few per column
+constexpr size_t kKeptTexts = 1024;  // laid-out texts per font: a few screens of cells
+
+}  // namespace
+
+bool CnrDelegate::quickDrawing_ = true;
+
 void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (quickDrawing_ && plainItem(opt))
+        paintPlain(painter, opt);
+    else
+        QStyledItemDelegate::paint(painter, option, index);
     PFIELDINFO f = host_->fieldAt(index.column());
     if (f && (f->flData & CFA_SEPARATOR)) {
         painter->save();
@@ -1312,6 +1338,104 @@ void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         painter->drawLine(option.rect.right(), option.rect.top(), option.rect.right(), option.rect.bottom());
         painter->restore();
     }
+}
+
+// The style's item drawing lays a cell's text out three or four times to place and draw it,
+// at every repaint. Where the icon and the text go depends only on the cell's size, font, icon
+// and alignment, so it is asked of the style once per shape; a text is laid out once per font
+// and drawn from that while it is on screen.
+void CnrDelegate::paintPlain(QPainter* painter, const QStyleOptionViewItem& opt) const
+{
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
+    auto same = [&](const Places& p) {
+        return p.size == opt.rect.size() && p.icon == icon && p.decoration == opt.decorationSize &&
+               p.direction == opt.direction && p.alignment == opt.displayAlignment && p.style == style &&
+               p.font == opt.font;
+    };
+    auto at = std::find_if(places_.begin(), places_.end(), same);
+    if (at == places_.end()) {
+        if (places_.size() >= kKeptPlaces)
+            places_.clear();
+        QStyleOptionViewItem probe = opt;
+        probe.rect.moveTo(0, 0);
+        places_.push_back({opt.rect.size(), icon, opt.decorationSize, opt.direction, opt.displayAlignment, opt.font,
+                           style, style->subElementRect(QStyle::SE_ItemViewItemDecoration, &probe, widget),
+                           style->subElementRect(QStyle::SE_ItemViewItemText, &probe, widget),
+                           style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1});
+        at = places_.end() - 1;
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    const QPoint origin = opt.rect.topLeft();
+    if (icon) {
+        const QIcon::Mode mode = !(opt.state & QStyle::State_Enabled)  ? QIcon::Disabled
+                                 : (opt.state & QStyle::State_Selected) ? QIcon::Selected
+                                                                          : QIcon::Normal;
+        const QIcon::State state = (opt.state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
+        opt.icon.paint(painter, at->iconRect.translated(origin), opt.decorationAlignment, mode, state);
+    }
+    if (!opt.text.isEmpty()) {
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : !(opt.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                                  : QPalette::Normal;
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+        painter->setFont(opt.font);
+        const QRect box = at->textRect.translated(origin).adjusted(at->margin, 0, -at->margin, 0);
+        const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+        const QStaticText& text = laidOut(opt.text, opt.font, opt.direction);
+        const QSizeF size = text.size();
+        if (size.width() > box.width()) {
+            // Cut to the width with an ellipsis, as the style does.
+            const QFontMetrics metrics(opt.font);
+            painter->drawText(box, int(align) | Qt::TextSingleLine,
+                              metrics.elidedText(opt.text, opt.textElideMode, box.width()));
+        } else {
+            qreal x = box.left();
+            if (align & Qt::AlignRight)
+                x = box.right() + 1 - size.width();
+            else if (align & Qt::AlignHCenter)
+                x = box.left() + (box.width() - size.width()) / 2;
+            qreal y = box.top();
+            if (align & Qt::AlignBottom)
+                y = box.bottom() + 1 - size.height();
+            else if (align & Qt::AlignVCenter)
+                y = box.top() + (box.height() - size.height()) / 2;
+            painter->drawStaticText(QPointF(x, y), text);
+        }
+    }
+    painter->restore();
+}
+
+const QStaticText& CnrDelegate::laidOut(const QString& text, const QFont& font, Qt::LayoutDirection direction) const
+{
+    auto kept = std::find_if(texts_.begin(), texts_.end(),
+                             [&](const FontTexts& t) { return t.font == font && t.direction == direction; });
+    if (kept == texts_.end()) {
+        if (texts_.size() >= 4)
+            texts_.clear();  // fonts came and went: a font change, not a few weights side by side
+        texts_.push_back({font, direction, {}});
+        kept = texts_.end() - 1;
+    }
+    auto found = kept->texts.find(text);
+    if (found == kept->texts.end()) {
+        if (kept->texts.size() >= kKeptTexts)
+            kept->texts.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        // Ordered in the view's direction, as the style orders it (a date in a right-to-left
+        // view reads as the style shows it).
+        QTextOption order;
+        order.setTextDirection(direction);
+        laid.setTextOption(order);
+        laid.prepare(QTransform(), font);
+        found = kept->texts.emplace(text, std::move(laid)).first;
+    }
+    return found->second;
 }
 
 // ---- Editors ----

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "container/container_records.h"
@@ -258,9 +260,35 @@ class CnrDelegate : public QStyledItemDelegate {
 public:
     CnrDelegate(ViewHost* host, QObject* parent) : QStyledItemDelegate(parent), host_(host) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Off, every cell is drawn by the style's own item drawing (the tests compare the two).
+    static void setQuickDrawing(bool on) { quickDrawing_ = on; }
 
 private:
+    void paintPlain(QPainter* painter, const QStyleOptionViewItem& opt) const;
+    const QStaticText& laidOut(const QString& text, const QFont& font, Qt::LayoutDirection direction) const;
+
+    // Where the icon and the text go in a cell of this shape.
+    struct Places {
+        QSize size;
+        bool icon;
+        QSize decoration;
+        Qt::LayoutDirection direction;
+        Qt::Alignment alignment;
+        QFont font;
+        const QStyle* style;
+        QRect iconRect;
+        QRect textRect;
+        int margin;
+    };
+    struct FontTexts {
+        QFont font;
+        Qt::LayoutDirection direction;
+        std::unordered_map<QString, QStaticText> texts;
+    };
+    static bool quickDrawing_;
     ViewHost* host_;
+    mutable std::vector<Places> places_;
+    mutable std::vector<FontTexts> texts_;
 };
 
 // The in-place editors. Enter commits, Escape abandons, losing the focus commits; Tab and
