@@ -30,7 +30,7 @@ spell_packages=(libhunspell-dev hunspell-en-us)
 # Server sync builds on libcurl, libxml2 and libsecret; its tests run Radicale, openssl, curl and gnome-keyring on a bus.
 sync_packages=(libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale openssl curl gnome-keyring dbus)
 # The screen latency tool types into the running program and watches the screen through X's test and damage extensions.
-latency_packages=(libx11-dev libxdamage-dev libxtst-dev)
+latency_packages=(libx11-dev libxdamage-dev libxtst-dev x11-utils)
 # libical reads and writes the to-do lists' iCalendar files.
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
           libxkbcommon-dev libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps

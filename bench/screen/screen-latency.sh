@@ -38,13 +38,15 @@ program=
 cleanup() {
   [ -n "$program" ] && kill -9 "$program" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # Waited for, so that a next run can take the display at once.
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "$0: Xvfb could not start on $DISPLAY (in use?)" >&2; exit 1; }
 if [ "$wm" = 1 ]; then
   openbox >/dev/null 2>&1 &
   wm_pid=$!
@@ -60,14 +62,14 @@ todos=$("$build/bench_lists" --make 1 100000 2>/dev/null)
 start() {
   cp "$1" "$work/doc.TSY"
   rm -f "$work/.doc.TSY.lock"
-  "$build/pmtessary" "$work/doc.TSY" >/dev/null 2>&1 &
+  "$build/pmtessary" "$work/doc.TSY" >"$work/program.log" 2>&1 &
   program=$!
   local win=
   for _ in $(seq 100); do
     win=$(xdotool search --pid "$program" --name "PM Tessary" 2>/dev/null | head -1) && [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] || { echo "$0: the program showed no window" >&2; exit 1; }
+  [ -n "$win" ] || { echo "$0: the program showed no window:" >&2; cat "$work/program.log" >&2; exit 1; }
   xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
   sleep 0.5
   shift
