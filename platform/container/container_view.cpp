@@ -1248,6 +1248,36 @@ void CnrTableView::alignFirstRow()
     }
 }
 
+void CnrTableView::focusInEvent(QFocusEvent* e)
+{
+    focusChanged([&] { QTableView::focusInEvent(e); });
+}
+
+void CnrTableView::focusOutEvent(QFocusEvent* e)
+{
+    focusChanged([&] { QTableView::focusOutEvent(e); });
+}
+
+void CnrTableView::focusChanged(const std::function<void()>& qtHandler)
+{
+    // Qt's handler keeps the current cell and the input method; its update of the whole pane
+    // is held back while it runs.
+    QWidget* const widgets[] = {this, viewport()};
+    bool held[2];
+    for (int i = 0; i < 2; ++i) {
+        held[i] = widgets[i]->testAttribute(Qt::WA_UpdatesDisabled);
+        widgets[i]->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    qtHandler();
+    for (int i = 0; i < 2; ++i)
+        widgets[i]->setAttribute(Qt::WA_UpdatesDisabled, held[i]);
+    update(QRegion(rect()) - QRegion(contentsRect()));
+    if (selectionModel())
+        viewport()->update(visualRegionForSelection(selectionModel()->selection()));
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+}
+
 void CnrTableView::changeEvent(QEvent* e)
 {
     QTableView::changeEvent(e);

@@ -212,10 +212,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void paintEvent(QPaintEvent* e) override;
+    // The focus changes the look of the frame (in some styles), of the selected rows and of
+    // the current cell: those are drawn again, not every row (as Qt's views do).
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    void focusChanged(const std::function<void()>& qtHandler);
     // Heights of rows first..last (-1: to the end) from their lines; first -1: the height
     // of a line is measured again first, and rows from 0.
     void setRowHeights(int first, int last);

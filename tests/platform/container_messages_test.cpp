@@ -782,19 +782,23 @@ TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
     // Rows that do not fill the pane exactly: scrolled to the end, the first row shown is
     // moved up to the top edge.
     WinSetWindowPos(cnr, HWND_TOP, 0, 0, 420, 293, SWP_SIZE);
+    // As many desktops do, the selection of a pane without the focus is drawn in grey.
+    QPalette look = w->palette();
+    look.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x90, 0x90, 0x90));
+    w->setPalette(look);
     std::vector<Person*> people;
     for (int i = 0; i < 40; ++i)
         people.push_back(person(("Row " + std::to_string(i)).c_str()));
     pmtest::processEvents();
-    auto shown = [](QWidget* viewport) {
-        QWidget* top = viewport->window();
-        const QPoint at = viewport->mapTo(top, QPoint(0, 0));
+    auto shown = [](QWidget* pane) {
+        QWidget* top = pane->window();
+        const QPoint at = pane->mapTo(top, QPoint(0, 0));
         return top->screen()
-            ->grabWindow(top->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            ->grabWindow(top->winId(), at.x(), at.y(), pane->width(), pane->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    auto drawn = [](QWidget* viewport) { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto drawn = [](QWidget* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     auto select = [&](Person* p) { send(CM_SETRECORDEMPHASIS, &p->rc, MPFROM2SHORT(TRUE, CRA_SELECTED)); };
     auto remove = [&](Person* p) {
         PRECORDCORE r = &p->rc;
@@ -830,10 +834,13 @@ TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
              CNREDITDATA ed{sizeof ed, cnr, &p->rc, city, nullptr, 0, CID_LEFTDVWND};
              EXPECT_TRUE(send(CM_OPENEDIT, &ed));
          }},
-        {"the edit closed and a row removed above it", [&] {
+        {"the edit closed and a row removed above it",
+         [&] {
              send(CM_CLOSEEDIT);
              remove(people[people.size() - 3]);
          }},
+        {"the focus gone to the right pane", [&] { w->rightPane()->setFocus(); }},
+        {"and back to the left", [&] { w->leftPane()->setFocus(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -844,12 +851,13 @@ TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
             QCoreApplication::sendPostedEvents();
         }
         for (pm::CnrTableView* pane : {w->leftPane(), w->rightPane()}) {
-            QImage now = shown(pane->viewport());
-            QImage whole = drawn(pane->viewport());
+            QImage now = shown(pane);
+            QImage whole = drawn(pane);
             // The editor's caret blinks: its box is left out.
             if (QWidget* editor = w->editor(); editor && editor->isVisible() && editor->parentWidget() == pane->viewport()) {
-                QPainter(&now).fillRect(editor->geometry(), Qt::black);
-                QPainter(&whole).fillRect(editor->geometry(), Qt::black);
+                const QRect box(editor->mapTo(pane, QPoint(0, 0)), editor->size());
+                QPainter(&now).fillRect(box, Qt::black);
+                QPainter(&whole).fillRect(box, Qt::black);
             }
             EXPECT_TRUE(now == whole) << (pane == w->leftPane() ? "left pane" : "right pane") << " differs in "
                                       << differingLines(now, whole);
