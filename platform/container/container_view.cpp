@@ -1119,7 +1119,9 @@ void CnrTableView::doItemsLayout()
     movedFrom_ = -1;
     if (wholeLayout_ || from < 0 || !model()) {
         wholeLayout_ = false;
+        // Qt's layout ends by putting the last row at the bottom edge again.
         QTableView::doItemsLayout();
+        alignFirstRow();
         return;
     }
     updateGeometries();

@@ -203,6 +203,8 @@ public:
     // After rows came or went, only the rows from the first of them down are drawn again
     // (Qt's table draws the whole viewport); any other layout is Qt's whole one.
     void doItemsLayout() override;
+    // The layout the rows' coming or going asked for, now rather than at the next turn.
+    void layOutNow() { executeDelayedItemsLayout(); }
 
 protected:
     // The cursor goes from row to row: Home and End go to the first and the last row, Left

@@ -787,8 +787,11 @@ TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
     look.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x90, 0x90, 0x90));
     w->setPalette(look);
     std::vector<Person*> people;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         people.push_back(person(("Row " + std::to_string(i)).c_str()));
+        if (i % 4 == 1)
+            setMark(people.back(), "three\nlines\nhigh");  // in the right pane
+    }
     pmtest::processEvents();
     auto shown = [](QWidget* pane) {
         QWidget* top = pane->window();
@@ -815,11 +818,21 @@ TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
         const char* what;
         std::function<void()> change;
     } cases[] = {
-        {"a row added after the last and selected, scrolled to the end",
+        {"End pressed on a row at the top",
          [&] {
-             w->rightPane()->verticalScrollBar()->setValue(w->rightPane()->verticalScrollBar()->maximum());
-             select(insertAfter(people.back(), "Added at the end"));
+             select(people[1]);
+             w->leftPane()->setFocus();
+             pmtest::pressKey(AF_VIRTUALKEY, VK_END);
          }},
+        {"the last row selected", [&] { select(people.back()); }},
+        {"a row added after it, selected and its first cell edited",
+         [&] {
+             Person* p = insertAfter(people.back(), "Added at the end");
+             select(p);
+             CNREDITDATA ed{sizeof ed, cnr, &p->rc, name, nullptr, 0, CID_LEFTDVWND};
+             EXPECT_TRUE(send(CM_OPENEDIT, &ed));
+         }},
+        {"the edit closed", [&] { send(CM_CLOSEEDIT); }},
         {"the last row removed at the end", [&] { remove(people.back()); }},
         {"a row added among the rows shown", [&] { insertAfter(people[people.size() - 6], "Added in the middle"); }},
         {"a row of three lines added among them",
@@ -850,6 +863,9 @@ TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
             pmtest::processEvents();
             QCoreApplication::sendPostedEvents();
         }
+        // Both panes show the same rows, at the same height.
+        EXPECT_EQ(w->leftPane()->verticalScrollBar()->value(), w->rightPane()->verticalScrollBar()->value());
+        EXPECT_EQ(w->leftPane()->rowViewportPosition(0), w->rightPane()->rowViewportPosition(0));
         for (pm::CnrTableView* pane : {w->leftPane(), w->rightPane()}) {
             QImage now = shown(pane);
             QImage whole = drawn(pane);
