@@ -1263,7 +1263,8 @@ void CnrTableView::focusOutEvent(QFocusEvent* e)
 void CnrTableView::focusChanged(const std::function<void()>& qtHandler)
 {
     // Qt's handler keeps the current cell and the input method; its update of the whole pane
-    // is held back while it runs.
+    // is held back while it runs. The flag is set directly: turning updates back on with
+    // setUpdatesEnabled would draw the whole pane again.
     QWidget* const widgets[] = {this, viewport()};
     bool held[2];
     for (int i = 0; i < 2; ++i) {
