@@ -2,8 +2,8 @@
 // view and laid out), storing, each sort, and scrolling from the first row to the last, page
 // by page with every page painted. The time per row must stay about the same at both sizes
 // (sorts: per n log n). And one Add at the end of a table of each kind, of 10,000 and of
-// 100,000 rows (and an address book of 100), with the edit it opens and the refit of the
-// columns, and a Delete likewise, median and slowest of twenty; a committed cell edit; and Undo and Redo of a Delete and of a sort at 100,000 rows.
+// 100,000 rows (and of 100), with the edit it opens and the refit of the columns, and a
+// Delete likewise, median and slowest of twenty; a committed cell edit; and Undo and Redo of a Delete and of a sort at 100,000 rows.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -428,6 +428,20 @@ void sizes(benchmark::internal::Benchmark* b)
             b->Args({kind, rows});
 }
 
+// Add and Delete also at 100 rows: what is left at 100 is what the length of a table cannot explain.
+void editSizes(benchmark::internal::Benchmark* b)
+{
+    for (int kind = 0; kind < 3; ++kind)
+        for (int rows : {100, 10000, 100000})
+            b->Args({kind, rows});
+}
+
+// Twenty of each, or PM_BENCH_TIMES (more, for a profile of the timed part alone).
+const int kTimes = [] {
+    const char* t = std::getenv("PM_BENCH_TIMES");
+    return t && std::atoi(t) > 0 ? std::atoi(t) : 20;
+}();
+
 void sorts(benchmark::internal::Benchmark* b)
 {
     for (int rows : {10000, 100000}) {
@@ -446,8 +460,8 @@ BENCHMARK(BM_Store)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_Sort)->Apply(sorts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollFirstToLast)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ToggleDoneAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_AddAtEnd)->Args({0, 100})->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_DeleteAtEnd)->Args({0, 100})->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AddAtEnd)->Apply(editSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kTimes);
+BENCHMARK(BM_DeleteAtEnd)->Apply(editSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kTimes);
 BENCHMARK(BM_EditAtEnd)->Arg(100)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoRedoDelete)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_UndoRedoSort)->Args({100000, 0})->Args({100000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

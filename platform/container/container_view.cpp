@@ -1090,28 +1090,43 @@ void CnrTableView::setModel(QAbstractItemModel* model)
         disconnect(c);
     modelConnections_.clear();
     pendingFirst_ = pendingLast_ = -1;
+    movedFrom_ = -1;
+    wholeLayout_ = true;
     QTableView::setModel(model);
     if (!model)
         return;
     // After the view's own handlers and its header's (connected by setModel): the header
     // has the rows by then.
     auto& c = modelConnections_;
+    auto moved = [this](int first) { movedFrom_ = movedFrom_ < 0 ? first : std::min(movedFrom_, first); };
+    auto whole = [this] { wholeLayout_ = true; };
     c.push_back(connect(model, &QAbstractItemModel::rowsInserted, this,
-                        [this](const QModelIndex& parent, int first, int last) {
+                        [this, moved](const QModelIndex& parent, int first, int last) {
                             if (parent.isValid())
                                 return;
+                            moved(first);
                             if (pendingFirst_ >= 0 && pendingLast_ >= first)
                                 pendingLast_ += last - first + 1;  // rows measured later move down
                             measureLater(first, last);
                         }));
     c.push_back(connect(model, &QAbstractItemModel::rowsRemoved, this,
-                        [this](const QModelIndex& parent, int first, int) {
-                            if (!parent.isValid() && pendingFirst_ > first)
+                        [this, moved](const QModelIndex& parent, int first, int) {
+                            if (parent.isValid())
+                                return;
+                            moved(first);
+                            if (pendingFirst_ > first)
                                 pendingFirst_ = first;  // and those move up
                         }));
-    c.push_back(connect(model, &QAbstractItemModel::modelReset, this, [this] { measureLater(0, -1); }));
+    c.push_back(connect(model, &QAbstractItemModel::modelReset, this, [this, whole] {
+        whole();
+        measureLater(0, -1);
+    }));
+    for (auto signal : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        c.push_back(connect(model, signal, this, whole));
+    c.push_back(connect(model, &QAbstractItemModel::columnsMoved, this, whole));
     // A sort moves rows, not their lines: the tall rows' heights go with them.
-    c.push_back(connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+    c.push_back(connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, [this, whole] {
+        whole();
         if (pendingFirst_ >= 0) {
             setRowHeights(pendingFirst_, pendingLast_);
             pendingFirst_ = pendingLast_ = -1;
@@ -1143,6 +1158,32 @@ void CnrTableView::setModel(QAbstractItemModel* model)
         viewport()->update();
     }));
     setRowHeights(-1, -1);
+}
+
+void CnrTableView::doItemsLayout()
+{
+    const int from = movedFrom_;
+    movedFrom_ = -1;
+    if (wholeLayout_ || from < 0 || !model()) {
+        wholeLayout_ = false;
+        // Qt's layout ends by putting the last row at the bottom edge again.
+        QTableView::doItemsLayout();
+        alignFirstRow();
+        return;
+    }
+    updateGeometries();
+    // A removal holds the header's updates until the rows are laid out.
+    if (!verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(true);
+    const int rows = model()->rowCount(rootIndex());
+    int top = 0;
+    if (from < rows)
+        top = rowViewportPosition(from);
+    else if (rows > 0)
+        top = rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    top = std::max(top, 0);
+    if (top < viewport()->height())
+        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
 }
 
 void CnrTableView::measureLater(int first, int last)
@@ -1219,8 +1260,18 @@ void CnrTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
 
 void CnrTableView::scrollContentsBy(int dx, int dy)
 {
+    // Qt moves the pixels by as much as it moves the rows' offset.
+    const int before = verticalHeader()->offset();
     CnrItemView::scrollContentsBy(dx, dy);
+    drawnOffset_ += verticalHeader()->offset() - before;
     alignFirstRow();
+}
+
+void CnrTableView::paintEvent(QPaintEvent* e)
+{
+    if ((QRegion(viewport()->rect()) - e->region()).isEmpty())
+        drawnOffset_ = verticalHeader()->offset();
+    QTableView::paintEvent(e);
 }
 
 void CnrTableView::updateGeometries()
@@ -1232,14 +1283,49 @@ void CnrTableView::updateGeometries()
 void CnrTableView::alignFirstRow()
 {
     QScrollBar* bar = verticalScrollBar();
-    if (verticalScrollMode() != ScrollPerItem || bar->maximum() == 0 || bar->value() != bar->maximum())
-        return;
     QHeaderView* rows = verticalHeader();
-    const int top = rows->sectionPosition(rows->logicalIndex(bar->value()));
-    if (top >= 0 && rows->offset() != top) {
-        rows->setOffset(top);
-        viewport()->update();
+    if (verticalScrollMode() == ScrollPerItem && bar->maximum() > 0 && bar->value() == bar->maximum()) {
+        const int top = rows->sectionPosition(rows->logicalIndex(bar->value()));
+        if (top >= 0 && rows->offset() != top)
+            rows->setOffset(top);
     }
+    // Qt's table also sets the offset while laying out without moving the pixels (it then
+    // draws everything again): the rows drawn are moved to where they now are.
+    if (drawnOffset_ != rows->offset()) {
+        viewport()->scroll(0, drawnOffset_ - rows->offset());
+        drawnOffset_ = rows->offset();
+    }
+}
+
+void CnrTableView::focusInEvent(QFocusEvent* e)
+{
+    focusChanged([&] { QTableView::focusInEvent(e); });
+}
+
+void CnrTableView::focusOutEvent(QFocusEvent* e)
+{
+    focusChanged([&] { QTableView::focusOutEvent(e); });
+}
+
+void CnrTableView::focusChanged(const std::function<void()>& qtHandler)
+{
+    // Qt's handler keeps the current cell and the input method; its update of the whole pane
+    // is held back while it runs. The flag is set directly: turning updates back on with
+    // setUpdatesEnabled would draw the whole pane again.
+    QWidget* const widgets[] = {this, viewport()};
+    bool held[2];
+    for (int i = 0; i < 2; ++i) {
+        held[i] = widgets[i]->testAttribute(Qt::WA_UpdatesDisabled);
+        widgets[i]->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    qtHandler();
+    for (int i = 0; i < 2; ++i)
+        widgets[i]->setAttribute(Qt::WA_UpdatesDisabled, held[i]);
+    update(QRegion(rect()) - QRegion(contentsRect()));
+    if (selectionModel())
+        viewport()->update(visualRegionForSelection(selectionModel()->selection()));
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
 }
 
 void CnrTableView::changeEvent(QEvent* e)
@@ -1291,6 +1377,18 @@ int CnrHeader::contentHeight() const
     if (height == 0)
         height = fontMetrics().height() + 6;
     return height;
+}
+
+void CnrHeader::currentChanged(const QModelIndex& current, const QModelIndex& old)
+{
+    if (highlightSections())
+        QHeaderView::currentChanged(current, old);
+}
+
+void CnrHeader::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (highlightSections())
+        QHeaderView::selectionChanged(selected, deselected);
 }
 
 // ---- CnrSplitter ----

@@ -202,6 +202,11 @@ public:
     // As wide as the widest of the first rows, and as its title where titles are shown.
     void fitColumn(int column);
     void setModel(QAbstractItemModel* model) override;
+    // After rows came or went, only the rows from the first of them down are drawn again
+    // (Qt's table draws the whole viewport); any other layout is Qt's whole one.
+    void doItemsLayout() override;
+    // The layout the rows' coming or going asked for, now rather than at the next turn.
+    void layOutNow() { executeDelayedItemsLayout(); }
 
 protected:
     // The cursor goes from row to row: Home and End go to the first and the last row, Left
@@ -210,10 +215,16 @@ protected:
     void changeEvent(QEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* e) override;
+    // The focus changes the look of the frame (in some styles), of the selected rows and of
+    // the current cell: those are drawn again, not every row (as Qt's views do).
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    void focusChanged(const std::function<void()>& qtHandler);
     // Heights of rows first..last (-1: to the end) from their lines; first -1: the height
     // of a line is measured again first, and rows from 0.
     void setRowHeights(int first, int last);
@@ -222,13 +233,18 @@ private:
     void measureLater(int first, int last);
     // Scrolled to the end, the first row shown starts at the top and the space left stays
     // below the last, as in the tree (Qt's table puts the last row at the bottom edge and
-    // cuts the first).
+    // cuts the first). The pixels shown follow the offset by scrolling, not by drawing again.
     void alignFirstRow();
+    int drawnOffset_ = 0;  // the rows' offset the viewport's pixels were drawn at
     int lineHeight_ = 0;  // a row of one line
     int iconLineHeight_ = 0;  // and with an icon
     int lineSpacing_ = 0;
     int pendingFirst_ = -1;  // rows waiting for measureLater's turn (none: -1)
     int pendingLast_ = -1;
+    // The first row that moved since the last layout (none: -1), unless the layout must be
+    // whole (a reset, a sort, columns changed).
+    int movedFrom_ = -1;
+    bool wholeLayout_ = true;
     struct TallRow {
         RecordNode* node;
         int from;
@@ -243,6 +259,13 @@ class CnrHeader : public QHeaderView {
 public:
     explicit CnrHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
     int contentHeight() const;
+
+protected:
+    // Sections that are not highlighted look the same whatever is current or selected: a
+    // new current row or selected row does not draw the titles again (a selected row
+    // spans every section).
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 };
 
 // Keeps the left pane at the split position when the container is resized.

@@ -242,6 +242,7 @@ ULONG ContainerWidget::insertRecord(PRECORDCORE first, const RECORDINSERT* ri)
     if (!store_.insert(first, *ri))
         return 0;
     if (model_->detail()) {
+        layOutPanes();
         // The first rows fit the columns whole; later ones only widen them for themselves. A
         // whole fit looks at the first rows of the table (Qt's precision, a thousand): rows
         // that come in a large batch after those would not change it, so they are not measured.
@@ -362,6 +363,8 @@ LONG ContainerWidget::removeRecord(PRECORDCORE* records, USHORT count, USHORT fl
         collectQuietSelections_ = false;
         selectedWhileQuiet_.clear();
     }
+    if (model_->detail())
+        layOutPanes();
     applyNameColumn();
     placeEditor();
     // When the selection went with the records and nothing else is selected, a neighbour
@@ -691,6 +694,12 @@ void ContainerWidget::layoutHeaders()
     rh->setFixedHeight(h);
     left_->refreshGeometry();
     right_->refreshGeometry();
+}
+
+void ContainerWidget::layOutPanes()
+{
+    left_->layOutNow();
+    right_->layOutNow();
 }
 
 void ContainerWidget::scheduleFit()

@@ -145,6 +145,10 @@ private:
     // The record that takes the selection when these go with a selected record: the next
     // sibling that stays, else the previous one, else the nearest ancestor that stays.
     PRECORDCORE heirOfSelection(const std::vector<RecordNode*>& removing);
+    // Both panes take in rows that came or went before anything scrolls either: a pane laid
+    // out later would take the scroll of the other within its old length, and the panes would
+    // show different rows.
+    void layOutPanes();
     void scheduleFit();
     void scheduleGrow(PRECORDCORE record);
     void postFit();

@@ -6,7 +6,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
 #include <cmath>
 
 #include "platform/pmres.h"
@@ -754,6 +757,128 @@ TEST_F(Detail, MultiLineCellsMakeTheirRowTallerInBothPanes)
     EXPECT_TRUE(send(CM_INVALIDATERECORD, &r, MPFROMSHORT(1)));
     pmtest::processEvents();
     EXPECT_EQ(heights(one), std::make_pair(oneLeft + 3 * line, oneLeft + 3 * line));
+}
+
+// The first and last line (y) where two pictures of one size differ, or "size".
+std::string differingLines(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "size";
+    int first = -1, last = -1;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<size_t>(a.bytesPerLine())) != 0) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return "lines " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// A change draws only the rows it moved: what each pane shows afterwards must be what a
+// whole repaint of it draws, or a row would stay drawn as it was.
+TEST_F(Detail, PanesShowAfterAddOrRemoveWhatAWholeRepaintDraws)
+{
+    pm::ContainerWidget* w = widget();
+    // Rows that do not fill the pane exactly: scrolled to the end, the first row shown is
+    // moved up to the top edge.
+    WinSetWindowPos(cnr, HWND_TOP, 0, 0, 420, 293, SWP_SIZE);
+    // As many desktops do, the selection of a pane without the focus is drawn in grey.
+    QPalette look = w->palette();
+    look.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x90, 0x90, 0x90));
+    w->setPalette(look);
+    std::vector<Person*> people;
+    for (int i = 0; i < 40; ++i) {
+        people.push_back(person(("Row " + std::to_string(i)).c_str()));
+        if (i % 4 == 1)
+            setMark(people.back(), "three\nlines\nhigh");  // in the right pane
+    }
+    pmtest::processEvents();
+    auto shown = [](QWidget* pane) {
+        QWidget* top = pane->window();
+        const QPoint at = pane->mapTo(top, QPoint(0, 0));
+        return top->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), pane->width(), pane->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    auto drawn = [](QWidget* pane) { return pane->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto select = [&](Person* p) { send(CM_SETRECORDEMPHASIS, &p->rc, MPFROM2SHORT(TRUE, CRA_SELECTED)); };
+    auto remove = [&](Person* p) {
+        PRECORDCORE r = &p->rc;
+        people.erase(std::find(people.begin(), people.end(), p));
+        EXPECT_NE(send(CM_REMOVERECORD, &r, MPFROM2SHORT(1, CMA_FREE)), 0xFFFFFFFFu);
+    };
+    auto shownFirst = [&] { return people[static_cast<size_t>(w->rightPane()->verticalScrollBar()->value())]; };
+    auto insertAfter = [&](Person* after, const char* text) {
+        Person* p = person(text, nullptr, &after->rc);
+        people.insert(std::find(people.begin(), people.end(), after) + 1, p);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"End pressed on a row at the top",
+         [&] {
+             select(people[1]);
+             w->leftPane()->setFocus();
+             pmtest::pressKey(AF_VIRTUALKEY, VK_END);
+         }},
+        {"the last row selected", [&] { select(people.back()); }},
+        {"a row added after it, selected and its first cell edited",
+         [&] {
+             Person* p = insertAfter(people.back(), "Added at the end");
+             select(p);
+             CNREDITDATA ed{sizeof ed, cnr, &p->rc, name, nullptr, 0, CID_LEFTDVWND};
+             EXPECT_TRUE(send(CM_OPENEDIT, &ed));
+         }},
+        {"the edit closed", [&] { send(CM_CLOSEEDIT); }},
+        {"the last row removed at the end", [&] { remove(people.back()); }},
+        {"a row added among the rows shown", [&] { insertAfter(people[people.size() - 6], "Added in the middle"); }},
+        {"a row of three lines added among them",
+         [&] { select(insertAfter(people[people.size() - 4], "Three\nlines\nhigh")); }},
+        {"a row removed among the rows shown", [&] { remove(people[people.size() - 5]); }},
+        {"the first row shown removed", [&] { remove(shownFirst()); }},
+        {"a row added before the first shown", [&] { insertAfter(people[3], "Added above"); }},
+        {"a cell edit opened on the selected row",
+         [&] {
+             Person* p = people[people.size() - 2];
+             select(p);
+             CNREDITDATA ed{sizeof ed, cnr, &p->rc, city, nullptr, 0, CID_LEFTDVWND};
+             EXPECT_TRUE(send(CM_OPENEDIT, &ed));
+         }},
+        {"the edit closed and a row removed above it",
+         [&] {
+             send(CM_CLOSEEDIT);
+             remove(people[people.size() - 3]);
+         }},
+        {"the focus gone to the right pane", [&] { w->rightPane()->setFocus(); }},
+        {"and back to the left", [&] { w->leftPane()->setFocus(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // Until nothing is left to draw: a layout at the next turn asks for drawing after it.
+        for (int turn = 0; turn < 3; ++turn) {
+            pmtest::processEvents();
+            QCoreApplication::sendPostedEvents();
+        }
+        // Both panes show the same rows, at the same height.
+        EXPECT_EQ(w->leftPane()->verticalScrollBar()->value(), w->rightPane()->verticalScrollBar()->value());
+        EXPECT_EQ(w->leftPane()->rowViewportPosition(0), w->rightPane()->rowViewportPosition(0));
+        for (pm::CnrTableView* pane : {w->leftPane(), w->rightPane()}) {
+            QImage now = shown(pane);
+            QImage whole = drawn(pane);
+            // The editor's caret blinks: its box is left out.
+            if (QWidget* editor = w->editor(); editor && editor->isVisible() && editor->parentWidget() == pane->viewport()) {
+                const QRect box(editor->mapTo(pane, QPoint(0, 0)), editor->size());
+                QPainter(&now).fillRect(box, Qt::black);
+                QPainter(&whole).fillRect(box, Qt::black);
+            }
+            EXPECT_TRUE(now == whole) << (pane == w->leftPane() ? "left pane" : "right pane") << " differs in "
+                                      << differingLines(now, whole);
+        }
+    }
 }
 
 }  // namespace
