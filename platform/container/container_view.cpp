@@ -26,6 +26,11 @@ template <typename Base>
 CnrItemView<Base>::CnrItemView(ViewHost* host, USHORT paneId, QWidget* parent)
     : Base(parent), host_(host), paneId_(paneId)
 {
+    // A bar's range changes with every row added or removed. The style fills a bar's whole
+    // rectangle, so saying so keeps Qt from drawing the window's frame and every widget
+    // under the bar again each time (half an outline edit's drawing).
+    for (QScrollBar* bar : {this->verticalScrollBar(), this->horizontalScrollBar()})
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 template <typename Base>
