@@ -138,9 +138,15 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
     const NodeFont mainFont = MainWindowFont();
     // Each record becomes a node in the outline; one that cannot stops the reading, damaged.
     auto addNode = [&](const NodeFields& f, const DocumentRecordPlace& place) {
-        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont, AllocateDocumentBytes);
+        // Not initialised as a new node: the record carries its name and stamps, which would
+        // replace a "#n" name and the time of now at once. A node read still counts as one
+        // made, so that the next Add is named as it always was.
+        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, FALSE, AllocateDocumentBytes);
         if (!node)
             return false;
+        ++theDocument.nodeCounter;
+        node->info->font = mainFont.font;
+        node->info->pointSize = mainFont.pointSize;
         if (!FillNode(node, f, AllocateDocumentBytes)) {
             FreeNodeBlocks(node);
             PRECORDCORE rec = &node->core;
