@@ -119,9 +119,9 @@ void removeWalked(NodeRecord* node, LONG depth)
     }
 }
 
-// The whole outline listed in one query instead of two a node, in the walk's order (a node,
-// its children, then its next sibling). False when there is no memory for the list.
-bool listWhole(std::vector<CNRTREEENTRY>& tree)
+}  // namespace
+
+bool ListOutline(std::vector<CNRTREEENTRY>& tree)
 {
     try {
         const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
@@ -134,12 +134,14 @@ bool listWhole(std::vector<CNRTREEENTRY>& tree)
     }
 }
 
+namespace {
+
 // The whole outline destroyed: its nodes listed at once, and removed as one reset. False
 // (nothing done) when there is no memory for the list.
 bool destroyWhole()
 {
     std::vector<CNRTREEENTRY> tree;
-    if (!listWhole(tree))
+    if (!ListOutline(tree))
         return false;
     for (const CNRTREEENTRY& e : tree)
         work(reinterpret_cast<NodeRecord*>(e.record), e.depth, WALK_DESTROY, nullptr, e.hasChildren != FALSE);
@@ -168,7 +170,7 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
     // as it is: the whole outline can be listed first.
     if ((mode == WALK_COUNT_CHANGED || mode == WALK_STORE_CHANGED) && depth != -1 && isFirstTopLevel(node)) {
         std::vector<CNRTREEENTRY> tree;
-        if (listWhole(tree)) {
+        if (ListOutline(tree)) {
             bool ok = true;
             for (const CNRTREEENTRY& e : tree)
                 if (ok)
