@@ -225,13 +225,44 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
     return openRecords(owner, fileName, source, reader);
 }
 
+namespace {
+
+// The document discarded; outline, when given, lists the whole outline as it stands.
+void discard(const std::vector<CNRTREEENTRY>* outline)
+{
+    // The history holds nodes of this document: it goes first, with them.
+    ClearOutlineHistory();
+    if (theDocument.rootNode) {
+        if (outline)
+            WalkOutline(*outline, WALK_DESTROY, nullptr);
+        else
+            WalkTree(theDocument.rootNode, 0, WALK_DESTROY, nullptr);
+        theDocument.rootNode = nullptr;
+        theOutline.currentNode = nullptr;
+    }
+    // No node is left to hold a piece of the blocks: the history went first, views close
+    // with their nodes, and the clipboard holds copies.
+    theNodeBytes.release();
+    theDocument.documentModified = FALSE;
+}
+
+}  // namespace
+
 BOOL QueryCloseDocument()
 {
+    // The outline is listed once, to ask its open views whether they changed and, when there
+    // is nothing to ask about, to discard it: a pass over every node fewer.
+    std::vector<CNRTREEENTRY> outline;
+    bool listed = theDocument.rootNode && ListOutline(outline);
     // Typing in an open view does not mark the document, but closing it would lose the text.
     ULONG changedViews = 0;
-    if (theDocument.rootNode)
+    if (listed)
+        WalkOutline(outline, WALK_COUNT_CHANGED, &changedViews);
+    else if (theDocument.rootNode)
         WalkTree(theDocument.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
     if (theDocument.documentModified || changedViews) {
+        // The question and a save may change the outline: the list is not used after them.
+        listed = false;
         ULONG answer =
             WinMessageBox(HWND_DESKTOP, mainWindow.mainClient, "This tessary has been modified. Save changes ?",
                           "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -249,21 +280,11 @@ BOOL QueryCloseDocument()
             theDocument.documentModified = FALSE;
         }
     }
-    DiscardDocument();
+    discard(listed ? &outline : nullptr);
     return TRUE;
 }
 
 void DiscardDocument()
 {
-    // The history holds nodes of this document: it goes first, with them.
-    ClearOutlineHistory();
-    if (theDocument.rootNode) {
-        WalkTree(theDocument.rootNode, 0, WALK_DESTROY, nullptr);
-        theDocument.rootNode = nullptr;
-        theOutline.currentNode = nullptr;
-    }
-    // No node is left to hold a piece of the blocks: the history went first, views close
-    // with their nodes, and the clipboard holds copies.
-    theNodeBytes.release();
-    theDocument.documentModified = FALSE;
+    discard(nullptr);
 }

@@ -27,3 +27,8 @@ NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren);
 // The whole outline in one query instead of two a node, top to bottom in the walk's order (a
 // node, its children, then its next sibling). False when there is no memory for the list.
 bool ListOutline(std::vector<CNRTREEENTRY>& tree);
+
+// The walk of a whole outline listed by ListOutline, in its order, for WALK_COUNT_CHANGED,
+// WALK_STORE_CHANGED or WALK_DESTROY (which then removes every record at once): for one
+// listing that serves two walks. Answers as WalkTree.
+int WalkOutline(const std::vector<CNRTREEENTRY>& outline, int mode, void* file);
