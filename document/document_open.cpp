@@ -136,6 +136,29 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
     std::vector<NodeRecord*> reopen;
     // Every node opened takes the main window's font: asked once, not once a node.
     const NodeFont mainFont = MainWindowFont();
+    // Siblings read one after another go into the outline as one run, so that the views hear
+    // of a run once instead of once a node. A run goes in before a node is placed under
+    // another parent (its own last node may be that parent) and when the records end.
+    struct Run {
+        NodeRecord* parent = nullptr;
+        NodeRecord* first = nullptr;
+        NodeRecord* last = nullptr;
+        ULONG count = 0;
+    } run;
+    constexpr ULONG kRunLength = 4096;
+    auto insertRun = [&] {
+        if (run.count == 0)
+            return;
+        RECORDINSERT ri{};
+        ri.cb = sizeof ri;
+        ri.pRecordOrder = RECORD_END();
+        ri.pRecordParent = run.parent ? &run.parent->core : nullptr;
+        ri.fInvalidateRecord = TRUE;
+        ri.zOrder = CMA_TOP;
+        ri.cRecordsInsert = run.count;
+        WinSendMsg(theDocument.container, CM_INSERTRECORD, MPFROMP(&run.first->core), MPFROMP(&ri));
+        run = Run{};
+    };
     // Each record becomes a node in the outline; one that cannot stops the reading, damaged.
     auto addNode = [&](const NodeFields& f, const DocumentRecordPlace& place) {
         // Not initialised as a new node: the record carries its name and stamps, which would
@@ -164,7 +187,16 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
             ShowStatisticsWindow((node->flags & NF_SHOW_STATS) ? TRUE : FALSE);
         }
         NodeRecord* parent = place.topLevel ? nullptr : nodes[place.parent];
-        InsertNode(theDocument.container, node, parent, RECORD_END());
+        if (run.count && (run.parent != parent || run.count == kRunLength))
+            insertRun();
+        if (run.count == 0) {
+            run.parent = parent;
+            run.first = node;
+        } else {
+            run.last->core.preccNextRecord = &node->core;
+        }
+        run.last = node;
+        ++run.count;
         try {
             nodes.push_back(node);
             if (place.expand)
@@ -172,12 +204,13 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
             if (node->info->infoFlags & IF_VIEW_OPEN)
                 reopen.push_back(node);
         } catch (const std::bad_alloc&) {
-            return false;  // the node is in the outline already; the rest is not read
+            return false;  // the node goes in with its run; the rest is not read
         }
         return true;
     };
     NodeFields fields;
     const bool damaged = reader.ForEach(fields, addNode) != NODE_RECORD_END;
+    insertRun();
     if (APIRET rc = readErrorOf(reader); rc != NO_ERROR)
         return unreadable(owner, fileName, rc);
     if (!theDocument.rootNode) {
