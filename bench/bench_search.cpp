@@ -1,9 +1,11 @@
 // Find across the document: the whole search of a large document and of a large table, the
 // time to its first result, for a word found once and one found 10,000 times; against a
 // plain byte search of the same texts in the same run (the floor). And the Find window: the
-// word set in its field, timed until its first result is listed and until its last, median
-// and slowest of twenty.
+// word set in its field, timed until its list is first drawn with results and until its last
+// result is listed, median and slowest of twenty.
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "bench/bench_program.h"
 #include "document/document.h"
 #include "outline/outline_window.h"
+#include "platform/container/container_widget.h"
 #include "platform/pmtest.h"
 #include "search/document_search.h"
 #include "search/find_window.h"
@@ -199,15 +202,42 @@ void BM_ByteSearchTable(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(book->info->contentSize) / 1e6;
 }
 
+// The time the result list is first drawn holding results: a paint of the list or of any
+// of its parts.
+class FirstResultsDrawn : public QObject {
+public:
+    explicit FirstResultsDrawn(QWidget* list) : list_(list) { qApp->installEventFilter(this); }
+    ~FirstResultsDrawn() override { qApp->removeEventFilter(this); }
+    void reset() { drawn_ = {}; }
+    std::chrono::steady_clock::time_point drawn() const { return drawn_; }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && drawn_ == std::chrono::steady_clock::time_point{} && o->isWidgetType() &&
+            FindResultCount() > 0) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w == list_ || list_->isAncestorOf(w))
+                drawn_ = std::chrono::steady_clock::now();
+        }
+        return false;
+    }
+
+private:
+    QWidget* list_;
+    std::chrono::steady_clock::time_point drawn_{};
+};
+
 // The word's last letter typed into the Find window's field, which holds the rest and the
 // list of the last search: the list cleared, the search run through the window's own timer
-// slices, its results listed as they come.
+// slices, its results listed as they come; timed until the list is first drawn with results,
+// and until the search is done and the last results listed.
 void BM_FindWindow(benchmark::State& state)
 {
     openDocument(static_cast<int>(state.range(0)));
     const char* word = wordOf(state.range(1));
     HWND dialog = OpenFindWindow();
     HWND field = WinWindowFromID(dialog, FIND_FIELD_ID);
+    FirstResultsDrawn drawn(pm::ContainerWidget::find(WinWindowFromID(dialog, FIND_RESULTS_ID)));
     std::vector<double> first, last;
     for (auto _ : state) {
         const std::string all(word);
@@ -215,17 +245,16 @@ void BM_FindWindow(benchmark::State& state)
         WinSetFocus(HWND_DESKTOP, field);
         pmtest::pressKey(AF_VIRTUALKEY, VK_END);
         pmtest::processEvents();
+        drawn.reset();
         const auto t0 = std::chrono::steady_clock::now();
         pmtest::typeText(all.substr(all.size() - 1).c_str());
-        double firstMs = -1;
-        while (!FindSearchDone()) {
+        while (!FindSearchDone())
             pmtest::processEvents();
-            if (firstMs < 0 && FindResultCount() > 0)
-                firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        }
         pmtest::processEvents();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        first.push_back(firstMs < 0 ? ms : firstMs);
+        const auto t1 = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const auto t = drawn.drawn() == std::chrono::steady_clock::time_point{} ? t1 : drawn.drawn();
+        first.push_back(std::chrono::duration<double, std::milli>(t - t0).count());
         last.push_back(ms);
         state.SetIterationTime(ms / 1e3);
     }

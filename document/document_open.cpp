@@ -136,11 +136,40 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
     std::vector<NodeRecord*> reopen;
     // Every node opened takes the main window's font: asked once, not once a node.
     const NodeFont mainFont = MainWindowFont();
+    // Siblings read one after another go into the outline as one run, so that the views hear
+    // of a run once instead of once a node. A run goes in before a node is placed under
+    // another parent (its own last node may be that parent) and when the records end.
+    struct Run {
+        NodeRecord* parent = nullptr;
+        NodeRecord* first = nullptr;
+        NodeRecord* last = nullptr;
+        ULONG count = 0;
+    } run;
+    constexpr ULONG kRunLength = 4096;
+    auto insertRun = [&] {
+        if (run.count == 0)
+            return;
+        RECORDINSERT ri{};
+        ri.cb = sizeof ri;
+        ri.pRecordOrder = RECORD_END();
+        ri.pRecordParent = run.parent ? &run.parent->core : nullptr;
+        ri.fInvalidateRecord = TRUE;
+        ri.zOrder = CMA_TOP;
+        ri.cRecordsInsert = run.count;
+        WinSendMsg(theDocument.container, CM_INSERTRECORD, MPFROMP(&run.first->core), MPFROMP(&ri));
+        run = Run{};
+    };
     // Each record becomes a node in the outline; one that cannot stops the reading, damaged.
     auto addNode = [&](const NodeFields& f, const DocumentRecordPlace& place) {
-        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, TRUE, &mainFont, AllocateDocumentBytes);
+        // Not initialised as a new node: the record carries its name and stamps, which would
+        // replace a "#n" name and the time of now at once. A node read still counts as one
+        // made, so that the next Add is named as it always was.
+        NodeRecord* node = CreateNode(nullptr, f.kind, FALSE, FALSE, AllocateDocumentBytes);
         if (!node)
             return false;
+        ++theDocument.nodeCounter;
+        node->info->font = mainFont.font;
+        node->info->pointSize = mainFont.pointSize;
         if (!FillNode(node, f, AllocateDocumentBytes)) {
             FreeNodeBlocks(node);
             PRECORDCORE rec = &node->core;
@@ -158,7 +187,16 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
             ShowStatisticsWindow((node->flags & NF_SHOW_STATS) ? TRUE : FALSE);
         }
         NodeRecord* parent = place.topLevel ? nullptr : nodes[place.parent];
-        InsertNode(theDocument.container, node, parent, RECORD_END());
+        if (run.count && (run.parent != parent || run.count == kRunLength))
+            insertRun();
+        if (run.count == 0) {
+            run.parent = parent;
+            run.first = node;
+        } else {
+            run.last->core.preccNextRecord = &node->core;
+        }
+        run.last = node;
+        ++run.count;
         try {
             nodes.push_back(node);
             if (place.expand)
@@ -166,12 +204,13 @@ int openRecords(HWND owner, const char* fileName, const char* source, Reader& re
             if (node->info->infoFlags & IF_VIEW_OPEN)
                 reopen.push_back(node);
         } catch (const std::bad_alloc&) {
-            return false;  // the node is in the outline already; the rest is not read
+            return false;  // the node goes in with its run; the rest is not read
         }
         return true;
     };
     NodeFields fields;
     const bool damaged = reader.ForEach(fields, addNode) != NODE_RECORD_END;
+    insertRun();
     if (APIRET rc = readErrorOf(reader); rc != NO_ERROR)
         return unreadable(owner, fileName, rc);
     if (!theDocument.rootNode) {
@@ -219,13 +258,44 @@ int OpenDocumentBytes(HWND owner, const char* fileName, const char* source, cons
     return openRecords(owner, fileName, source, reader);
 }
 
+namespace {
+
+// The document discarded; outline, when given, lists the whole outline as it stands.
+void discard(const std::vector<CNRTREEENTRY>* outline)
+{
+    // The history holds nodes of this document: it goes first, with them.
+    ClearOutlineHistory();
+    if (theDocument.rootNode) {
+        if (outline)
+            WalkOutline(*outline, WALK_DESTROY, nullptr);
+        else
+            WalkTree(theDocument.rootNode, 0, WALK_DESTROY, nullptr);
+        theDocument.rootNode = nullptr;
+        theOutline.currentNode = nullptr;
+    }
+    // No node is left to hold a piece of the blocks: the history went first, views close
+    // with their nodes, and the clipboard holds copies.
+    theNodeBytes.release();
+    theDocument.documentModified = FALSE;
+}
+
+}  // namespace
+
 BOOL QueryCloseDocument()
 {
+    // The outline is listed once, to ask its open views whether they changed and, when there
+    // is nothing to ask about, to discard it: a pass over every node fewer.
+    std::vector<CNRTREEENTRY> outline;
+    bool listed = theDocument.rootNode && ListOutline(outline);
     // Typing in an open view does not mark the document, but closing it would lose the text.
     ULONG changedViews = 0;
-    if (theDocument.rootNode)
+    if (listed)
+        WalkOutline(outline, WALK_COUNT_CHANGED, &changedViews);
+    else if (theDocument.rootNode)
         WalkTree(theDocument.rootNode, 0, WALK_COUNT_CHANGED, &changedViews);
     if (theDocument.documentModified || changedViews) {
+        // The question and a save may change the outline: the list is not used after them.
+        listed = false;
         ULONG answer =
             WinMessageBox(HWND_DESKTOP, mainWindow.mainClient, "This tessary has been modified. Save changes ?",
                           "PM Tessary", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -243,21 +313,11 @@ BOOL QueryCloseDocument()
             theDocument.documentModified = FALSE;
         }
     }
-    DiscardDocument();
+    discard(listed ? &outline : nullptr);
     return TRUE;
 }
 
 void DiscardDocument()
 {
-    // The history holds nodes of this document: it goes first, with them.
-    ClearOutlineHistory();
-    if (theDocument.rootNode) {
-        WalkTree(theDocument.rootNode, 0, WALK_DESTROY, nullptr);
-        theDocument.rootNode = nullptr;
-        theOutline.currentNode = nullptr;
-    }
-    // No node is left to hold a piece of the blocks: the history went first, views close
-    // with their nodes, and the clipboard holds copies.
-    theNodeBytes.release();
-    theDocument.documentModified = FALSE;
+    discard(nullptr);
 }

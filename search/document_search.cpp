@@ -10,6 +10,7 @@
 #include "platform/pmlang.h"
 #include "platform/pmmle.h"
 #include "storage/document_state.h"
+#include "storage/tree_walk.h"
 
 namespace {
 
@@ -93,34 +94,16 @@ void DocumentSearch::start()
     next_ = 0;
     if (finder_.empty() || !theDocument.container)
         return;
-    // Outline order, depth first; a stack of the next siblings still to visit.
-    std::vector<NodeRecord*> pending;
-    auto* top = static_cast<NodeRecord*>(PVOIDFROMMR(
-        WinSendMsg(theDocument.container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
-    for (NodeRecord* n = top; n;) {
-        nodes_.push_back(n);
-        NodeRecord* child = FirstChild(n);
-        NodeRecord* sibling = NextSibling(n);
-        if (child) {
-            if (sibling)
-                pending.push_back(sibling);
-            n = child;
-        } else if (sibling) {
-            n = sibling;
-        } else if (!pending.empty()) {
-            n = pending.back();
-            pending.pop_back();
-        } else {
-            n = nullptr;
-        }
-    }
+    // Without memory for the list there is nothing to search: the search finds nothing.
+    if (!ListOutline(nodes_))
+        nodes_.clear();
 }
 
 bool DocumentSearch::step(size_t budget, std::deque<SearchHit>& out)
 {
     size_t cost = 0;
     while (next_ < nodes_.size() && cost < budget) {
-        NodeRecord* node = nodes_[next_++];
+        auto* node = reinterpret_cast<NodeRecord*>(nodes_[next_++].record);
         // Deleted since the search began: its memory may be gone.
         if (!NodeInOutline(node))
             continue;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pmcnr.h"
 #include "platform/pmtext.h"
 #include "storage/node.h"
 
@@ -57,7 +58,7 @@ private:
     // Dates as shown, by their word: formatting one costs more than searching it, and a
     // table's rows share few dates.
     std::unordered_map<uint32_t, std::string> dates_;
-    std::vector<NodeRecord*> nodes_;
+    std::vector<CNRTREEENTRY> nodes_;  // the outline as it was when the search began
     size_t next_ = 0;
 };
 

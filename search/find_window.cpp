@@ -26,6 +26,9 @@ constexpr ULONG kLabel = 999;
 constexpr ULONG kSliceTimer = 1;
 // Bytes searched per slice: a few milliseconds, so a key waits no longer than that.
 constexpr size_t kSliceBudget = 4u << 20;
+// Until the first results are listed, a slice searches in pieces this large and stops after
+// the first piece that finds any: they show at once, the rest follows in whole slices.
+constexpr size_t kFirstPiece = 64u << 10;
 // Posted after a view was asked to open: its load was posted before, so it has run.
 constexpr ULONG UM_SHOW_HIT = WM_USER + 40;
 
@@ -163,7 +166,13 @@ void slice()
         WinStopTimer(mainWindow.hab, s.dialog, kSliceTimer);
         return;
     }
-    bool more = s.search->step(kSliceBudget, s.hits);
+    bool more = true;
+    if (s.hits.empty()) {
+        for (size_t spent = 0; more && s.hits.empty() && spent < kSliceBudget; spent += kFirstPiece)
+            more = s.search->step(kFirstPiece, s.hits);
+    } else {
+        more = s.search->step(kSliceBudget, s.hits);
+    }
     showNewHits();
     if (!more)
         WinStopTimer(mainWindow.hab, s.dialog, kSliceTimer);

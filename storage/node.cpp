@@ -91,7 +91,7 @@ NodeFont MainWindowFont()
     return f;
 }
 
-NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font,
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise,
                        void* (*allocateZeroed)(size_t bytes))
 {
     auto* node = static_cast<NodeRecord*>(PVOIDFROMMR(WinSendMsg(
@@ -111,12 +111,8 @@ NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initial
         int n = std::snprintf(name, sizeof name, "#%lu", static_cast<unsigned long>(theDocument.nodeCounter));
         ok = SetNodeNameBytes(node, name, static_cast<size_t>(n)) != 0;
         ++theDocument.nodeCounter;
-        if (ok && font) {
-            node->info->font = font->font;
-            node->info->pointSize = font->pointSize;
-        } else if (ok) {
+        if (ok)
             node->info->pointSize = CaptureFont(mainWindow.mainClient, &node->info->font);
-        }
     }
     if (!ok) {
         FreeNodeBlocks(node);

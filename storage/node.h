@@ -62,10 +62,9 @@ struct NodeFont {
 
 // Allocates a node; with insert, appends it as the last child of parent (none: top level)
 // and expands parent; with initialise, names it "#n", stamps it and gives it the main
-// window's font (font, when given, is that font already asked for). The information block
-// comes from allocateZeroed when given (zeroed bytes), else the ordinary heap. Answers none
-// when memory cannot be had (nothing is left behind).
-NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise, const NodeFont* font = nullptr,
+// window's font. The information block comes from allocateZeroed when given (zeroed bytes),
+// else the ordinary heap. Answers none when memory cannot be had (nothing is left behind).
+NodeRecord* CreateNode(NodeRecord* parent, ULONG kind, BOOL insert, BOOL initialise,
                        void* (*allocateZeroed)(size_t bytes) = nullptr);
 
 // Gives a node made by CreateNode the fields a document file or a transfer buffer carried:

@@ -119,9 +119,21 @@ void removeWalked(NodeRecord* node, LONG depth)
     }
 }
 
-// The whole outline listed in one query instead of two a node, in the walk's order (a node,
-// its children, then its next sibling). False when there is no memory for the list.
-bool listWhole(std::vector<CNRTREEENTRY>& tree)
+}  // namespace
+
+int WalkOutline(const std::vector<CNRTREEENTRY>& outline, int mode, void* file)
+{
+    bool ok = true;
+    for (const CNRTREEENTRY& e : outline)
+        if (ok)
+            ok = work(reinterpret_cast<NodeRecord*>(e.record), e.depth, mode, file, e.hasChildren != FALSE);
+    // Every record removed as one reset.
+    if (mode == WALK_DESTROY)
+        WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+    return ok ? 1 : 0;
+}
+
+bool ListOutline(std::vector<CNRTREEENTRY>& tree)
 {
     try {
         const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
@@ -134,18 +146,7 @@ bool listWhole(std::vector<CNRTREEENTRY>& tree)
     }
 }
 
-// The whole outline destroyed: its nodes listed at once, and removed as one reset. False
-// (nothing done) when there is no memory for the list.
-bool destroyWhole()
-{
-    std::vector<CNRTREEENTRY> tree;
-    if (!listWhole(tree))
-        return false;
-    for (const CNRTREEENTRY& e : tree)
-        work(reinterpret_cast<NodeRecord*>(e.record), e.depth, WALK_DESTROY, nullptr, e.hasChildren != FALSE);
-    WinSendMsg(theDocument.container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
-    return true;
-}
+namespace {
 
 struct Frame {
     NodeRecord* node;
@@ -162,20 +163,13 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file)
 {
     if (!node)
         return 1;
-    if (mode == WALK_DESTROY && depth != -1 && isFirstTopLevel(node) && destroyWhole())
-        return 1;
-    // Asking each open view whether it changed, or storing those that did, leaves the tree
-    // as it is: the whole outline can be listed first.
-    if ((mode == WALK_COUNT_CHANGED || mode == WALK_STORE_CHANGED) && depth != -1 && isFirstTopLevel(node)) {
+    // Destroying the whole outline, asking each open view whether it changed or storing those
+    // that did: the whole outline can be listed first (the last two leave the tree as it is).
+    if ((mode == WALK_DESTROY || mode == WALK_COUNT_CHANGED || mode == WALK_STORE_CHANGED) && depth != -1 &&
+        isFirstTopLevel(node)) {
         std::vector<CNRTREEENTRY> tree;
-        if (listWhole(tree)) {
-            bool ok = true;
-            for (const CNRTREEENTRY& e : tree)
-                if (ok)
-                    ok = work(reinterpret_cast<NodeRecord*>(e.record), depth + e.depth, mode, file,
-                              e.hasChildren != FALSE);
-            return ok ? 1 : 0;
-        }
+        if (ListOutline(tree))
+            return WalkOutline(tree, mode, file);
     }
     bool ok = true;
     std::vector<Frame> stack;

@@ -2,6 +2,8 @@
 // that writes the document, destroys nodes and copies subtrees.
 #pragma once
 
+#include <vector>
+
 #include "storage/node.h"
 
 constexpr int WALK_WRITE = 1;
@@ -21,3 +23,12 @@ int WalkTree(NodeRecord* node, LONG depth, int mode, void* file);
 // The fields of a node as the document file and the transfer buffer carry them, with the
 // two computed flags.
 NodeFields NodeFieldsOf(const NodeRecord* node, LONG depth, bool hasChildren);
+
+// The whole outline in one query instead of two a node, top to bottom in the walk's order (a
+// node, its children, then its next sibling). False when there is no memory for the list.
+bool ListOutline(std::vector<CNRTREEENTRY>& tree);
+
+// The walk of a whole outline listed by ListOutline, in its order, for WALK_COUNT_CHANGED,
+// WALK_STORE_CHANGED or WALK_DESTROY (which then removes every record at once): for one
+// listing that serves two walks. Answers as WalkTree.
+int WalkOutline(const std::vector<CNRTREEENTRY>& outline, int mode, void* file);

@@ -602,6 +602,44 @@ TEST_F(SpineTest, StatisticsFollowTheirNode)
     EXPECT_EQ(field(1006), "1");
 }
 
+// Nodes read one after another go in as runs of siblings: each still lands under the parent
+// its depth gives, after its siblings, also when that parent is not the node just before it
+// and when a run is longer than one insertion takes.
+TEST_F(SpineTest, NodesReadGoUnderTheParentsTheirDepthsGive)
+{
+    start();
+    const uint32_t HC = NF_HAS_CHILDREN;
+    struct Row {
+        int32_t depth;
+        uint32_t flags;
+        const char* name;
+    };
+    std::vector<Row> rows = {{0, 8 | HC, "root"}, {1, HC, "a"}, {1, 0, "b"},
+                             // b has no children: c goes under a, after a's run of siblings
+                             {2, HC, "c"}, {3, 0, "d"}, {1, 0, "e"}};
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({2, 0, "f"});  // under a again, in more than one run
+    rows.push_back({1, 0, "g"});
+    Bytes file = header();
+    for (const Row& r : rows) {
+        Bytes n = plainRecord(r.depth, 263, r.flags, r.name);
+        file.insert(file.end(), n.begin(), n.end());
+    }
+    ASSERT_TRUE(QueryCloseDocument());
+    ASSERT_TRUE(OpenDocumentBytes(theOutline.outlineClient, "", "test", file.data(), file.size()));
+    std::string expected = "0root 1a 2c 3d";
+    for (int i = 0; i < 5000; ++i)
+        expected += " 2f";
+    expected += " 1b 1e 1g";
+    std::vector<CNRTREEENTRY> outline;
+    ASSERT_TRUE(ListOutline(outline));
+    std::string shown;
+    for (const CNRTREEENTRY& e : outline)
+        shown += (shown.empty() ? "" : " ") + std::to_string(e.depth) + e.record->pszTree;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(theDocument.rootNode->info->entries, rows.size());
+}
+
 TEST_F(SpineTest, WideAndDeepDocumentsSaveOpenAndClose)
 {
     start();

@@ -3,10 +3,12 @@
 // results window, a result opening its node, and nodes deleted while a search runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lists/address_book.h"
 #include "lists/todo_list.h"
@@ -354,6 +356,44 @@ TEST_F(FindTest, ResultsWindowOpensTheRowAndThePageMatch)
     const size_t at = std::string("Tomato soup\nThe boiler note: check the Boiler ").size();
     EXPECT_EQ(LONGFROMMR(WinSendMsg(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL), nullptr)), at);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(editor, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL), nullptr)), at + 5);
+}
+
+// A search of several slices, whose first results are listed before the rest is searched:
+// the list ends with every hit once, in outline order.
+TEST_F(FindTest, ResultsOfEverySliceAreListedInOutlineOrder)
+{
+    start();
+    rename(theDocument.rootNode, "Home");
+    under(theDocument.rootNode);
+    std::string filler;
+    for (int line = 0; line < 1000; ++line)
+        filler += std::string(79, 'x') + "\n";
+    // 70 pages of 80 KB, more than a slice in all; the first three without the word, so that
+    // the first results come after a part of the search that found none.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 70; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "p%02d", i);
+        NodeRecord* page = add(KIND_PAGE);
+        rename(page, name);
+        under(theDocument.rootNode);
+        if (i < 3) {
+            setContent(page, filler);
+            continue;
+        }
+        setContent(page, "boiler first\n" + filler + "last boiler\n");
+        expected.insert(expected.end(), 2, std::string("Home › ") + name);
+    }
+    HWND dlg = openFind("boiler");
+    HWND list = WinWindowFromID(dlg, FIND_RESULTS_ID);
+    std::vector<std::string> listed;
+    for (auto* r = static_cast<PRECORDCORE>(
+             PVOIDFROMMR(WinSendMsg(list, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER))));
+         r; r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(WinSendMsg(list, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))))
+        listed.emplace_back(r->pszTree);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(FindResultCount(), expected.size());
 }
 
 TEST_F(FindTest, ADeletedNodeNeverYieldsAResult)
