@@ -149,8 +149,13 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         formatFrame(f);
         return nullptr;
     case WM_SETWINDOWPARAMS:
-        if (f->outer)
-            f->outer->setWindowTitle(decodeBytes(f->text.data(), f->text.size()));
+        if (f->outer) {
+            QString title = decodeBytes(f->text.data(), f->text.size());
+            // A sub-window keeps drawing its last title when given an empty one.
+            if (title.isEmpty() && qobject_cast<QMdiSubWindow*>(f->outer.data()))
+                title = QStringLiteral(" ");
+            f->outer->setWindowTitle(title);
+        }
         renameFrameControls(hwnd);
         return MRFROMLONG(TRUE);
     case WM_SYSCOMMAND:
