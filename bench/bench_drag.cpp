@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/bench_program.h"
 #include "document/document.h"
 #include "outline/outline_window.h"
@@ -191,18 +192,10 @@ void outlineDrag(benchmark::State& state, Action action)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qtApp(argc, argv);
     for (int a = DROP_MOVE; a <= PASTE_AFTER; ++a)
         benchmark::RegisterBenchmark((std::string("BM_OutlineDrag/") + kActionNames[a] + "/100001").c_str(),
                                      outlineDrag, static_cast<Action>(a))
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return PmBenchmarkMain(argc, argv, false);
 }

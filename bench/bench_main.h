@@ -9,13 +9,16 @@
 #include "platform/pmwin.h"
 #include "resources/resources.h"
 
-inline int PmBenchmarkMain(int argc, char** argv)
+// windowSystem false: the benchmarks start the whole program themselves, which sets both up.
+inline int PmBenchmarkMain(int argc, char** argv, bool windowSystem = true)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
-    WinInitialize(0);
-    RegisterProgramResources();
+    if (windowSystem) {
+        WinInitialize(0);
+        RegisterProgramResources();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/bench_program.h"
 #include "document/document.h"
 #include "outline/outline_window.h"
@@ -384,9 +385,6 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qtApp(argc, argv);
     // "--make SHAPE NODES" writes one of the documents and prints its path.
     if (argc == 4 && std::string(argv[1]) == "--make") {
         for (Shape shape : {BOOKS, FLAT, TENARY, CHAIN})
@@ -397,10 +395,5 @@ int main(int argc, char** argv)
         return 2;
     }
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return PmBenchmarkMain(argc, argv, false);
 }
