@@ -8,6 +8,8 @@
 #
 # --wm runs openbox too; --only runs one case (see the list at the end). Uses an Xvfb display
 # of its own (PM_LATENCY_DISPLAY, default 97) and a folder of its own for the program's files.
+# PM_PROGRAM times another build of the program (an older one, to compare) on the same
+# documents and with the same tools.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,8 +26,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-for tool in pmtessary screen_latency bench_outline bench_lists; do
-  [ -x "$build/$tool" ] || { echo "$0: $build/$tool is missing: build first" >&2; exit 1; }
+program_bin=${PM_PROGRAM:-$build/pmtessary}
+for tool in "$program_bin" "$build/screen_latency" "$build/bench_outline" "$build/bench_lists"; do
+  [ -x "$tool" ] || { echo "$0: $tool is missing: build first" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -62,7 +65,7 @@ todos=$("$build/bench_lists" --make 1 100000 2>/dev/null)
 start() {
   cp "$1" "$work/doc.TSY"
   rm -f "$work/.doc.TSY.lock"
-  "$build/pmtessary" "$work/doc.TSY" >"$work/program.log" 2>&1 &
+  "$program_bin" "$work/doc.TSY" >"$work/program.log" 2>&1 &
   program=$!
   local win=
   for _ in $(seq 100); do
@@ -102,9 +105,9 @@ case_start() {
   [ -n "$only" ] && [ "$only" != "$1" ] && return
   echo "== $1 (without a document, then with it)"
   rm -f "$work/.doc.TSY.lock"
-  "$build/screen_latency" --start --quiet 300 --cycles "$((cycles < 10 ? cycles : 10))" -- "$build/pmtessary"
+  "$build/screen_latency" --start --quiet 300 --cycles "$((cycles < 10 ? cycles : 10))" -- "$program_bin"
   cp "$2" "$work/doc.TSY"
-  "$build/screen_latency" --start --quiet 300 --cycles "$((cycles < 10 ? cycles : 10))" -- "$build/pmtessary" "$work/doc.TSY"
+  "$build/screen_latency" --start --quiet 300 --cycles "$((cycles < 10 ? cycles : 10))" -- "$program_bin" "$work/doc.TSY"
 }
 
 # The outline of 100,000 pages under the root: Add (Alt+P), Undo, Redo; a new page deleted
