@@ -67,14 +67,14 @@ struct Key {
     KeyCode code = 0;
 };
 
-bool parseKey(Display* dpy, const std::string& spec, Key& key)
+bool parseKey(Display* dpy, const std::string& typed, Key& key)
 {
-    key.name = spec;
+    key.name = typed;
     size_t start = 0;
     while (true) {
-        const size_t plus = spec.find('+', start);
-        const std::string part = spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-        if (plus == std::string::npos || plus + 1 == spec.size()) {
+        const size_t plus = typed.find('+', start);
+        const std::string part = typed.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (plus == std::string::npos || plus + 1 == typed.size()) {
             const std::string last = plus == std::string::npos ? part : std::string("plus");
             const KeySym sym = XStringToKeysym(last.c_str());
             if (sym == NoSymbol)
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
     int cycles = 30;
     int warmup = 2;
     double quietMs = 150;
-    std::vector<std::string> specs;
+    std::vector<std::string> keyNames;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--pid" && i + 1 < argc)
@@ -248,9 +248,9 @@ int main(int argc, char** argv)
         else if (a.rfind("--", 0) == 0)
             return usage();
         else
-            specs.push_back(a);
+            keyNames.push_back(a);
     }
-    if ((start ? !command || pid > 0 || !specs.empty() : pid <= 0 || specs.empty()) || cycles <= 0 || quietMs <= 0)
+    if ((start ? !command || pid > 0 || !keyNames.empty() : pid <= 0 || keyNames.empty()) || cycles <= 0 || quietMs <= 0)
         return usage();
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
@@ -270,10 +270,10 @@ int main(int argc, char** argv)
         XCloseDisplay(dpy);
         return rc;
     }
-    std::vector<Key> keys(specs.size());
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (!parseKey(dpy, specs[i], keys[i])) {
-            std::fprintf(stderr, "screen_latency: unknown key \"%s\"\n", specs[i].c_str());
+    std::vector<Key> keys(keyNames.size());
+    for (size_t i = 0; i < keyNames.size(); ++i)
+        if (!parseKey(dpy, keyNames[i], keys[i])) {
+            std::fprintf(stderr, "screen_latency: unknown key \"%s\"\n", keyNames[i].c_str());
             return 2;
         }
     // Every drawing on the screen, reported rectangle by rectangle.
