@@ -113,12 +113,10 @@ bool EncodeDocumentSnapshot(std::vector<std::vector<uint8_t>>& pieces, size_t si
 
         // A name being typed in the outline goes in as typed so far, and stays being typed.
         CnrTypedText typedName(theDocument.container);
-        // The whole outline in pre-order from the container in one call.
-        const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
-        std::vector<CNRTREEENTRY> tree(count);
-        if (LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()),
-                                  MPFROMLONG(count))) != count)
+        std::vector<CNRTREEENTRY> tree;
+        if (!ListOutline(tree))
             return false;
+        const size_t count = tree.size();
 
         const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
         const size_t threads = std::min<size_t>({kMostThreads, hardware, count / kNodesPerThread + 1});

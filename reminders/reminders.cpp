@@ -18,6 +18,7 @@
 #include "reminders/reminder_settings.h"
 #include "storage/document_state.h"
 #include "storage/node.h"
+#include "storage/tree_walk.h"
 
 namespace {
 
@@ -156,11 +157,9 @@ std::vector<TodoListPlace> TodoListPlaces()
     if (!theDocument.rootNode || !theDocument.container)
         return lists;
     std::vector<CNRTREEENTRY> tree;
+    if (!ListOutline(tree))
+        return lists;  // no memory for the list: no reminders this time, nothing else is touched
     try {
-        const ULONG count = LONGFROMMR(WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, nullptr, MPFROMLONG(0)));
-        tree.resize(count);
-        tree.resize(LONGFROMMR(
-            WinSendMsg(theDocument.container, CM_QUERYRECORDTREE, MPFROMP(tree.data()), MPFROMLONG(count))));
         // at[d]: the index among its siblings of the node last seen at depth d.
         std::vector<ULONG> at;
         for (const CNRTREEENTRY& e : tree) {
@@ -180,7 +179,7 @@ std::vector<TodoListPlace> TodoListPlaces()
             lists.push_back({n, std::move(place)});
         }
     } catch (const std::bad_alloc&) {
-        lists.clear();  // no memory for the list: no reminders this time, nothing else is touched
+        lists.clear();
     }
     return lists;
 }
