@@ -1430,10 +1430,11 @@ void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     if (quickDrawing_ && plainItem(opt))
-        paintPlain(painter, opt);
+        paintPlain(painter, opt, style);
     else
-        QStyledItemDelegate::paint(painter, option, index);
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     PFIELDINFO f = host_->fieldAt(index.column());
     if (f && (f->flData & CFA_SEPARATOR)) {
         painter->save();
@@ -1447,10 +1448,9 @@ void CnrDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 // at every repaint. Where the icon and the text go depends only on the cell's size, font, icon
 // and alignment, so it is asked of the style once per shape; a text is laid out once per font
 // and drawn from that while it is on screen.
-void CnrDelegate::paintPlain(QPainter* painter, const QStyleOptionViewItem& opt) const
+void CnrDelegate::paintPlain(QPainter* painter, const QStyleOptionViewItem& opt, QStyle* style) const
 {
     const QWidget* widget = opt.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
     const bool icon = opt.features & QStyleOptionViewItem::HasDecoration;
     auto same = [&](const Places& p) {
         return p.size == opt.rect.size() && p.icon == icon && p.decoration == opt.decorationSize &&

@@ -287,7 +287,7 @@ public:
     static void setQuickDrawing(bool on) { quickDrawing_ = on; }
 
 private:
-    void paintPlain(QPainter* painter, const QStyleOptionViewItem& opt) const;
+    void paintPlain(QPainter* painter, const QStyleOptionViewItem& opt, QStyle* style) const;
     const QStaticText& laidOut(const QString& text, const QFont& font, Qt::LayoutDirection direction) const;
 
     // Where the icon and the text go in a cell of this shape.
