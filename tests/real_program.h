@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -152,6 +153,40 @@ protected:
         p.start(xdotool_, args);
         p.waitForFinished(15000);
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+    // A point of a window, in its own coordinates, as a screen point: the server places the
+    // pointer in the window, frame or not, and tells where it is.
+    QPoint pointIn(const QString& window, int x, int y)
+    {
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
+        std::map<QString, int> at;
+        for (const QString& line : xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n'))
+            at[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        return QPoint(at["X"], at["Y"]);
+    }
+    // Press, a move in small steps, release, as a hand drags; with escape, Escape before the
+    // release gives the drag up.
+    void dragWithMouse(QPoint from, QPoint to, bool escape = false)
+    {
+        auto moveTo = [&](QPoint p) {
+            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+            QThread::msleep(60);
+        };
+        moveTo(from);
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(100);
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i)
+            moveTo(from + (to - from) * i / steps);
+        moveTo(to + QPoint(0, 1));
+        moveTo(to);
+        QThread::msleep(400);
+        if (escape) {
+            xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+            QThread::msleep(300);
+        }
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(600);
     }
     // Waits for a window whose title matches the pattern (shown, with onlyVisible: not one
     // hidden after use) and gives it the keyboard; the window is kept as the one clickAt

@@ -21,39 +21,10 @@ protected:
     static constexpr int kIndent = 20;
 
     // A point of a row (0: the top entry) at a level, in screen coordinates; dy moves it up
-    // or down inside the row. The server places the pointer in the window, frame or not.
+    // or down inside the row.
     QPoint row(const QString& window, int index, int level, int dy = 0)
     {
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(kFirstRowX + level * kIndent),
-             QString::number(kFirstRowY + index * kRowHeight + dy)});
-        std::map<QString, int> at;
-        for (const QString& line : xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n'))
-            at[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-        return QPoint(at["X"], at["Y"]);
-    }
-    // Press, a move in small steps, release, as a hand drags; with escape, Escape before the
-    // release gives the drag up.
-    void dragWithMouse(QPoint from, QPoint to, bool escape = false)
-    {
-        auto moveTo = [&](QPoint p) {
-            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-            QThread::msleep(60);
-        };
-        moveTo(from);
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(100);
-        const int steps = 12;
-        for (int i = 1; i <= steps; ++i)
-            moveTo(from + (to - from) * i / steps);
-        moveTo(to + QPoint(0, 1));
-        moveTo(to);
-        QThread::msleep(400);
-        if (escape) {
-            xdo({QStringLiteral("key"), QStringLiteral("Escape")});
-            QThread::msleep(300);
-        }
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QThread::msleep(500);
+        return pointIn(window, kFirstRowX + level * kIndent, kFirstRowY + index * kRowHeight + dy);
     }
     // Ctrl+S in the focused outline, and the Save as dialog answered with path.
     std::vector<unsigned char> saveAs(const std::string& path)

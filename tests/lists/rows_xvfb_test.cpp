@@ -24,34 +24,6 @@ protected:
         QThread::msleep(500);
     }
 
-    // A point of a window, in its own coordinates, as a screen point.
-    QPoint pointIn(const QString& window, int x, int y)
-    {
-        xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
-        std::map<QString, int> at;
-        for (const QString& line : xdo({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n'))
-            at[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-        return QPoint(at["X"], at["Y"]);
-    }
-
-    void dragWithMouse(QPoint from, QPoint to)
-    {
-        auto moveTo = [&](QPoint p) {
-            xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-            QThread::msleep(60);
-        };
-        moveTo(from);
-        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        QThread::msleep(100);
-        for (int i = 1; i <= 12; ++i)
-            moveTo(from + (to - from) * i / 12);
-        moveTo(to + QPoint(0, 1));
-        moveTo(to);
-        QThread::msleep(400);
-        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-        QThread::msleep(600);
-    }
-
     // Ctrl+Q in the focused copy, Yes to the save question and the Save as dialog answered.
     std::vector<unsigned char> quitSaving(const QString& window, const std::string& path)
     {

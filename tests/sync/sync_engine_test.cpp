@@ -68,15 +68,7 @@ struct Syncer {
             return true;
         };
         last = tablesync::SyncTable(server, state, t.rows, o);
-        t.rows = last.rows;
-        for (Row& r : t.rows)
-            if (r.id >= tablesync::kNewRowIds) {
-                const uint64_t real = t.next++;
-                for (auto& a : state.rows)
-                    if (a.rowId == r.id)
-                        a.rowId = real;
-                r.id = real;
-            }
+        t.take(last.rows, state);
     }
     // The document saved and opened again, or a copy without a view: no ids.
     void forgetIds(Table& t)

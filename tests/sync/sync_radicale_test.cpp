@@ -116,15 +116,7 @@ protected:
         tablesync::SyncOptions o;
         o.uidPrefix = "radicale\x1F";
         tablesync::Outcome out = tablesync::SyncTable(*client, state, t.rows, o);
-        t.rows = out.rows;
-        for (Row& r : t.rows)
-            if (r.id >= tablesync::kNewRowIds) {
-                const uint64_t real = t.next++;
-                for (auto& a : state.rows)
-                    if (a.rowId == r.id)
-                        a.rowId = real;
-                r.id = real;
-            }
+        t.take(out.rows, state);
         return out;
     }
     std::string path(const std::string& name) const { return "/" + server.options().user + "/contacts/" + name; }

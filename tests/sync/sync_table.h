@@ -23,6 +23,20 @@ struct Table {
     std::vector<tablesync::Row> rows;
     uint64_t next = 1;
     void add(const std::string& bytes) { rows.push_back({next++, bytes}); }
+    // The rows a sync answered, those it added given ids of the table's own (in the state
+    // too), as a view gives its new rows.
+    void take(std::vector<tablesync::Row> synced, tablesync::TableState& state)
+    {
+        rows = std::move(synced);
+        for (tablesync::Row& r : rows)
+            if (r.id >= tablesync::kNewRowIds) {
+                const uint64_t real = next++;
+                for (auto& a : state.rows)
+                    if (a.rowId == r.id)
+                        a.rowId = real;
+                r.id = real;
+            }
+    }
     tablesync::Row* find(const std::string& name)
     {
         for (tablesync::Row& r : rows)
