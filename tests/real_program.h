@@ -154,6 +154,16 @@ protected:
         p.waitForFinished(15000);
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
+    // The Save as dialog, once it shows, answered with path; answers the file written.
+    std::vector<unsigned char> answerSaveAs(const std::string& path)
+    {
+        if (!focusWindow(QStringLiteral("^Save as$")))
+            return {};
+        keys({QStringLiteral("ctrl+a")});
+        type(QString::fromStdString(path));
+        keys({QStringLiteral("Return")});
+        return waitForFile(path);
+    }
     // A point of a window, in its own coordinates, as a screen point: the server places the
     // pointer in the window, frame or not, and tells where it is.
     QPoint pointIn(const QString& window, int x, int y)

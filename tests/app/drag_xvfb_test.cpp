@@ -30,12 +30,7 @@ protected:
     std::vector<unsigned char> saveAs(const std::string& path)
     {
         keys({QStringLiteral("ctrl+s")});
-        if (!focusWindow(QStringLiteral("^Save as$")))
-            return {};
-        keys({QStringLiteral("ctrl+a")});
-        type(QString::fromStdString(path));
-        keys({QStringLiteral("Return")});
-        return waitForFile(path);
+        return answerSaveAs(path);
     }
     static size_t at(const std::vector<unsigned char>& bytes, const char* name)
     {

@@ -34,12 +34,7 @@ protected:
         if (!focusWindow(QStringLiteral("^PM Tessary$")))
             return {};
         keys({QStringLiteral("alt+y")});
-        if (!focusWindow(QStringLiteral("^Save as$")))
-            return {};
-        keys({QStringLiteral("ctrl+a")});
-        type(QString::fromStdString(path));
-        keys({QStringLiteral("Return")});
-        return waitForFile(path);
+        return answerSaveAs(path);
     }
 };
 
